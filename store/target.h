@@ -1,0 +1,28 @@
+/*
+ * target.h - the few places where desktop Windows differs from Windows CE.
+ * Everything else in the program reads the same on every platform.
+ */
+#ifndef FERROWYN_TARGET_H
+#define FERROWYN_TARGET_H
+
+#include <windows.h>
+
+#if defined(_WIN32) && !defined(_WIN32_WCE)
+/* Desktop Windows refuses registry calls on keys opened with access 0. */
+#define HOST_KEY_ACCESS (KEY_READ | KEY_WRITE)
+#else
+/* Windows CE requires 0. */
+#define HOST_KEY_ACCESS 0
+#endif
+
+/*
+ * Wide formatting with an explicit capacity.  The Windows CE runtime's
+ * swprintf takes no count; the ISO form (desktop runtimes, glibc) does.
+ */
+#if defined(_WIN32_WCE)
+#define FormatText(buffer, capacity, ...) swprintf((buffer), __VA_ARGS__)
+#else
+#define FormatText(buffer, capacity, ...) swprintf((buffer), (capacity), __VA_ARGS__)
+#endif
+
+#endif /* FERROWYN_TARGET_H */
