@@ -49,6 +49,9 @@ void WINAPI SetLastError(DWORD dwErrCode);
 void WINAPI Sleep(DWORD dwMilliseconds);
 DWORD WINAPI GetTickCount(void);
 
+/* The program's entry point, called by the C runtime's start-up. */
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLine, int nCmdShow);
+
 /* C runtime: opens a file of the device's file store ("\HOSTS"). */
 FILE *_wfopen(const wchar_t *filename, const wchar_t *mode);
 WINAPI_END
