@@ -1,0 +1,37 @@
+/*
+ * device.h - the emulated device: where its data lives on this machine,
+ * its settings, and the moments at which its services may do deferred
+ * work (the message loop about to wait, the program's normal exit).
+ *
+ * The data directory is FERROWYN_DEVICE, else $XDG_DATA_HOME/ferrowyn/device,
+ * else ~/.local/share/ferrowyn/device; it is created on first use.  It holds
+ * files/ (the device's file store, device path "\"), registry.db (the hive)
+ * and device.conf (lines key=value).
+ */
+#ifndef WCE_DEVICE_DEVICE_H
+#define WCE_DEVICE_DEVICE_H
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace wce::device
+{
+
+std::filesystem::path DataDirectory();
+std::filesystem::path FileStoreRoot();
+
+// The value of `key` in device.conf, or `fallback` when the file or the key is missing.
+std::string Setting(std::string_view key, std::string_view fallback);
+
+// The window system runs the idle hooks each time a message loop is about
+// to wait for input; start-up runs the exit hooks after WinMain returns.
+void AddIdleHook(std::function<void()> hook);
+void RunIdleHooks();
+void AddExitHook(std::function<void()> hook);
+void RunExitHooks();
+
+} // namespace wce::device
+
+#endif

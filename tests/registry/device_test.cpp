@@ -1,0 +1,79 @@
+// The emulated device's directory, settings and hooks.
+#include "device/device.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+class DeviceTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/ferrowyn-device-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        base_ = pattern;
+        setenv("FERROWYN_DEVICE", (base_ / "dev").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("FERROWYN_DEVICE");
+        fs::remove_all(base_);
+    }
+    fs::path base_;
+};
+
+TEST_F(DeviceTest, DataDirectoryIsCreatedOnFirstUse)
+{
+    EXPECT_FALSE(fs::exists(base_ / "dev"));
+    EXPECT_EQ(wce::device::DataDirectory(), base_ / "dev");
+    EXPECT_TRUE(fs::is_directory(base_ / "dev"));
+    EXPECT_EQ(wce::device::FileStoreRoot(), base_ / "dev" / "files");
+    EXPECT_TRUE(fs::is_directory(base_ / "dev" / "files"));
+}
+
+TEST_F(DeviceTest, DefaultFollowsXdgDataHome)
+{
+    unsetenv("FERROWYN_DEVICE");
+    const char *old = std::getenv("XDG_DATA_HOME");
+    std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", (base_ / "xdg").c_str(), 1);
+    EXPECT_EQ(wce::device::DataDirectory(), base_ / "xdg" / "ferrowyn" / "device");
+    if (old)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(DeviceTest, SettingsComeFromDeviceConf)
+{
+    EXPECT_EQ(wce::device::Setting("logpixelsy", "96"), "96");
+    std::ofstream(wce::device::DataDirectory() / "device.conf")
+        << "# display\nlogpixelsy = 120\r\nbroken line\ncolors=16\n";
+    EXPECT_EQ(wce::device::Setting("logpixelsy", "96"), "120");
+    EXPECT_EQ(wce::device::Setting("colors", "2"), "16");
+    EXPECT_EQ(wce::device::Setting("broken line", "x"), "x");
+    EXPECT_EQ(wce::device::Setting("missing", "fallback"), "fallback");
+}
+
+TEST_F(DeviceTest, HooksRunInTheOrderAdded)
+{
+    // Hooks live as long as the process, so what they touch must too.
+    static std::string calls;
+    calls.clear();
+    wce::device::AddIdleHook([] { calls += "i1"; });
+    wce::device::AddIdleHook([] { calls += "i2"; });
+    wce::device::AddExitHook([] { calls += "e"; });
+    wce::device::RunIdleHooks();
+    wce::device::RunExitHooks();
+    EXPECT_EQ(calls, "i1i2e");
+}
+
+} // namespace
