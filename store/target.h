@@ -25,4 +25,15 @@
 #define FormatText(buffer, capacity, ...) swprintf((buffer), (capacity), __VA_ARGS__)
 #endif
 
+/*
+ * The program's entry point.  Windows CE's runtime starts a program at
+ * WinMain with a wide command line; desktop Windows does so only at
+ * wWinMain (built with -municode).
+ */
+#if defined(_WIN32) && !defined(_WIN32_WCE)
+#define ProgramEntry wWinMain
+#else
+#define ProgramEntry WinMain
+#endif
+
 #endif /* FERROWYN_TARGET_H */

@@ -1,0 +1,112 @@
+/*
+ * host_list.cpp - the host list, rebuilt from both host sets after every
+ * change, and the two store operations that take their host from the
+ * fields.
+ */
+#include "ui/ferrowyn.h"
+
+int savedSelection; /* remembered row position, -1 for none */
+int fillingList;    /* 1 while FillHostList runs */
+
+static void SetRowStateImage(int row, int stateImage)
+{
+    LVITEM lvi;
+
+    lvi.state = INDEXTOSTATEIMAGEMASK(stateImage);
+    lvi.stateMask = LVIS_STATEIMAGEMASK;
+    SendMessage(hwndHostList, LVM_SETITEMSTATE, (WPARAM)row, (LPARAM)&lvi);
+}
+
+static void AddHostRow(DWORD index, LPCWSTR hostName, LPCWSTR addressText, LPARAM ticked)
+{
+    LVITEM lvi;
+    int row;
+
+    /*
+     * The row goes to the host's enumeration index, not to the end: the
+     * second (inactive) pass thereby lands above the active rows.
+     */
+    lvi.mask = LVIF_TEXT;
+    lvi.iItem = (int)index;
+    lvi.iSubItem = 0;
+    lvi.pszText = (LPWSTR)hostName;
+    row = (int)SendMessage(hwndHostList, LVM_INSERTITEM, 0, (LPARAM)&lvi);
+    if (row == -1)
+        return;
+
+    lvi.mask = LVIF_TEXT;
+    lvi.iItem = row;
+    lvi.iSubItem = 1;
+    lvi.pszText = (LPWSTR)addressText;
+    SendMessage(hwndHostList, LVM_SETITEM, 0, (LPARAM)&lvi);
+
+    SetRowStateImage(row, ticked ? 2 : 1);
+}
+
+void FillHostList(int clearFirst, int setSelector, int ticked)
+{
+    fillingList = 1;
+    if (clearFirst)
+        SendMessage(hwndHostList, LVM_DELETEALLITEMS, 0, 0);
+    EnumerateHostSet(HostSetKeyName(setSelector), AddHostRow, (LPARAM)ticked);
+    fillingList = 0;
+}
+
+/* The selection follows the row position, not the host standing there. */
+void TrackListSelection(int save)
+{
+    LVITEM lvi;
+    int rowCount;
+
+    if (save) {
+        savedSelection = (int)SendMessage(hwndHostList, LVM_GETNEXTITEM, (WPARAM)-1,
+                                          MAKELPARAM(LVNI_SELECTED, 0));
+        return;
+    }
+
+    rowCount = (int)SendMessage(hwndHostList, LVM_GETITEMCOUNT, 0, 0);
+    if (savedSelection >= rowCount)
+        savedSelection = rowCount - 1;
+
+    lvi.mask = LVIF_STATE;
+    lvi.iItem = savedSelection;
+    lvi.iSubItem = 0;
+    lvi.state = LVIS_SELECTED;
+    lvi.stateMask = LVIS_SELECTED;
+    SendMessage(hwndHostList, LVM_SETITEM, 0, (LPARAM)&lvi);
+}
+
+void RefreshHostList(void)
+{
+    TrackListSelection(1);
+    FillHostList(1, HOST_SET_ACTIVE, 1);
+    FillHostList(0, HOST_SET_INACTIVE, 0);
+    TrackListSelection(0);
+}
+
+/*
+ * A host name is one key name below its set key: an empty one would name
+ * the set key itself and one holding a backslash a nested key.
+ */
+BOOL IsProperHostName(LPCWSTR hostName)
+{
+    return hostName[0] != 0 && wcschr(hostName, L'\\') == NULL;
+}
+
+void RemoveHostFromSet(int setSelector)
+{
+    WCHAR szHostName[TEXT_CAPACITY];
+
+    GetDlgItemText(hwndMainDlg, IDC_HOSTNAME, szHostName, TEXT_CAPACITY);
+    DeleteHostEntry(HostSetKeyName(setSelector), szHostName);
+}
+
+int StoreHostInSet(int setSelector)
+{
+    WCHAR szHostName[TEXT_CAPACITY];
+    WCHAR szAddress[TEXT_CAPACITY];
+
+    GetDlgItemText(hwndMainDlg, IDC_HOSTNAME, szHostName, TEXT_CAPACITY);
+    GetDlgItemText(hwndMainDlg, IDC_ADDRESS, szAddress, TEXT_CAPACITY);
+    return WriteHostEntry(HostSetKeyName(setSelector), szHostName, szAddress);
+}
