@@ -75,6 +75,8 @@ typedef struct tagINITCOMMONCONTROLSEX {
 #define LVIF_PARAM 0x0004
 #define LVIF_STATE 0x0008
 
+#define LPSTR_TEXTCALLBACKW ((LPWSTR)(LONG_PTR)-1)
+
 #define LVIS_FOCUSED 0x0001
 #define LVIS_SELECTED 0x0002
 #define LVIS_CUT 0x0004
@@ -109,6 +111,8 @@ typedef struct tagINITCOMMONCONTROLSEX {
 #define LVHT_ONITEM (LVHT_ONITEMICON | LVHT_ONITEMLABEL | LVHT_ONITEMSTATEICON)
 #define LVHT_ABOVE 0x0008
 #define LVHT_BELOW 0x0010
+#define LVHT_TORIGHT 0x0020
+#define LVHT_TOLEFT 0x0040
 
 #define NM_FIRST (0U - 0U)
 #define NM_CLICK (NM_FIRST - 2)
@@ -167,6 +171,18 @@ typedef struct tagLVHITTESTINFO {
     int iItem;
     int iSubItem;
 } LVHITTESTINFO, *LPLVHITTESTINFO;
+
+typedef struct tagNMITEMACTIVATE {
+    NMHDR hdr;
+    int iItem;
+    int iSubItem;
+    UINT uNewState;
+    UINT uOldState;
+    UINT uChanged;
+    POINT ptAction;
+    LPARAM lParam;
+    UINT uKeyFlags;
+} NMITEMACTIVATE, *LPNMITEMACTIVATE;
 
 typedef struct tagLVKEYDOWN {
     NMHDR hdr;
