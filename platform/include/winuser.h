@@ -370,7 +370,6 @@
 #define GWLP_ID (-12)
 #define DWLP_DLGPROC 8
 #define DWLP_USER 16
-#define DLGWINDOWEXTRA 48
 
 /* System metrics */
 #define SM_CXSCREEN 0
