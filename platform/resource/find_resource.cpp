@@ -1,0 +1,93 @@
+/*
+ * find_resource.cpp - GetModuleHandleW, FindResource(Ex)W, LoadResource,
+ * LockResource and SizeofResource over the registered modules.
+ *
+ * As on Windows CE, a loaded resource is the resource's bytes in the
+ * module's image: LoadResource and LockResource hand out the same
+ * read-only pointer, and there is nothing to free.
+ *
+ * Language choice: the asked language, else US English (the language of
+ * this device), else the first of that type and name in the file.  A
+ * neutral language (0), as FindResourceW passes, therefore finds the
+ * US English resource first and any other when there is none.  Windows
+ * would refuse an explicit language it does not hold; this layer is
+ * more lenient because the program never asks for one it does not have.
+ *
+ * Not done: GetModuleHandleW by name (there is one image; NULL is
+ * returned), SetLastError codes.
+ */
+#include "resource/loaded_module.h"
+#include "resource/module.h"
+
+namespace wce::resource {
+
+HINSTANCE RegisterModule(const void *res, size_t size) { return LoadedModule::Register(res, size); }
+
+namespace {
+
+HRSRC Find(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD language)
+{
+    if (!lpType || !lpName)
+        return nullptr;
+    LoadedModule *module = LoadedModule::FromHandle(hModule);
+    auto type = ResourceId::FromApi(lpType);
+    auto name = ResourceId::FromApi(lpName);
+    if (!module || !type || !name)
+        return nullptr;
+    const ResourceEntry *entry = module->Find(*type, *name, language);
+    return reinterpret_cast<HRSRC>(const_cast<ResourceEntry *>(entry));
+}
+
+const ResourceEntry *EntryOf(HRSRC hResInfo)
+{
+    if (!hResInfo || !LoadedModule::OwnerOf(hResInfo))
+        return nullptr;
+    return reinterpret_cast<const ResourceEntry *>(hResInfo);
+}
+
+} // namespace
+
+} // namespace wce::resource
+
+using namespace wce::resource;
+
+WINAPI_BEGIN
+
+HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName)
+{
+    if (lpModuleName)
+        return nullptr;
+    LoadedModule *module = LoadedModule::FromHandle(nullptr);
+    return module ? module->Handle() : nullptr;
+}
+
+HRSRC WINAPI FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType)
+{
+    return Find(hModule, lpType, lpName, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
+}
+
+HRSRC WINAPI FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD wLanguage)
+{
+    return Find(hModule, lpType, lpName, wLanguage);
+}
+
+HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo)
+{
+    const ResourceEntry *entry = EntryOf(hResInfo);
+    if (!entry)
+        return nullptr;
+    // Windows ignores hModule here too: the handle already names its module.
+    static const uint8_t empty = 0;
+    const uint8_t *data = entry->data.empty() ? &empty : entry->data.data();
+    return const_cast<uint8_t *>(data);
+}
+
+LPVOID WINAPI LockResource(HGLOBAL hResData) { return hResData; }
+
+DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo)
+{
+    const ResourceEntry *entry = EntryOf(hResInfo);
+    return entry ? static_cast<DWORD>(entry->data.size()) : 0;
+}
+
+WINAPI_END

@@ -1,0 +1,64 @@
+/*
+ * loaded_module.h - one registered module: its own copy of the .res
+ * bytes, the parsed entries, and what the API hands out from them (the
+ * converted strings behind LoadStringW's read-only pointers, the shared
+ * icons of LoadIconW).  Modules live until the process ends, as the
+ * program's own image does.
+ */
+#ifndef WCE_RESOURCE_LOADED_MODULE_H
+#define WCE_RESOURCE_LOADED_MODULE_H
+
+#include "resource/res_file.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace wce::resource {
+
+enum class LanguageMatch { Exact, Fallback, Any };
+
+class LoadedModule {
+public:
+    LoadedModule(const void *source, size_t size);
+    LoadedModule(const LoadedModule &) = delete; // entries point into bytes_
+    LoadedModule &operator=(const LoadedModule &) = delete;
+
+    // Registry of all modules.
+    static HINSTANCE Register(const void *res, size_t size);
+    static LoadedModule *FromHandle(HINSTANCE instance); // NULL: the process's module
+    static LoadedModule *OwnerOf(HRSRC resource);
+
+    HINSTANCE Handle() { return reinterpret_cast<HINSTANCE>(this); }
+    bool Valid() const { return valid_; }
+
+    // Language preference: `language` itself, else US English, else the first in file order.
+    const ResourceEntry *Find(const ResourceId &type, const ResourceId &name, WORD language) const;
+    bool Owns(const ResourceEntry *entry) const;
+
+    // Converted strings stay here for the module's life, so pointers into them stay valid.
+    const std::wstring &CacheString(UINT id, std::wstring text);
+    const std::wstring *CachedString(UINT id) const;
+
+    HICON CachedIcon(const ResourceId &name) const;
+    void CacheIcon(const ResourceId &name, HICON icon);
+
+    static constexpr WORD kFallbackLanguage = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+
+private:
+    const void *source_;
+    size_t sourceSize_;
+    std::vector<uint8_t> bytes_;
+    std::vector<ResourceEntry> entries_;
+    bool valid_ = false;
+    std::map<UINT, std::wstring> strings_;
+    std::vector<std::pair<ResourceId, HICON>> icons_;
+
+};
+
+} // namespace wce::resource
+
+#endif
