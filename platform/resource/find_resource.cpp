@@ -19,11 +19,16 @@
 #include "resource/loaded_module.h"
 #include "resource/module.h"
 
-namespace wce::resource {
+namespace wce::resource
+{
 
-HINSTANCE RegisterModule(const void *res, size_t size) { return LoadedModule::Register(res, size); }
+HINSTANCE RegisterModule(const void *res, size_t size)
+{
+    return LoadedModule::Register(res, size);
+}
 
-namespace {
+namespace
+{
 
 HRSRC Find(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD language)
 {
@@ -82,7 +87,10 @@ HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo)
     return const_cast<uint8_t *>(data);
 }
 
-LPVOID WINAPI LockResource(HGLOBAL hResData) { return hResData; }
+LPVOID WINAPI LockResource(HGLOBAL hResData)
+{
+    return hResData;
+}
 
 DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo)
 {

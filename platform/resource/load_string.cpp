@@ -20,9 +20,11 @@
 
 #include <algorithm>
 
-namespace wce::resource {
+namespace wce::resource
+{
 
-namespace {
+namespace
+{
 
 constexpr UINT kStringsPerBlock = 16;
 

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
-namespace wce::resource {
+namespace wce::resource
+{
 
-namespace {
+namespace
+{
 
 // Modules are only ever added, so handles stay valid for the whole run.
 struct ModuleTable {
@@ -123,6 +125,9 @@ HICON LoadedModule::CachedIcon(const ResourceId &name) const
     return nullptr;
 }
 
-void LoadedModule::CacheIcon(const ResourceId &name, HICON icon) { icons_.emplace_back(name, icon); }
+void LoadedModule::CacheIcon(const ResourceId &name, HICON icon)
+{
+    icons_.emplace_back(name, icon);
+}
 
 } // namespace wce::resource

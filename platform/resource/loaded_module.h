@@ -17,12 +17,14 @@
 #include <utility>
 #include <vector>
 
-namespace wce::resource {
+namespace wce::resource
+{
 
 enum class LanguageMatch { Exact, Fallback, Any };
 
-class LoadedModule {
-public:
+class LoadedModule
+{
+  public:
     LoadedModule(const void *source, size_t size);
     LoadedModule(const LoadedModule &) = delete; // entries point into bytes_
     LoadedModule &operator=(const LoadedModule &) = delete;
@@ -48,7 +50,7 @@ public:
 
     static constexpr WORD kFallbackLanguage = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
 
-private:
+  private:
     const void *source_;
     size_t sourceSize_;
     std::vector<uint8_t> bytes_;
@@ -56,7 +58,6 @@ private:
     bool valid_ = false;
     std::map<UINT, std::wstring> strings_;
     std::vector<std::pair<ResourceId, HICON>> icons_;
-
 };
 
 } // namespace wce::resource

@@ -13,7 +13,8 @@
 
 #include <cstddef>
 
-namespace wce::resource {
+namespace wce::resource
+{
 
 // Registers the resources of one module and returns its instance handle,
 // or NULL when the bytes are not a well-formed .res file.  The bytes are

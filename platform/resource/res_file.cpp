@@ -2,15 +2,20 @@
 
 #include <cwctype>
 
-namespace wce::resource {
+namespace wce::resource
+{
 
-namespace {
+namespace
+{
 
 constexpr size_t kSizesLength = 8;    // DataSize, HeaderSize
 constexpr size_t kSuffixLength = 16;  // DataVersion .. Characteristics
 constexpr size_t kLanguageOffset = 6; // within the suffix
 
-size_t AlignDword(size_t offset) { return (offset + 3) & ~size_t{3}; }
+size_t AlignDword(size_t offset)
+{
+    return (offset + 3) & ~size_t{3};
+}
 
 char16_t FoldCase(char16_t c)
 {

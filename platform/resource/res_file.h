@@ -24,7 +24,8 @@
 #include <string>
 #include <vector>
 
-namespace wce::resource {
+namespace wce::resource
+{
 
 using Bytes = std::span<const uint8_t>;
 
@@ -52,10 +53,10 @@ struct ResourceEntry {
 
 enum class ParseError {
     None,
-    NoMarker,        // does not start with the empty entry of a 32-bit file
-    Truncated,       // a header or its data runs past the end of the buffer
-    BadHeaderSize,   // header size too small for its own fields
-    UnterminatedId,  // a type or name string without its terminator inside the header
+    NoMarker,       // does not start with the empty entry of a 32-bit file
+    Truncated,      // a header or its data runs past the end of the buffer
+    BadHeaderSize,  // header size too small for its own fields
+    UnterminatedId, // a type or name string without its terminator inside the header
 };
 
 struct ParseResult {
@@ -64,8 +65,9 @@ struct ParseResult {
     size_t errorOffset = 0;
 };
 
-class ResFile {
-public:
+class ResFile
+{
+  public:
     // The entries point into `bytes`, which must outlive them.  The
     // leading empty entry that marks a 32-bit file is not returned.
     static ParseResult Parse(Bytes bytes);
