@@ -130,6 +130,7 @@
 #define WM_NOTIFY 0x004E
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
+#define WM_NCHITTEST 0x0084
 #define WM_NCPAINT 0x0085
 #define WM_GETDLGCODE 0x0087
 #define WM_KEYFIRST 0x0100
@@ -163,12 +164,16 @@
 #define WM_CAPTURECHANGED 0x0215
 #define WM_USER 0x0400
 
-/* WM_MOUSEACTIVATE results and the hit-test code of the client area */
+/* WM_MOUSEACTIVATE results and WM_NCHITTEST codes */
 #define MA_ACTIVATE 1
 #define MA_ACTIVATEANDEAT 2
 #define MA_NOACTIVATE 3
 #define MA_NOACTIVATEANDEAT 4
+#define HTNOWHERE 0
 #define HTCLIENT 1
+#define HTCAPTION 2
+#define HTSYSMENU 3
+#define HTCLOSE 20
 
 #define MK_LBUTTON 0x0001
 #define MK_SHIFT 0x0004
