@@ -1,0 +1,208 @@
+// hive.cpp - the in-memory tree of keys and its list of changes.
+#include "registry/hive.h"
+
+#include "registry/key_name.h"
+
+#include <algorithm>
+
+namespace wce::registry
+{
+
+Hive::Hive() : root_(new Key)
+{
+    root_->stored = true;
+}
+
+Hive::~Hive()
+{
+    Clear();
+    for (Key *key : deleted_)
+        Free(key);
+    Free(root_);
+}
+
+void Hive::Free(Key *key)
+{
+    std::vector<Key *> all{key};
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i]->children.TakeAll(all);
+    for (Key *each : all)
+        delete each;
+}
+
+void Hive::MarkPending(Key &key)
+{
+    if (key.pending)
+        return;
+    key.pending = true;
+    pending_.push_back(&key);
+}
+
+Key *Hive::CreateChild(Key &parent, std::string name)
+{
+    Key *key = new Key;
+    key->name = std::move(name);
+    key->parent = &parent;
+    key->id = nextId_++;
+    parent.children.Insert(key);
+    MarkPending(*key);
+    return key;
+}
+
+void Hive::Delete(Key &key)
+{
+    if (&key == root_ || key.deleted)
+        return;
+    std::vector<Key *> subtree{&key};
+    for (size_t i = 0; i < subtree.size(); ++i)
+        subtree[i]->children.ForEach([&](Key *child) { subtree.push_back(child); });
+    for (Key *each : subtree) {
+        if (each->openHandles > 0)
+            deletedPaths_.push_back({each, PathOf(*each)});
+    }
+    key.parent->children.Remove(&key);
+    std::vector<Key *> unlinked; // the same keys again; only the links are dropped
+    for (Key *each : subtree)
+        each->children.TakeAll(unlinked);
+    for (Key *each : subtree) {
+        each->deleted = true;
+        each->parent = nullptr;
+        if (each->stored)
+            deletedRows_.push_back(each->id);
+        deleted_.push_back(each);
+    }
+}
+
+Value *Hive::FindValue(Key &key, std::string_view name)
+{
+    for (Value &value : key.values) {
+        if (CompareNames(value.name, name) == 0)
+            return &value;
+    }
+    return nullptr;
+}
+
+void Hive::SetValue(Key &key, std::string_view name, uint32_t type, std::string data)
+{
+    // A value set again under another case keeps the name it was created with.
+    if (Value *value = FindValue(key, name)) {
+        value->type = type;
+        value->data = std::move(data);
+    } else {
+        key.values.push_back({std::string(name), type, std::move(data)});
+    }
+    MarkPending(key);
+}
+
+bool Hive::DeleteValue(Key &key, std::string_view name)
+{
+    auto it = std::find_if(key.values.begin(), key.values.end(),
+                           [&](const Value &value) { return CompareNames(value.name, name) == 0; });
+    if (it == key.values.end())
+        return false;
+    key.values.erase(it);
+    MarkPending(key);
+    return true;
+}
+
+Key *Hive::AddStoredKey(Key &parent, int64_t id, std::string name, std::vector<Value> values)
+{
+    if (parent.children.Find(name))
+        return nullptr;
+    Key *key = new Key;
+    key->name = std::move(name);
+    key->parent = &parent;
+    key->id = id;
+    key->values = std::move(values);
+    key->stored = true;
+    parent.children.Insert(key);
+    nextId_ = std::max(nextId_, id + 1);
+    return key;
+}
+
+void Hive::SetStoredRootValues(std::vector<Value> values)
+{
+    root_->values = std::move(values);
+}
+
+void Hive::MarkCommitted()
+{
+    for (Key *key : pending_) {
+        key->pending = false;
+        key->stored = true;
+    }
+    pending_.clear();
+    deletedRows_.clear();
+    deletedPaths_.clear();
+    ReleaseUnusedDeletedKeys();
+}
+
+std::optional<std::vector<std::string>> Hive::PathBeforeDeletion(const Key &key) const
+{
+    for (const auto &[deleted, path] : deletedPaths_) {
+        if (deleted == &key)
+            return path;
+    }
+    return std::nullopt;
+}
+
+void Hive::ReleaseUnusedDeletedKeys()
+{
+    // Keys on the list of changes are still looked at by the next commit.
+    std::vector<Key *> kept;
+    for (Key *key : deleted_) {
+        if (key->openHandles > 0 || key->pending || PathBeforeDeletion(*key))
+            kept.push_back(key);
+        else
+            delete key; // its children are on this list of their own
+    }
+    deleted_ = std::move(kept);
+}
+
+void Hive::Clear()
+{
+    for (Key *key : pending_)
+        key->pending = false;
+    pending_.clear();
+    deletedRows_.clear();
+    deletedPaths_.clear();
+    std::vector<Key *> all;
+    root_->children.TakeAll(all);
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i]->children.TakeAll(all);
+    for (Key *key : all)
+        delete key;
+    root_->values.clear();
+    nextId_ = 1;
+    ReleaseUnusedDeletedKeys();
+}
+
+Key *Hive::DeletedPlaceholder()
+{
+    Key *key = new Key;
+    key->deleted = true;
+    deleted_.push_back(key);
+    return key;
+}
+
+std::vector<std::string> Hive::PathOf(const Key &key)
+{
+    std::vector<std::string> path;
+    for (const Key *each = &key; each->parent; each = each->parent)
+        path.push_back(each->name);
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+Key *Hive::Resolve(const std::vector<std::string> &path)
+{
+    Key *key = root_;
+    for (const std::string &name : path) {
+        key = key->children.Find(name);
+        if (!key)
+            return nullptr;
+    }
+    return key;
+}
+
+} // namespace wce::registry

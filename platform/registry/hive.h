@@ -1,0 +1,78 @@
+/*
+ * hive.h - the registry's one hive, HKEY_LOCAL_MACHINE, held in memory.
+ *
+ * The hive also keeps what changed since the last commit, so the storage
+ * writes only that: keys created or whose values changed, in the order of
+ * their creation (a parent always before its children), and the database
+ * rows of keys deleted since.  Deleted keys stay allocated until then
+ * (open handles may still name them; they answer ERROR_KEY_DELETED).
+ */
+#ifndef WCE_REGISTRY_HIVE_H
+#define WCE_REGISTRY_HIVE_H
+
+#include "registry/key.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wce::registry
+{
+
+class Hive
+{
+  public:
+    Hive();
+    ~Hive();
+    Hive(const Hive &) = delete;
+    Hive &operator=(const Hive &) = delete;
+
+    Key &Root() { return *root_; }
+
+    Key *CreateChild(Key &parent, std::string name);
+    void Delete(Key &key);
+    void SetValue(Key &key, std::string_view name, uint32_t type, std::string data);
+    bool DeleteValue(Key &key, std::string_view name);
+    static Value *FindValue(Key &key, std::string_view name);
+
+    // Loading from storage: a key that is already stored.  Fails (nullptr)
+    // when the parent already has a child of that name.
+    Key *AddStoredKey(Key &parent, int64_t id, std::string name, std::vector<Value> values);
+    void SetStoredRootValues(std::vector<Value> values);
+
+    // Changes since the last commit.
+    bool HasChanges() const { return !pending_.empty() || !deletedRows_.empty(); }
+    const std::vector<Key *> &PendingKeys() const { return pending_; }
+    const std::vector<int64_t> &DeletedRows() const { return deletedRows_; }
+    void MarkCommitted();
+
+    // Throws the keys away, leaving an empty root, to load the hive anew.
+    // Deleted keys that handles still name survive, still deleted.
+    void Clear();
+    // A deleted key for a handle whose key vanished while the hive was reloaded.
+    Key *DeletedPlaceholder();
+    void ReleaseUnusedDeletedKeys();
+
+    static std::vector<std::string> PathOf(const Key &key);
+    // Where a deleted key was, while the deletion is not committed yet
+    // (known for keys that had open handles when they were deleted).
+    std::optional<std::vector<std::string>> PathBeforeDeletion(const Key &key) const;
+    Key *Resolve(const std::vector<std::string> &path);
+
+  private:
+    void MarkPending(Key &key);
+    static void Free(Key *key);
+
+    Key *root_;
+    int64_t nextId_ = 1;
+    std::vector<Key *> pending_;
+    std::vector<int64_t> deletedRows_;
+    std::vector<Key *> deleted_;
+    std::vector<std::pair<const Key *, std::vector<std::string>>> deletedPaths_;
+};
+
+} // namespace wce::registry
+
+#endif

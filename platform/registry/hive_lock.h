@@ -1,0 +1,35 @@
+/*
+ * hive_lock.h - one process at a time writes a device's hive: an exclusive
+ * lock on registry.lock, held from the registry's first use to its close.
+ */
+#ifndef WCE_REGISTRY_HIVE_LOCK_H
+#define WCE_REGISTRY_HIVE_LOCK_H
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace wce::registry
+{
+
+class HiveLock
+{
+  public:
+    HiveLock() = default;
+    ~HiveLock() { Release(); }
+    HiveLock(const HiveLock &) = delete;
+    HiveLock &operator=(const HiveLock &) = delete;
+
+    // Waits at most `patience` for another process to let go; returns why it failed.
+    std::optional<std::string> Acquire(const std::filesystem::path &file,
+                                       std::chrono::milliseconds patience);
+    void Release();
+
+  private:
+    int fd_ = -1;
+};
+
+} // namespace wce::registry
+
+#endif

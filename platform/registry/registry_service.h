@@ -1,0 +1,29 @@
+/*
+ * registry_service.h - the registry's life cycle, for start-up, tests and
+ * benchmarks.  The hive opens by itself on the first registry call and
+ * commits when the program waits for input (idle hook) and at its normal
+ * exit (exit hook); these calls do the same at a moment of the caller's
+ * choosing.
+ */
+#ifndef WCE_REGISTRY_REGISTRY_SERVICE_H
+#define WCE_REGISTRY_REGISTRY_SERVICE_H
+
+namespace wce::registry
+{
+
+enum class CommitOutcome {
+    NothingToCommit,
+    Committed,
+    Failed, // the hive is back at its last commit; the reason went to stderr
+};
+
+CommitOutcome CommitNow();
+
+// Commits, closes the database and lets go of the device's hive; handles
+// still open become invalid.  The next registry call opens the hive again
+// (in the data directory then current).
+void CloseHive();
+
+} // namespace wce::registry
+
+#endif

@@ -1,0 +1,316 @@
+// The hive on disk: commits at idle and exit, a kill, damaged files,
+// failing writes and a second process.
+#include "registry_fixture.h"
+
+#include "child_process.h"
+#include "device/device.h"
+#include "registry/storage_faults.h"
+
+#include <sqlite3.h>
+
+#include <set>
+
+namespace
+{
+
+using wce::registry::CloseHive;
+using wce::registry::CommitNow;
+using wce::registry::CommitOutcome;
+
+class PersistenceTest : public RegistryTest
+{
+  protected:
+    static void SetAddress(const wchar_t *path, BYTE last)
+    {
+        HKEY key = Create(HKEY_LOCAL_MACHINE, path);
+        const BYTE address[4] = {192, 168, 0, last};
+        EXPECT_EQ(RegSetValueEx(key, L"ipaddr", 0, REG_BINARY, address, 4), ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    // The last byte of the "ipaddr" of `path`, or -1.
+    static int Address(const wchar_t *path)
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, path, 0, 0, &key) != ERROR_SUCCESS)
+            return -1;
+        BYTE address[4];
+        DWORD size = 4;
+        LONG rc = RegQueryValueEx(key, L"ipaddr", nullptr, nullptr, address, &size);
+        RegCloseKey(key);
+        return rc == ERROR_SUCCESS ? address[3] : -1;
+    }
+    // What another reader of the file sees right now.
+    long CommittedRows() const
+    {
+        sqlite3 *db = nullptr;
+        long rows = -1;
+        if (sqlite3_open_v2(DatabaseFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_stmt *count = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT count(*) FROM keys", -1, &count, nullptr) ==
+                    SQLITE_OK &&
+                sqlite3_step(count) == SQLITE_ROW)
+                rows = sqlite3_column_int64(count, 0);
+            sqlite3_finalize(count);
+        }
+        sqlite3_close(db);
+        return rows;
+    }
+    void ExecuteSql(const char *sql)
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(DatabaseFile().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+};
+
+TEST_F(PersistenceTest, HiveComesBackAfterANormalExit)
+{
+    SetAddress(L"Comm\\Tcpip\\Hosts\\Nas", 10);
+    SetAddress(L"Comm\\Tcpip\\Hosts\\printer", 11);
+    SetAddress(L"Comm\\Tcpip\\HostsInactive\\Old", 12);
+    HKEY root = Create(HKEY_LOCAL_MACHINE, L"");
+    const BYTE flag = 1;
+    RegSetValueEx(root, L"RootValue", 0, REG_DWORD, &flag, 1);
+    RegCloseKey(root);
+    CloseHive();
+    // Changes after the first commit: a delete, a replaced value, a new key.
+    SetAddress(L"Comm\\Tcpip\\Hosts\\nas", 20);
+    HKEY hosts = Create(HKEY_LOCAL_MACHINE, L"Comm\\Tcpip");
+    RegDeleteKey(hosts, L"HostsInactive");
+    RegCloseKey(hosts);
+    SetAddress(L"Comm\\Tcpip\\Hosts\\ZZ", 21);
+    wce::device::RunExitHooks();
+
+    EXPECT_EQ(Subkeys(L"Comm\\Tcpip"), std::vector<std::wstring>{L"Hosts"});
+    EXPECT_EQ(Subkeys(L"Comm\\Tcpip\\Hosts"),
+              (std::vector<std::wstring>{L"Nas", L"printer", L"ZZ"}));
+    EXPECT_EQ(Address(L"Comm\\Tcpip\\Hosts\\NAS"), 20);
+    EXPECT_EQ(Address(L"Comm\\Tcpip\\Hosts\\zz"), 21);
+    DWORD type = 0, size = 0;
+    EXPECT_EQ(RegQueryValueEx(HKEY_LOCAL_MACHINE, L"rootvalue", nullptr, &type, nullptr, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(type, DWORD(REG_DWORD));
+}
+
+TEST_F(PersistenceTest, ChangesAreCommittedWhenTheProgramWaitsForInput)
+{
+    SetAddress(L"Comm\\Tcpip\\Hosts\\nas", 1);
+    EXPECT_EQ(CommittedRows(), 1) << "only the root row before the first commit";
+    wce::device::RunIdleHooks();
+    EXPECT_EQ(CommittedRows(), 5);
+    EXPECT_EQ(CommitNow(), CommitOutcome::NothingToCommit);
+}
+
+TEST_F(PersistenceTest, AKilledWriterLeavesAConsistentPrefix)
+{
+    const long group = 250;
+    for (int reports : {1, 4, 9}) {
+        std::filesystem::remove_all(device_);
+        ChildProcess writer({REGISTRY_HELPER, "write", "200000", std::to_string(group)});
+        std::string line;
+        long committed = 0;
+        for (int i = 0; i < reports && writer.ReadLine(line); ++i)
+            committed = std::stol(line.substr(line.find(' ') + 1));
+        writer.Kill();
+        int status = writer.Wait();
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended before it was killed";
+        ASSERT_GT(committed, 0);
+
+        std::vector<std::wstring> hosts = Subkeys(L"Comm\\Tcpip\\Hosts");
+        long count = long(hosts.size());
+        EXPECT_GE(count, committed);
+        EXPECT_EQ(count % group, 0) << "a commit holds whole groups";
+        std::set<std::wstring> present(hosts.begin(), hosts.end());
+        for (long i = 0; i < count; ++i) {
+            std::wstring name = L"h" + std::to_wstring(i);
+            ASSERT_TRUE(present.count(name)) << "missing h" << i << " of " << count;
+            ASSERT_EQ(Address((L"Comm\\Tcpip\\Hosts\\" + name).c_str()), int(i & 0xFF));
+        }
+        CloseHive();
+    }
+}
+
+TEST_F(PersistenceTest, DamagedOrForeignFilesStopStartUpAndStayUntouched)
+{
+    SetAddress(L"Comm\\Tcpip\\Hosts\\nas", 1);
+    for (int i = 0; i < 300; ++i)
+        SetAddress((L"Comm\\Tcpip\\Hosts\\host" + std::to_wstring(i)).c_str(), BYTE(i));
+    CloseHive();
+    const std::string good = ReadBytes(DatabaseFile());
+    ASSERT_GT(good.size(), 4096u * 3);
+
+    struct Damage {
+        const char *what;
+        std::string bytes;
+    };
+    std::vector<Damage> damages;
+    std::string pages = good;
+    for (size_t i = 4096; i < 3 * 4096; ++i)
+        pages[i] = char(i * 31);
+    damages.push_back({"garbage over pages 2 and 3", pages});
+    damages.push_back({"cut in half", good.substr(0, good.size() / 2)});
+    std::string foreign = good;
+    foreign[68] = foreign[69] = foreign[70] = foreign[71] = 0;
+    damages.push_back({"another application's database", foreign});
+    damages.push_back({"a text file", "127.0.0.1 localhost\n"});
+    damages.push_back({"an empty file", ""});
+
+    for (const Damage &damage : damages) {
+        std::filesystem::remove(device_ / "registry.db-wal");
+        std::filesystem::remove(device_ / "registry.db-shm");
+        std::ofstream(DatabaseFile(), std::ios::binary | std::ios::trunc) << damage.bytes;
+        EXPECT_EXIT(
+            {
+                HKEY key;
+                RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"Comm", 0, 0, &key);
+            },
+            testing::ExitedWithCode(3), "registry .*registry.db cannot be used: .*left as it was")
+            << damage.what;
+        EXPECT_TRUE(ReadBytes(DatabaseFile()) == damage.bytes) << damage.what << " was changed";
+    }
+}
+
+TEST_F(PersistenceTest, RowsThatBreakTheHiveCountAsDamage)
+{
+    SetAddress(L"Comm\\Tcpip\\Hosts\\nas", 1);
+    CloseHive();
+    const char *breakages[] = {
+        "INSERT INTO keys VALUES (100, 99, 'orphan', x'')",
+        "INSERT INTO keys VALUES (100, 0, 'COMM', x'')",
+        "INSERT INTO keys VALUES (100, 0, 'a\\b', x'')",
+        "UPDATE keys SET vals = x'0500000061' WHERE id = 4",
+        "DELETE FROM keys WHERE id = 0",
+        "PRAGMA user_version = 7",
+    };
+    const std::string good = ReadBytes(DatabaseFile());
+    for (const char *sql : breakages) {
+        std::ofstream(DatabaseFile(), std::ios::binary | std::ios::trunc) << good;
+        ExecuteSql(sql);
+        const std::string broken = ReadBytes(DatabaseFile());
+        EXPECT_EXIT(
+            {
+                HKEY key;
+                RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"Comm", 0, 0, &key);
+            },
+            testing::ExitedWithCode(3), "cannot be used: it is damaged")
+            << sql;
+        EXPECT_TRUE(ReadBytes(DatabaseFile()) == broken) << sql;
+    }
+}
+
+TEST_F(PersistenceTest, AFailedWriteLosesNothingCommittedAndReportsIt)
+{
+    SetAddress(L"Comm\\Tcpip\\Hosts\\kept", 1);
+    SetAddress(L"Comm\\Tcpip\\Hosts\\changed", 2);
+    ASSERT_EQ(CommitNow(), CommitOutcome::Committed);
+
+    int failures = 0;
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 1000) << "the commit never got through";
+        HKEY kept = nullptr;
+        ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"Comm\\Tcpip\\Hosts\\kept", 0, 0, &kept),
+                  ERROR_SUCCESS);
+        SetAddress(L"Comm\\Tcpip\\Hosts\\changed", 3);
+        for (int i = 0; i < 200; ++i)
+            SetAddress((L"Comm\\Tcpip\\Hosts\\new" + std::to_wstring(i)).c_str(), 4);
+        HKEY added = Create(HKEY_LOCAL_MACHINE, L"Comm\\Tcpip\\Hosts\\new0");
+        HKEY hosts = Create(HKEY_LOCAL_MACHINE, L"Comm\\Tcpip\\Hosts");
+        RegDeleteKey(hosts, L"kept");
+        RegCloseKey(hosts);
+
+        wce::registry::FailStorageAtWrite(n);
+        testing::internal::CaptureStderr();
+        CommitOutcome outcome = CommitNow();
+        std::string message = testing::internal::GetCapturedStderr();
+        wce::registry::FailStorageAtWrite(0);
+
+        if (outcome == CommitOutcome::Committed) {
+            EXPECT_TRUE(message.empty());
+            RegCloseKey(kept);
+            RegCloseKey(added);
+            break;
+        }
+        ++failures;
+        ASSERT_EQ(outcome, CommitOutcome::Failed);
+        EXPECT_NE(message.find("could not be saved"), std::string::npos) << message;
+        EXPECT_NE(message.find("undone"), std::string::npos) << message;
+        // Back at the last commit, in memory and after a reopen alike.
+        for (int reopen = 0; reopen < 2; ++reopen) {
+            EXPECT_EQ(Subkeys(L"Comm\\Tcpip\\Hosts"),
+                      (std::vector<std::wstring>{L"changed", L"kept"}))
+                << "write " << n;
+            EXPECT_EQ(Address(L"Comm\\Tcpip\\Hosts\\changed"), 2);
+            if (reopen == 0) {
+                DWORD size = 0;
+                EXPECT_EQ(RegQueryValueEx(kept, L"ipaddr", nullptr, nullptr, nullptr, &size),
+                          ERROR_SUCCESS)
+                    << "a handle on a committed key follows it";
+                EXPECT_EQ(RegQueryValueEx(added, L"ipaddr", nullptr, nullptr, nullptr, &size),
+                          ERROR_KEY_DELETED)
+                    << "a handle on an undone key answers that it is gone";
+                RegCloseKey(kept);
+                RegCloseKey(added);
+                CloseHive();
+            }
+        }
+    }
+    EXPECT_GT(failures, 0);
+    CloseHive();
+    std::vector<std::wstring> hosts = Subkeys(L"Comm\\Tcpip\\Hosts");
+    EXPECT_EQ(hosts.size(), 201u);
+    EXPECT_EQ(Address(L"Comm\\Tcpip\\Hosts\\changed"), 3);
+    EXPECT_EQ(Address(L"Comm\\Tcpip\\Hosts\\kept"), -1);
+}
+
+TEST_F(PersistenceTest, FlushReportsAFailedWriteToItsCaller)
+{
+    SetAddress(L"Comm\\Tcpip\\Hosts\\nas", 1);
+    wce::registry::FailStorageAtWrite(1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RegFlushKey(HKEY_LOCAL_MACHINE), ERROR_REGISTRY_IO_FAILED);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Subkeys(L"Comm").empty());
+    SetAddress(L"Comm\\Tcpip\\Hosts\\nas", 1);
+    EXPECT_EQ(RegFlushKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
+    EXPECT_EQ(CommittedRows(), 5);
+}
+
+TEST_F(PersistenceTest, FailureSetFromTheEnvironmentReachesAWholeProcess)
+{
+    std::string failAt = "FERROWYN_REGISTRY_FAIL_AT=1";
+    putenv(failAt.data());
+    ChildProcess failing({REGISTRY_HELPER, "set", "Comm\\Lost"});
+    int status = failing.Wait();
+    unsetenv("FERROWYN_REGISTRY_FAIL_AT");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(failing.Stderr().find("could not be saved"), std::string::npos);
+    EXPECT_TRUE(Subkeys(L"Comm").empty());
+    CloseHive(); // lets the next process have the hive
+
+    ChildProcess working({REGISTRY_HELPER, "set", "Comm\\Kept"});
+    EXPECT_EQ(working.Wait(), 0);
+    EXPECT_EQ(Subkeys(L"Comm"), std::vector<std::wstring>{L"Kept"});
+}
+
+TEST_F(PersistenceTest, ASecondProcessWaitsThenReportsTheHiveInUse)
+{
+    ChildProcess holder({REGISTRY_HELPER, "hold"});
+    std::string line;
+    ASSERT_TRUE(holder.ReadLine(line));
+    ASSERT_EQ(line, "ready\n");
+    EXPECT_EXIT(
+        {
+            HKEY key;
+            RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"Comm", 0, 0, &key);
+        },
+        testing::ExitedWithCode(3), "in use by another process");
+    holder.CloseStdin();
+    EXPECT_EQ(holder.Wait(), 0);
+    CreateAndClose(L"Comm\\After");
+    EXPECT_EQ(Subkeys(L"Comm"), std::vector<std::wstring>{L"After"});
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+// A process for the registry's process-level tests: it uses the registry
+// of the device FERROWYN_DEVICE names and reports on stdout.
+//   write N K   write hosts h0..h(N-1), committing after every K of them
+//   hold        open the hive and keep it until stdin closes
+//   set NAME    create the key NAME and exit normally
+#include <windows.h>
+
+#include "device/device.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+int WriteHosts(long count, long group)
+{
+    for (long i = 0; i < count; ++i) {
+        std::wstring path = L"Comm\\Tcpip\\Hosts\\h" + std::to_wstring(i);
+        HKEY key = nullptr;
+        if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, 0, nullptr, &key,
+                           nullptr) != ERROR_SUCCESS)
+            return 2;
+        const BYTE address[4] = {10, BYTE(i >> 16), BYTE(i >> 8), BYTE(i)};
+        RegSetValueEx(key, L"ipaddr", 0, REG_BINARY, address, 4);
+        RegCloseKey(key);
+        if ((i + 1) % group == 0) {
+            wce::device::RunIdleHooks();
+            std::printf("committed %ld\n", i + 1);
+            std::fflush(stdout);
+        }
+    }
+    wce::device::RunExitHooks();
+    return 0;
+}
+
+int Hold()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, nullptr, 0, 0, &key) != ERROR_SUCCESS)
+        return 2;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    while (std::fgetc(stdin) != EOF) {
+    }
+    wce::device::RunExitHooks();
+    return 0;
+}
+
+int SetKey(const char *name)
+{
+    std::wstring path(name, name + std::strlen(name));
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, 0, nullptr, &key,
+                       nullptr) != ERROR_SUCCESS)
+        return 2;
+    RegCloseKey(key);
+    wce::device::RunExitHooks();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "write") == 0)
+        return WriteHosts(std::atol(argv[2]), std::atol(argv[3]));
+    if (argc == 2 && std::strcmp(argv[1], "hold") == 0)
+        return Hold();
+    if (argc == 3 && std::strcmp(argv[1], "set") == 0)
+        return SetKey(argv[2]);
+    std::fprintf(stderr, "usage: registry_helper write N K | hold | set NAME\n");
+    return 64;
+}
