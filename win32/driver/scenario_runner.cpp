@@ -1,0 +1,503 @@
+#include "scenario_runner.h"
+
+#include "device_setup.h"
+#include "driver/text.h"
+#include "message_box_reader.h"
+#include "remote_list_view.h"
+#include "screen_pixels.h"
+
+#include <commctrl.h>
+
+#include <utility>
+
+namespace wce::driver::win32 {
+
+namespace {
+
+constexpr int kHostNameId = 109;
+constexpr int kAddressId = 104;
+constexpr DWORD kSecondCopyBoundMs = 60000;
+constexpr DWORD kForegroundBoundMs = 10000;
+constexpr DWORD kEndBoundMs = 30000;
+
+struct NamedControl {
+    int id;
+    const char *name;
+};
+
+const NamedControl kMainControls[] = {
+    {kHostNameId, "hostname"}, {kAddressId, "address"}, {1014, "list"},   {1011, "add"},
+    {1012, "remove"},          {1013, "import"},        {1010, "about"},  {IDOK, "exit"},
+};
+
+int ButtonId(Button button)
+{
+    switch (button) {
+    case Button::Add:
+        return 1011;
+    case Button::Remove:
+        return 1012;
+    case Button::Import:
+        return 1013;
+    case Button::About:
+        return 1010;
+    case Button::Exit:
+        return IDOK;
+    case Button::Ok:
+        break;
+    }
+    return 0;
+}
+
+void PostClick(HWND window, POINT point)
+{
+    LPARAM where = MAKELPARAM(point.x, point.y);
+    PostMessageW(window, WM_MOUSEMOVE, 0, where);
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    PostMessageW(window, WM_LBUTTONUP, 0, where);
+}
+
+void PostClickAtCentre(HWND window)
+{
+    RECT client = {};
+    GetClientRect(window, &client);
+    PostClick(window, {(client.left + client.right) / 2, (client.top + client.bottom) / 2});
+}
+
+bool IsExtendedKey(UINT virtualKey)
+{
+    switch (virtualKey) {
+    case VK_UP:
+    case VK_DOWN:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_DELETE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+enum class KeyTransition { Down, Up };
+
+LPARAM KeyData(UINT virtualKey, KeyTransition transition, bool alt)
+{
+    LPARAM data = 1 | static_cast<LPARAM>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC)) << 16;
+    if (IsExtendedKey(virtualKey))
+        data |= 1 << 24;
+    if (alt)
+        data |= 1 << 29;
+    if (transition == KeyTransition::Up)
+        data |= static_cast<LPARAM>(3u) << 30;
+    return data;
+}
+
+// Posts one press and release, as the keyboard driver would queue it;
+// TranslateMessage in the program's loop makes the characters.
+void PostKeyStroke(HWND window, UINT virtualKey, bool alt)
+{
+    UINT down = alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    UINT up = alt ? WM_SYSKEYUP : WM_KEYUP;
+    PostMessageW(window, down, virtualKey, KeyData(virtualKey, KeyTransition::Down, alt));
+    PostMessageW(window, up, virtualKey, KeyData(virtualKey, KeyTransition::Up, alt));
+}
+
+// Shift and Ctrl are read by the program with GetKeyState, from the key
+// state of its input queue; posted messages do not change that state, so
+// the driver joins the program's input queue and holds the keys there
+// while the program deals with the stroke.
+class HeldModifiers {
+  public:
+    HeldModifiers(DWORD targetThread, const KeyChord &key) : m_target(targetThread)
+    {
+        if (!key.shift && !key.control)
+            return;
+        m_attached = AttachThreadInput(GetCurrentThreadId(), m_target, TRUE);
+        if (!m_attached)
+            return;
+        GetKeyboardState(m_saved);
+        BYTE held[256];
+        CopyMemory(held, m_saved, sizeof held);
+        if (key.shift)
+            held[VK_SHIFT] = held[VK_LSHIFT] = 0x80;
+        if (key.control)
+            held[VK_CONTROL] = held[VK_LCONTROL] = 0x80;
+        SetKeyboardState(held);
+    }
+    ~HeldModifiers()
+    {
+        if (!m_attached)
+            return;
+        SetKeyboardState(m_saved);
+        AttachThreadInput(GetCurrentThreadId(), m_target, FALSE);
+    }
+    HeldModifiers(const HeldModifiers &) = delete;
+    HeldModifiers &operator=(const HeldModifiers &) = delete;
+
+    bool Failed(const KeyChord &key) const { return (key.shift || key.control) && !m_attached; }
+
+  private:
+    DWORD m_target;
+    bool m_attached = false;
+    BYTE m_saved[256] = {};
+};
+
+std::string Describe(const std::optional<std::wstring> &caption)
+{
+    return caption ? Quote(*caption) : std::string("none");
+}
+
+} // namespace
+
+ScenarioRunner::ScenarioRunner(RunOptions options, Transcript &transcript)
+    : m_options(std::move(options)), m_transcript(transcript)
+{
+}
+
+int ScenarioRunner::Run(const Scenario &scenario)
+{
+    if (!ClearDeviceRegistry()) {
+        m_transcript.Error("cannot clear the device's registry");
+        return 1;
+    }
+    for (const Step &step : scenario.steps) {
+        m_transcript.Echo(step.echo);
+        std::string error = RunStep(step);
+        if (!error.empty()) {
+            m_transcript.Error(error);
+            return 1;
+        }
+    }
+    if (m_program && !m_program->HasEnded()) {
+        m_transcript.Error("the scenario ended while the program still waits for input");
+        return 1;
+    }
+    if (m_program)
+        m_transcript.Exit(static_cast<int>(m_program->ExitCode()));
+    return 0;
+}
+
+std::string ScenarioRunner::RunStep(const Step &step)
+{
+    bool ended = m_program && m_program->HasEnded();
+    if (ended && PhaseOf(step.command) == Phase::WhileRunning && step.command != Command::Wait)
+        return "the program has ended";
+    switch (step.command) {
+    case Command::Reg:
+    case Command::RegKey:
+    case Command::RegBin:
+    case Command::RegSz:
+    case Command::RegDword:
+    case Command::File:
+    case Command::FileHex:
+        return SetUp(step);
+    case Command::LogPixelsY:
+    case Command::FailWrite:
+    case Command::LabelFont:
+    case Command::GdiObjects:
+        return "not available on win32 (a service of the Linux layer)";
+    case Command::Start:
+        return Start();
+    case Command::Type:
+        return TypeInto(step);
+    case Command::Press:
+        return Press(step);
+    case Command::Key:
+        return PressKey(step.key);
+    case Command::Tap:
+        return TapRow(step, false);
+    case Command::Tick:
+        return TapRow(step, true);
+    case Command::Close:
+        return Close();
+    case Command::Answer:
+        return Answer();
+    case Command::SecondCopy:
+        return SecondCopy();
+    case Command::Wait:
+        return Wait();
+    case Command::Show:
+        return Show();
+    case Command::Registry:
+        return Registry();
+    case Command::Active:
+        return Active();
+    case Command::Focus:
+        return Focus();
+    }
+    return "unknown command";
+}
+
+std::string ScenarioRunner::SetUp(const Step &step)
+{
+    bool done = false;
+    switch (step.command) {
+    case Command::Reg:
+    case Command::RegBin:
+        done = WriteRegistryValue(step.path, step.name, REG_BINARY, step.bytes);
+        break;
+    case Command::RegKey:
+        done = WriteRegistryKey(step.path);
+        break;
+    case Command::RegSz: {
+        std::vector<uint8_t> data((step.text.size() + 1) * sizeof(wchar_t));
+        CopyMemory(data.data(), step.text.c_str(), data.size());
+        done = WriteRegistryValue(step.path, step.name, REG_SZ, data);
+        break;
+    }
+    case Command::RegDword: {
+        auto value = static_cast<DWORD>(step.number);
+        std::vector<uint8_t> data = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                                     static_cast<uint8_t>(value >> 16),
+                                     static_cast<uint8_t>(value >> 24)};
+        done = WriteRegistryValue(step.path, step.name, REG_DWORD, data);
+        break;
+    }
+    case Command::File:
+    case Command::FileHex:
+        done = WriteDeviceFile(m_options.root, step.path, step.bytes);
+        break;
+    default:
+        break;
+    }
+    return done ? std::string() : "cannot write " + EncodeUtf8(step.path);
+}
+
+std::string ScenarioRunner::Start()
+{
+    m_program = std::make_unique<TargetProgram>();
+    if (!m_program->Start(m_options.program, m_options.root))
+        return "cannot start " + EncodeUtf8(m_options.program);
+    switch (m_program->WaitForStart()) {
+    case Settled::Idle:
+    case Settled::Ended:
+        return {};
+    case Settled::TimedOut:
+        break;
+    }
+    return "the program did not come to wait for input";
+}
+
+std::string ScenarioRunner::Settle()
+{
+    return m_program->Settle() == Settled::TimedOut ? "the program did not come to wait for input"
+                                                    : std::string();
+}
+
+std::string ScenarioRunner::RequireMainDialogActive()
+{
+    HWND dialog = m_program->MainDialog();
+    if (!dialog)
+        return "the main dialog is not there";
+    if (m_program->ActiveWindow() != dialog)
+        return "the main dialog is not the active window";
+    return {};
+}
+
+std::string ScenarioRunner::TypeInto(const Step &step)
+{
+    if (auto error = RequireMainDialogActive(); !error.empty())
+        return error;
+    HWND field =
+        GetDlgItem(m_program->MainDialog(), step.field == Field::HostName ? kHostNameId : kAddressId);
+    size_t held = WindowText(field).size();
+    PostClickAtCentre(field);
+    PostKeyStroke(field, VK_END, false);
+    for (size_t i = 0; i < held; ++i)
+        PostKeyStroke(field, VK_BACK, false);
+    for (wchar_t c : step.text)
+        PostMessageW(field, WM_CHAR, c, 1);
+    return Settle();
+}
+
+std::string ScenarioRunner::Press(const Step &step)
+{
+    HWND button = nullptr;
+    if (step.button == Button::Ok) {
+        HWND active = m_program->ActiveWindow();
+        if (!active)
+            return "no active window";
+        button = FindOkButton(active);
+        if (!button)
+            return "the active window has no OK button";
+    } else {
+        if (auto error = RequireMainDialogActive(); !error.empty())
+            return error;
+        button = GetDlgItem(m_program->MainDialog(), ButtonId(step.button));
+    }
+    PostClickAtCentre(button);
+    return Settle();
+}
+
+std::string ScenarioRunner::PressKey(const KeyChord &key)
+{
+    HWND target = m_program->FocusWindow();
+    if (!target)
+        target = m_program->ActiveWindow();
+    if (!target)
+        return "no window has the keyboard focus";
+    HeldModifiers modifiers(m_program->ThreadId(), key);
+    if (modifiers.Failed(key))
+        return "cannot hold Shift or Ctrl in the program's input queue";
+    PostKeyStroke(target, key.virtualKey, key.alt);
+    return Settle();
+}
+
+std::string ScenarioRunner::TapRow(const Step &step, bool checkBox)
+{
+    if (auto error = RequireMainDialogActive(); !error.empty())
+        return error;
+    HWND list = m_program->HostList();
+    RemoteListView view(m_program->Process(), list);
+    if (!view.IsUsable())
+        return "cannot reach the host list's memory";
+    int row = static_cast<int>(step.number);
+    if (row >= view.RowCount())
+        return "no row " + std::to_string(row);
+    view.ScrollIntoView(row);
+    POINT point = {};
+    if (checkBox) {
+        auto box = view.CheckBoxPoint(row);
+        if (!box)
+            return "row " + std::to_string(row) + " shows no check box";
+        point = *box;
+    } else {
+        auto label = view.RowRect(row, LVIR_LABEL);
+        if (!label)
+            return "row " + std::to_string(row) + " is not shown";
+        point = {(label->left + label->right) / 2, (label->top + label->bottom) / 2};
+    }
+    PostClick(list, point);
+    return Settle();
+}
+
+std::string ScenarioRunner::Close()
+{
+    HWND active = m_program->ActiveWindow();
+    if (!active)
+        return "no active window";
+    PostMessageW(active, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return Settle();
+}
+
+std::string ScenarioRunner::Answer()
+{
+    HWND active = m_program->ActiveWindow();
+    auto reading = active ? ReadMessageBox(active) : std::nullopt;
+    if (!reading)
+        return "the active window is not a message box";
+    m_transcript.Print("message owner " + Describe(reading->owner) + " caption " +
+                       Quote(reading->caption) + " icon " + reading->icon);
+    m_transcript.Print("text " + Quote(reading->text));
+    if (!reading->okButton)
+        return "the message box has no OK button";
+    PostClickAtCentre(reading->okButton);
+    return Settle();
+}
+
+std::string ScenarioRunner::SecondCopy()
+{
+    TargetProgram second;
+    if (!second.Start(m_options.program, m_options.root))
+        return "cannot start a second copy";
+    if (!second.WaitForEnd(kSecondCopyBoundMs))
+        return "the second copy did not end";
+    m_transcript.Print("second copy exit " + std::to_string(second.ExitCode()));
+    DWORD begin = GetTickCount();
+    HWND foreground = nullptr;
+    while (GetTickCount() - begin < kForegroundBoundMs) {
+        foreground = GetForegroundWindow();
+        if (m_program->Owns(foreground))
+            break;
+        foreground = nullptr;
+        Sleep(5);
+    }
+    if (!foreground)
+        return "this copy was not made the foreground window";
+    m_transcript.Print("foreground " + Quote(WindowText(foreground)));
+    return Settle();
+}
+
+std::string ScenarioRunner::Wait()
+{
+    if (!m_program->WaitForEnd(kEndBoundMs))
+        return "the program did not end";
+    return {};
+}
+
+std::string ScenarioRunner::Show()
+{
+    HWND dialog = m_program->MainDialog();
+    if (!dialog)
+        return "the main dialog is not there";
+    RemoteListView view(m_program->Process(), m_program->HostList());
+    if (!view.IsUsable())
+        return "cannot reach the host list's memory";
+    int rows = view.RowCount();
+    int selected = view.FirstSelectedRow();
+    m_transcript.Print("rows " + std::to_string(rows) + " selected " +
+                       (selected < 0 ? std::string("none") : std::to_string(selected)));
+    for (int row = 0; row < rows; ++row) {
+        UINT state = view.RowState(row, LVIS_STATEIMAGEMASK | LVIS_SELECTED);
+        UINT image = (state & LVIS_STATEIMAGEMASK) >> 12;
+        auto name = view.CellText(row, 0);
+        auto address = view.CellText(row, 1);
+        if (!name || !address)
+            return "cannot read row " + std::to_string(row);
+        std::string line = image == 2 ? "[x] " : image == 1 ? "[ ] " : "[?] ";
+        line += EncodeUtf8(*name) + " " + EncodeUtf8(*address);
+        if (state & LVIS_SELECTED)
+            line += " *";
+        m_transcript.Print(line);
+    }
+    m_transcript.Print("hostname " + Quote(WindowText(GetDlgItem(dialog, kHostNameId))) +
+                       " address " + Quote(WindowText(GetDlgItem(dialog, kAddressId))));
+    if (!m_options.snapshot.empty() && !SaveWindowImage(dialog, m_options.snapshot))
+        return "cannot save the snapshot";
+    return {};
+}
+
+std::string ScenarioRunner::Registry()
+{
+    for (const std::string &line : DescribeHostSets())
+        m_transcript.Print(line);
+    return {};
+}
+
+std::string ScenarioRunner::Active()
+{
+    HWND active = m_program->ActiveWindow();
+    m_transcript.Print("active " + (active ? Quote(WindowText(active)) : std::string("none")));
+    return {};
+}
+
+std::string ScenarioRunner::Focus()
+{
+    m_transcript.Print("focus " + FocusName(m_program->FocusWindow(), m_program->ActiveWindow()));
+    return {};
+}
+
+std::string ScenarioRunner::FocusName(HWND focus, HWND active)
+{
+    if (!focus)
+        return "none";
+    if (focus == active)
+        return "window";
+    HWND dialog = m_program->MainDialog();
+    if (dialog && active == dialog && GetParent(focus) == dialog) {
+        int id = GetDlgCtrlID(focus);
+        for (const NamedControl &control : kMainControls) {
+            if (control.id == id)
+                return control.name;
+        }
+    }
+    if (active && GetParent(focus) == active && FindOkButton(active) == focus)
+        return "ok";
+    return "id " + std::to_string(GetDlgCtrlID(focus));
+}
+
+} // namespace wce::driver::win32
