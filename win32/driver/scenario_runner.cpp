@@ -288,29 +288,51 @@ std::string ScenarioRunner::Settle()
                                                     : std::string();
 }
 
-std::string ScenarioRunner::RequireMainDialogActive()
+// A click on the main dialog activates it first, unless a modal box over it
+// keeps it disabled.
+std::string ScenarioRunner::BringMainDialogForward()
 {
     HWND dialog = m_program->MainDialog();
     if (!dialog)
         return "the main dialog is not there";
-    if (m_program->ActiveWindow() != dialog)
+    if (!IsWindowEnabled(dialog))
         return "the main dialog is not the active window";
+    if (m_program->ActiveWindow() == dialog)
+        return {};
+    SetForegroundWindow(dialog);
+    if (auto error = Settle(); !error.empty())
+        return error;
+    if (m_program->ActiveWindow() != dialog)
+        return "the main dialog cannot be made the active window";
     return {};
 }
 
 std::string ScenarioRunner::TypeInto(const Step &step)
 {
-    if (auto error = RequireMainDialogActive(); !error.empty())
+    if (auto error = BringMainDialogForward(); !error.empty())
         return error;
     HWND field =
         GetDlgItem(m_program->MainDialog(), step.field == Field::HostName ? kHostNameId : kAddressId);
     size_t held = WindowText(field).size();
     PostClickAtCentre(field);
-    PostKeyStroke(field, VK_END, false);
-    for (size_t i = 0; i < held; ++i)
-        PostKeyStroke(field, VK_BACK, false);
+    if (auto error = Settle(); !error.empty())
+        return error;
+    // One key at a time: the character TranslateMessage makes of a key is
+    // queued behind whatever was posted after that key.
+    if (auto error = Stroke(field, VK_END); !error.empty())
+        return error;
+    for (size_t i = 0; i < held; ++i) {
+        if (auto error = Stroke(field, VK_BACK); !error.empty())
+            return error;
+    }
     for (wchar_t c : step.text)
         PostMessageW(field, WM_CHAR, c, 1);
+    return Settle();
+}
+
+std::string ScenarioRunner::Stroke(HWND window, UINT virtualKey)
+{
+    PostKeyStroke(window, virtualKey, false);
     return Settle();
 }
 
@@ -325,7 +347,7 @@ std::string ScenarioRunner::Press(const Step &step)
         if (!button)
             return "the active window has no OK button";
     } else {
-        if (auto error = RequireMainDialogActive(); !error.empty())
+        if (auto error = BringMainDialogForward(); !error.empty())
             return error;
         button = GetDlgItem(m_program->MainDialog(), ButtonId(step.button));
     }
@@ -349,7 +371,7 @@ std::string ScenarioRunner::PressKey(const KeyChord &key)
 
 std::string ScenarioRunner::TapRow(const Step &step, bool checkBox)
 {
-    if (auto error = RequireMainDialogActive(); !error.empty())
+    if (auto error = BringMainDialogForward(); !error.empty())
         return error;
     HWND list = m_program->HostList();
     RemoteListView view(m_program->Process(), list);

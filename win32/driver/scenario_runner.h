@@ -50,7 +50,8 @@ class ScenarioRunner {
     std::string Active();
     std::string Focus();
 
-    std::string RequireMainDialogActive();
+    std::string BringMainDialogForward();
+    std::string Stroke(HWND window, UINT virtualKey);
     std::string Settle();
     std::string FocusName(HWND focus, HWND active);
 
