@@ -2,9 +2,11 @@
 
 #include "driver/text.h"
 
-namespace wce::driver::win32 {
+namespace wce::driver::win32
+{
 
-namespace {
+namespace
+{
 
 const wchar_t kSetParent[] = L"Comm\\Tcpip";
 const wchar_t *const kSets[] = {L"Hosts", L"HostsInactive"};
@@ -99,8 +101,8 @@ bool WriteRegistryValue(const std::wstring &path, const std::wstring &name, DWOR
     if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                         &key, nullptr) != ERROR_SUCCESS)
         return false;
-    LONG status = RegSetValueExW(key, name.c_str(), 0, type, data.data(),
-                                 static_cast<DWORD>(data.size()));
+    LONG status =
+        RegSetValueExW(key, name.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size()));
     RegCloseKey(key);
     return status == ERROR_SUCCESS;
 }
@@ -131,8 +133,8 @@ bool WriteDeviceFile(const std::wstring &root, const std::wstring &devicePath,
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
-    BOOL ok = bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()),
-                                         &written, nullptr);
+    BOOL ok = bytes.empty() ||
+              WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
     return ok && written == bytes.size();
 }

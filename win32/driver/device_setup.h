@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace wce::driver::win32 {
+namespace wce::driver::win32
+{
 
 // Removes HKLM\Comm with everything below it; true when it is gone.
 bool ClearDeviceRegistry();

@@ -24,7 +24,8 @@
 
 using namespace wce::driver;
 
-namespace {
+namespace
+{
 
 bool ReadWhole(const wchar_t *path, std::string &out)
 {

@@ -5,9 +5,11 @@
 
 #include <vector>
 
-namespace wce::driver::win32 {
+namespace wce::driver::win32
+{
 
-namespace {
+namespace
+{
 
 // The text control of a message box has this id on every Win32 system;
 // the icon control's id differs between implementations (20 on Windows,

@@ -16,7 +16,8 @@
 #include <optional>
 #include <string>
 
-namespace wce::driver::win32 {
+namespace wce::driver::win32
+{
 
 struct MessageBoxReading {
     std::wstring caption;

@@ -2,9 +2,11 @@
 
 #include <commctrl.h>
 
-namespace wce::driver::win32 {
+namespace wce::driver::win32
+{
 
-namespace {
+namespace
+{
 
 // Layout of the block placed in the program: one record, then the text.
 constexpr size_t kRecordOffset = 0;

@@ -12,9 +12,11 @@
 #include <optional>
 #include <string>
 
-namespace wce::driver::win32 {
+namespace wce::driver::win32
+{
 
-class RemoteListView {
+class RemoteListView
+{
   public:
     RemoteListView(HANDLE process, HWND list);
     ~RemoteListView();

@@ -10,9 +10,11 @@
 
 #include <utility>
 
-namespace wce::driver::win32 {
+namespace wce::driver::win32
+{
 
-namespace {
+namespace
+{
 
 constexpr int kHostNameId = 109;
 constexpr int kAddressId = 104;
@@ -26,8 +28,8 @@ struct NamedControl {
 };
 
 const NamedControl kMainControls[] = {
-    {kHostNameId, "hostname"}, {kAddressId, "address"}, {1014, "list"},   {1011, "add"},
-    {1012, "remove"},          {1013, "import"},        {1010, "about"},  {IDOK, "exit"},
+    {kHostNameId, "hostname"}, {kAddressId, "address"}, {1014, "list"},  {1011, "add"},
+    {1012, "remove"},          {1013, "import"},        {1010, "about"}, {IDOK, "exit"},
 };
 
 int ButtonId(Button button)
@@ -110,7 +112,8 @@ void PostKeyStroke(HWND window, UINT virtualKey, bool alt)
 // state of its input queue; posted messages do not change that state, so
 // the driver joins the program's input queue and holds the keys there
 // while the program deals with the stroke.
-class HeldModifiers {
+class HeldModifiers
+{
   public:
     HeldModifiers(DWORD targetThread, const KeyChord &key) : m_target(targetThread)
     {
@@ -311,8 +314,8 @@ std::string ScenarioRunner::TypeInto(const Step &step)
 {
     if (auto error = BringMainDialogForward(); !error.empty())
         return error;
-    HWND field =
-        GetDlgItem(m_program->MainDialog(), step.field == Field::HostName ? kHostNameId : kAddressId);
+    HWND field = GetDlgItem(m_program->MainDialog(),
+                            step.field == Field::HostName ? kHostNameId : kAddressId);
     size_t held = WindowText(field).size();
     PostClickAtCentre(field);
     if (auto error = Settle(); !error.empty())

@@ -17,15 +17,17 @@
 #include <memory>
 #include <string>
 
-namespace wce::driver::win32 {
+namespace wce::driver::win32
+{
 
 struct RunOptions {
-    std::wstring program; // ferrowyn.exe
-    std::wstring root;    // the folder that stands for the device's root, e.g. F:
+    std::wstring program;  // ferrowyn.exe
+    std::wstring root;     // the folder that stands for the device's root, e.g. F:
     std::wstring snapshot; // if set: a BMP of the main dialog at every show
 };
 
-class ScenarioRunner {
+class ScenarioRunner
+{
   public:
     ScenarioRunner(RunOptions options, Transcript &transcript);
 

@@ -2,7 +2,8 @@
 
 #include <fstream>
 
-namespace wce::driver::win32 {
+namespace wce::driver::win32
+{
 
 ScreenPixels::ScreenPixels(int width, int height) : m_width(width), m_height(height)
 {

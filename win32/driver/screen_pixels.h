@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
-namespace wce::driver::win32 {
+namespace wce::driver::win32
+{
 
-class ScreenPixels {
+class ScreenPixels
+{
   public:
     ScreenPixels(int width, int height);
     ~ScreenPixels();

@@ -4,9 +4,11 @@
 
 #include <vector>
 
-namespace wce::driver::win32 {
+namespace wce::driver::win32
+{
 
-namespace {
+namespace
+{
 
 // Bounds of the polls below; generous, since a large import takes a while
 // under Wine.  They only end runs that hang.

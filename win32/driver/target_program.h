@@ -18,11 +18,13 @@
 #include <optional>
 #include <string>
 
-namespace wce::driver::win32 {
+namespace wce::driver::win32
+{
 
 enum class Settled { Idle, Ended, TimedOut };
 
-class TargetProgram {
+class TargetProgram
+{
   public:
     TargetProgram() = default;
     ~TargetProgram();
