@@ -17,6 +17,7 @@
  * a character outside the BMP counts once.
  */
 #include "resource/loaded_module.h"
+#include "resource/string_table.h"
 
 #include <algorithm>
 
@@ -25,25 +26,6 @@ namespace wce::resource
 
 namespace
 {
-
-constexpr UINT kStringsPerBlock = 16;
-
-std::optional<std::wstring> ReadString(const ResourceEntry &block, UINT index)
-{
-    size_t offset = 0;
-    for (UINT i = 0;; ++i) {
-        auto length = ReadWord(block.data, offset);
-        if (!length)
-            return std::nullopt;
-        offset += 2;
-        size_t bytes = size_t{*length} * 2;
-        if (bytes > block.data.size() - offset)
-            return std::nullopt;
-        if (i == index)
-            return WideFromUtf16Bytes(block.data.subspan(offset, bytes));
-        offset += bytes;
-    }
-}
 
 std::optional<std::wstring> LookUp(LoadedModule &module, UINT id)
 {
@@ -54,7 +36,7 @@ std::optional<std::wstring> LookUp(LoadedModule &module, UINT id)
                                              MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
     if (!block)
         return std::nullopt;
-    return ReadString(*block, id % kStringsPerBlock);
+    return StringFromBlock(block->data, id % kStringsPerBlock);
 }
 
 } // namespace
