@@ -85,7 +85,7 @@ std::unique_ptr<Icon> Draw(const StockDrawing &d)
     icon->glyph = d.glyph;
     icon->bitsPerPixel = 32;
     icon->pixels.resize(kSide * kSide);
-    int left = (kSide - 5 * kScale) / 2;
+    int left = (kSide - 5 * kScale + 1) / 2;
     int top = (kSide - 7 * kScale) / 2 + (d.shape == Shape::Triangle ? 3 : 0);
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
