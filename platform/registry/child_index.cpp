@@ -1,8 +1,10 @@
-// child_index.cpp - an order-statistic treap over a key's subkeys.
+// child_index.cpp - blocks of sorted child entries with a Fenwick tree of their sizes.
 #include "registry/child_index.h"
 
 #include "registry/key.h"
 #include "registry/key_name.h"
+
+#include <algorithm>
 
 namespace wce::registry
 {
@@ -10,146 +12,255 @@ namespace wce::registry
 namespace
 {
 
-uint32_t Size(const Key *node)
-{
-    return node ? node->links.size : 0;
-}
+constexpr size_t kBlockSize = 512;
+constexpr size_t kMergeBelow = kBlockSize / 4;
 
-void Update(Key *node)
+// Up to 8 upper-cased characters, one byte each, zero-padded.  Upper-cased
+// characters beyond ASCII end the prefix with 0xFF, which sorts after every
+// ASCII byte, so the prefixes order as the names do wherever they differ.
+uint64_t PrefixOf(std::string_view name)
 {
-    node->links.size = 1 + Size(node->links.left) + Size(node->links.right);
-}
-
-// Priorities only need to look random to the insertion order; a fixed
-// generator keeps the shape of a hive the same from run to run.
-uint32_t NextPriority()
-{
-    static uint64_t state = 0x9E3779B97F4A7C15ull;
-    state += 0x9E3779B97F4A7C15ull;
-    uint64_t z = state;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return static_cast<uint32_t>(z ^ (z >> 31));
-}
-
-// Splits `node` into the keys ordered before `name` and the rest.
-void Split(Key *node, std::string_view name, Key *&before, Key *&rest)
-{
-    if (!node) {
-        before = rest = nullptr;
-        return;
+    uint64_t prefix = 0;
+    int shift = 56;
+    for (unsigned char c : name) {
+        if (shift < 0)
+            break;
+        if (c >= 0x80) {
+            // Non-ASCII text: decode properly, upper-casing may even yield ASCII.
+            std::wstring wide = WideFromName(name);
+            prefix = 0;
+            shift = 56;
+            for (wchar_t w : wide) {
+                if (shift < 0)
+                    break;
+                char32_t upper = UpperCase(static_cast<char32_t>(w));
+                if (upper >= 0x80) {
+                    prefix |= uint64_t(0xFF) << shift;
+                    break;
+                }
+                prefix |= uint64_t(upper) << shift;
+                shift -= 8;
+            }
+            return prefix;
+        }
+        prefix |= uint64_t(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c) << shift;
+        shift -= 8;
     }
-    if (CompareNames(node->name, name) < 0) {
-        Split(node->links.right, name, node->links.right, rest);
-        before = node;
-    } else {
-        Split(node->links.left, name, before, node->links.left);
-        rest = node;
-    }
-    Update(node);
-}
-
-Key *Merge(Key *left, Key *right)
-{
-    if (!left)
-        return right;
-    if (!right)
-        return left;
-    if (left->links.priority > right->links.priority) {
-        left->links.right = Merge(left->links.right, right);
-        Update(left);
-        return left;
-    }
-    right->links.left = Merge(left, right->links.left);
-    Update(right);
-    return right;
-}
-
-Key *Erase(Key *node, const Key *key)
-{
-    if (!node)
-        return nullptr;
-    if (node == key)
-        return Merge(node->links.left, node->links.right);
-    if (CompareNames(key->name, node->name) < 0)
-        node->links.left = Erase(node->links.left, key);
-    else
-        node->links.right = Erase(node->links.right, key);
-    Update(node);
-    return node;
+    return prefix;
 }
 
 } // namespace
 
+ChildIndex::ChildIndex() = default;
+ChildIndex::~ChildIndex() = default;
+
+ChildIndex::Entry ChildIndex::MakeEntry(Key *key)
+{
+    return {PrefixOf(key->name), key};
+}
+
+int ChildIndex::Compare(const Entry &entry, uint64_t prefix, std::string_view name)
+{
+    if (entry.prefix != prefix)
+        return entry.prefix < prefix ? -1 : 1;
+    return CompareNames(entry.key->name, name);
+}
+
 size_t ChildIndex::Count() const
 {
-    return Size(root_);
+    return blocks_ ? blocks_->count : 0;
+}
+
+// The first block whose last entry is not before the name (or the last block).
+size_t ChildIndex::BlockFor(uint64_t prefix, std::string_view name) const
+{
+    const std::vector<Entry> &lasts = blocks_->lasts;
+    size_t low = 0, high = lasts.size() - 1;
+    while (low < high) {
+        size_t mid = (low + high) / 2;
+        if (Compare(lasts[mid], prefix, name) < 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
 }
 
 Key *ChildIndex::Find(std::string_view name) const
 {
-    Key *node = root_;
-    while (node) {
-        int order = CompareNames(name, node->name);
-        if (order == 0)
-            return node;
-        node = order < 0 ? node->links.left : node->links.right;
-    }
-    return nullptr;
+    if (!blocks_)
+        return nullptr;
+    uint64_t prefix = PrefixOf(name);
+    const Block &block = blocks_->blocks[BlockFor(prefix, name)];
+    auto it = std::lower_bound(block.begin(), block.end(), 0, [&](const Entry &entry, int) {
+        return Compare(entry, prefix, name) < 0;
+    });
+    if (it == block.end() || Compare(*it, prefix, name) != 0)
+        return nullptr;
+    return it->key;
 }
 
 Key *ChildIndex::At(size_t index) const
 {
-    Key *node = root_;
-    while (node) {
-        size_t left = Size(node->links.left);
-        if (index == left)
-            return node;
-        if (index < left) {
-            node = node->links.left;
-        } else {
-            index -= left + 1;
-            node = node->links.right;
+    if (!blocks_ || index >= blocks_->count)
+        return nullptr;
+    // Descend the Fenwick tree to the block holding the index.
+    const std::vector<uint32_t> &tree = blocks_->fenwick;
+    size_t position = 0, rest = index;
+    size_t step = 1;
+    while (step * 2 < tree.size())
+        step *= 2;
+    for (; step > 0; step /= 2) {
+        if (position + step < tree.size() && tree[position + step] <= rest) {
+            position += step;
+            rest -= tree[position];
         }
     }
-    return nullptr;
+    return blocks_->blocks[position][rest].key;
+}
+
+void ChildIndex::AddToBlockSize(size_t block, int delta)
+{
+    std::vector<uint32_t> &tree = blocks_->fenwick;
+    for (size_t i = block + 1; i < tree.size(); i += i & (~i + 1))
+        tree[i] += delta;
+}
+
+void ChildIndex::Rebuild()
+{
+    std::vector<Block> &blocks = blocks_->blocks;
+    std::vector<uint32_t> &tree = blocks_->fenwick;
+    blocks_->lasts.clear();
+    for (const Block &block : blocks) {
+        if (!block.empty())
+            blocks_->lasts.push_back(block.back());
+    }
+    tree.assign(blocks.size() + 1, 0);
+    for (size_t i = 1; i < tree.size(); ++i) {
+        tree[i] += static_cast<uint32_t>(blocks[i - 1].size());
+        size_t parent = i + (i & (~i + 1));
+        if (parent < tree.size())
+            tree[parent] += tree[i];
+    }
 }
 
 void ChildIndex::Insert(Key *key)
 {
-    key->links = ChildLinks{};
-    key->links.priority = NextPriority();
-    Key *before = nullptr, *rest = nullptr;
-    Split(root_, key->name, before, rest);
-    root_ = Merge(Merge(before, key), rest);
+    Entry entry = MakeEntry(key);
+    if (!blocks_) {
+        blocks_ = std::make_unique<Blocks>();
+        blocks_->blocks.emplace_back(1, entry);
+        blocks_->count = 1;
+        Rebuild();
+        return;
+    }
+    std::vector<Block> &blocks = blocks_->blocks;
+    size_t index = BlockFor(entry.prefix, key->name);
+    Block &block = blocks[index];
+    auto it = std::lower_bound(block.begin(), block.end(), 0, [&](const Entry &each, int) {
+        return Compare(each, entry.prefix, key->name) < 0;
+    });
+    if (it == block.end())
+        blocks_->lasts[index] = entry;
+    block.insert(it, entry);
+    ++blocks_->count;
+    if (block.size() <= kBlockSize) {
+        AddToBlockSize(index, 1);
+        return;
+    }
+    Block upper(block.begin() + kBlockSize / 2, block.end());
+    block.resize(kBlockSize / 2);
+    blocks.insert(blocks.begin() + index + 1, std::move(upper));
+    Rebuild();
 }
 
 void ChildIndex::Remove(Key *key)
 {
-    root_ = Erase(root_, key);
-    key->links = ChildLinks{};
+    if (!blocks_)
+        return;
+    uint64_t prefix = PrefixOf(key->name);
+    std::vector<Block> &blocks = blocks_->blocks;
+    size_t index = BlockFor(prefix, key->name);
+    Block &block = blocks[index];
+    auto it =
+        std::find_if(block.begin(), block.end(), [&](const Entry &e) { return e.key == key; });
+    if (it == block.end())
+        return;
+    bool wasLast = it + 1 == block.end();
+    block.erase(it);
+    if (wasLast && !block.empty())
+        blocks_->lasts[index] = block.back();
+    if (--blocks_->count == 0) {
+        blocks_.reset();
+        return;
+    }
+    if (block.empty()) {
+        blocks.erase(blocks.begin() + index);
+        Rebuild();
+        return;
+    }
+    // Small neighbours join, so deleting most of a set does not leave
+    // thousands of nearly empty blocks behind.
+    if (block.size() < kMergeBelow) {
+        size_t first = index;
+        if (index + 1 < blocks.size() && block.size() + blocks[index + 1].size() <= kBlockSize / 2)
+            first = index;
+        else if (index > 0 && block.size() + blocks[index - 1].size() <= kBlockSize / 2)
+            first = index - 1;
+        else
+            first = blocks.size();
+        if (first < blocks.size()) {
+            blocks[first].insert(blocks[first].end(), blocks[first + 1].begin(),
+                                 blocks[first + 1].end());
+            blocks.erase(blocks.begin() + first + 1);
+            Rebuild();
+            return;
+        }
+    }
+    AddToBlockSize(index, -1);
 }
 
-} // namespace wce::registry
-
-namespace wce::registry
+void ChildIndex::Stage(Key *key)
 {
+    if (!blocks_)
+        blocks_ = std::make_unique<Blocks>();
+    blocks_->staged.push_back(MakeEntry(key));
+}
+
+bool ChildIndex::FinishStaged()
+{
+    if (!blocks_ || blocks_->staged.empty())
+        return true;
+    Block staged = std::move(blocks_->staged);
+    blocks_->staged = Block();
+    auto before = [](const Entry &a, const Entry &b) {
+        return Compare(a, b.prefix, b.key->name) < 0;
+    };
+    std::sort(staged.begin(), staged.end(), before);
+    for (size_t i = 1; i < staged.size(); ++i) {
+        if (!before(staged[i - 1], staged[i]))
+            return false;
+    }
+    // Blocks start three quarters full, so the first writes do not split them all.
+    constexpr size_t fill = kBlockSize * 3 / 4;
+    blocks_->blocks.clear();
+    for (size_t start = 0; start < staged.size(); start += fill) {
+        size_t end = std::min(staged.size(), start + fill);
+        blocks_->blocks.emplace_back(staged.begin() + start, staged.begin() + end);
+    }
+    blocks_->count = staged.size();
+    Rebuild();
+    return true;
+}
 
 void ChildIndex::TakeAll(std::vector<Key *> &out)
 {
-    size_t first = out.size();
-    if (root_)
-        out.push_back(root_);
-    // The vector itself is the work list, so deep indexes need no recursion.
-    for (size_t i = first; i < out.size(); ++i) {
-        Key *node = out[i];
-        if (node->links.left)
-            out.push_back(node->links.left);
-        if (node->links.right)
-            out.push_back(node->links.right);
-        node->links = ChildLinks{};
+    ForEach([&](Key *key) { out.push_back(key); });
+    if (blocks_) {
+        for (const Entry &entry : blocks_->staged)
+            out.push_back(entry.key);
     }
-    root_ = nullptr;
+    blocks_.reset();
 }
 
 } // namespace wce::registry

@@ -61,7 +61,7 @@ void Hive::Delete(Key &key)
             deletedPaths_.push_back({each, PathOf(*each)});
     }
     key.parent->children.Remove(&key);
-    std::vector<Key *> unlinked; // the same keys again; only the links are dropped
+    std::vector<Key *> unlinked; // the same keys again; only the indexes are dropped
     for (Key *each : subtree)
         each->children.TakeAll(unlinked);
     for (Key *each : subtree) {
@@ -73,56 +73,47 @@ void Hive::Delete(Key &key)
     }
 }
 
-Value *Hive::FindValue(Key &key, std::string_view name)
+void Hive::SetValue(Key &key, std::string_view name, uint32_t type, std::string_view data)
 {
-    for (Value &value : key.values) {
-        if (CompareNames(value.name, name) == 0)
-            return &value;
-    }
-    return nullptr;
-}
-
-void Hive::SetValue(Key &key, std::string_view name, uint32_t type, std::string data)
-{
-    // A value set again under another case keeps the name it was created with.
-    if (Value *value = FindValue(key, name)) {
-        value->type = type;
-        value->data = std::move(data);
-    } else {
-        key.values.push_back({std::string(name), type, std::move(data)});
-    }
+    key.values.Set(name, type, data);
     MarkPending(key);
 }
 
 bool Hive::DeleteValue(Key &key, std::string_view name)
 {
-    auto it = std::find_if(key.values.begin(), key.values.end(),
-                           [&](const Value &value) { return CompareNames(value.name, name) == 0; });
-    if (it == key.values.end())
+    if (!key.values.Remove(name))
         return false;
-    key.values.erase(it);
     MarkPending(key);
     return true;
 }
 
-Key *Hive::AddStoredKey(Key &parent, int64_t id, std::string name, std::vector<Value> values)
+Key *Hive::AddStoredKey(Key &parent, int64_t id, std::string name, ValueList values)
 {
-    if (parent.children.Find(name))
-        return nullptr;
     Key *key = new Key;
     key->name = std::move(name);
     key->parent = &parent;
     key->id = id;
     key->values = std::move(values);
     key->stored = true;
-    parent.children.Insert(key);
+    parent.children.Stage(key);
     nextId_ = std::max(nextId_, id + 1);
     return key;
 }
 
-void Hive::SetStoredRootValues(std::vector<Value> values)
+void Hive::SetStoredRootValues(ValueList values)
 {
     root_->values = std::move(values);
+}
+
+bool Hive::FinishLoading()
+{
+    std::vector<Key *> keys{root_};
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (!keys[i]->children.FinishStaged())
+            return false;
+        keys[i]->children.ForEach([&](Key *child) { keys.push_back(child); });
+    }
+    return true;
 }
 
 void Hive::MarkCommitted()
@@ -172,7 +163,7 @@ void Hive::Clear()
         all[i]->children.TakeAll(all);
     for (Key *key : all)
         delete key;
-    root_->values.clear();
+    root_->values.Clear();
     nextId_ = 1;
     ReleaseUnusedDeletedKeys();
 }

@@ -33,14 +33,14 @@ class Hive
 
     Key *CreateChild(Key &parent, std::string name);
     void Delete(Key &key);
-    void SetValue(Key &key, std::string_view name, uint32_t type, std::string data);
+    void SetValue(Key &key, std::string_view name, uint32_t type, std::string_view data);
     bool DeleteValue(Key &key, std::string_view name);
-    static Value *FindValue(Key &key, std::string_view name);
 
-    // Loading from storage: a key that is already stored.  Fails (nullptr)
-    // when the parent already has a child of that name.
-    Key *AddStoredKey(Key &parent, int64_t id, std::string name, std::vector<Value> values);
-    void SetStoredRootValues(std::vector<Value> values);
+    // Loading from storage: keys that are already stored, then one call to
+    // order them, which fails when a key has two children of the same name.
+    Key *AddStoredKey(Key &parent, int64_t id, std::string name, ValueList values);
+    void SetStoredRootValues(ValueList values);
+    bool FinishLoading();
 
     // Changes since the last commit.
     bool HasChanges() const { return !pending_.empty() || !deletedRows_.empty(); }

@@ -62,16 +62,23 @@ locale_t UnicodeLocale()
 
 } // namespace
 
+bool AppendName(std::string &out, std::wstring_view wide)
+{
+    for (wchar_t w : wide) {
+        char32_t c = static_cast<char32_t>(w);
+        if (c == 0 || c > 0x10FFFF)
+            return false;
+        AppendUtf8(out, c);
+    }
+    return true;
+}
+
 std::optional<std::string> NameFromWide(std::wstring_view wide)
 {
     std::string out;
     out.reserve(wide.size());
-    for (wchar_t w : wide) {
-        char32_t c = static_cast<char32_t>(w);
-        if (c == 0 || c > 0x10FFFF)
-            return std::nullopt;
-        AppendUtf8(out, c);
-    }
+    if (!AppendName(out, wide))
+        return std::nullopt;
     return out;
 }
 
@@ -84,11 +91,17 @@ std::wstring WideFromName(std::string_view name)
     return out;
 }
 
-size_t NameLength(std::string_view name)
+std::optional<size_t> CopyWideName(std::string_view name, wchar_t *out, size_t capacity)
 {
     size_t length = 0;
-    for (size_t pos = 0; pos < name.size(); ++length)
-        NextChar(name, pos);
+    for (size_t pos = 0; pos < name.size(); ++length) {
+        if (length + 1 >= capacity)
+            return std::nullopt;
+        out[length] = static_cast<wchar_t>(NextChar(name, pos));
+    }
+    if (capacity == 0)
+        return std::nullopt;
+    out[length] = L'\0';
     return length;
 }
 
@@ -104,6 +117,19 @@ char32_t UpperCase(char32_t c)
 int CompareNames(std::string_view a, std::string_view b)
 {
     size_t i = 0, j = 0;
+    // Host names are ASCII: compare bytes until either side leaves ASCII.
+    while (i < a.size() && j < b.size()) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[j]);
+        if ((x | y) >= 0x80)
+            break;
+        x = (x >= 'a' && x <= 'z') ? x - ('a' - 'A') : x;
+        y = (y >= 'a' && y <= 'z') ? y - ('a' - 'A') : y;
+        if (x != y)
+            return x < y ? -1 : 1;
+        ++i;
+        ++j;
+    }
     while (i < a.size() && j < b.size()) {
         char32_t ca = UpperCase(NextChar(a, i));
         char32_t cb = UpperCase(NextChar(b, j));
@@ -117,16 +143,23 @@ int CompareNames(std::string_view a, std::string_view b)
     return 0;
 }
 
-bool IsWellFormedName(std::string_view bytes)
+std::optional<size_t> CheckedNameLength(std::string_view bytes)
 {
-    std::string again;
-    for (size_t pos = 0; pos < bytes.size();) {
+    size_t length = 0;
+    for (size_t pos = 0; pos < bytes.size(); ++length) {
+        size_t start = pos;
         char32_t c = NextChar(bytes, pos);
         if (c == 0 || c > 0x10FFFF)
-            return false;
-        AppendUtf8(again, c);
+            return std::nullopt;
+        // Well formed means: exactly the bytes AppendUtf8 makes of it.
+        if (c >= 0x80) {
+            std::string again; // at most 4 bytes: no allocation
+            AppendUtf8(again, c);
+            if (again != bytes.substr(start, pos - start))
+                return std::nullopt;
+        }
     }
-    return again == bytes;
+    return length;
 }
 
 } // namespace wce::registry

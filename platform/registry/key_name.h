@@ -23,8 +23,12 @@ constexpr size_t kMaxValueNameLength = 16383;
 
 // UTF-8 form of a wide name; nothing when a character lies outside Unicode.
 std::optional<std::string> NameFromWide(std::wstring_view wide);
+// The same, appended to `out`; false (and `out` unspecified) on a bad character.
+bool AppendName(std::string &out, std::wstring_view wide);
 std::wstring WideFromName(std::string_view name);
-size_t NameLength(std::string_view name); // in characters
+// Copies the name and its terminator into `out` if they fit `capacity`
+// characters; returns the name's length in characters, or nothing.
+std::optional<size_t> CopyWideName(std::string_view name, wchar_t *out, size_t capacity);
 
 // <0, 0, >0 as the upper-cased names order.
 int CompareNames(std::string_view a, std::string_view b);
@@ -32,8 +36,9 @@ int CompareNames(std::string_view a, std::string_view b);
 // The upper-case form of one character (Unicode simple mapping, independent of the locale).
 char32_t UpperCase(char32_t c);
 
-// Whether `bytes` is a name as NameFromWide makes them (checked on loading the hive).
-bool IsWellFormedName(std::string_view bytes);
+// The length in characters of `bytes` if it is a name as NameFromWide makes
+// them (checked on loading the hive), else nothing.
+std::optional<size_t> CheckedNameLength(std::string_view bytes);
 
 } // namespace wce::registry
 

@@ -17,6 +17,7 @@
 #include "registry/hive.h"
 #include "registry/hive_lock.h"
 #include "registry/key_name.h"
+#include "registry/path_names.h"
 #include "registry/registry_service.h"
 #include "registry/storage.h"
 #include "registry/storage_faults.h"
@@ -71,6 +72,8 @@ class Registry
     Storage storage_;
     HiveLock lock_;
     HandleTable handles_;
+    PathNames path_;        // reused by every call
+    std::string valueName_; // likewise
     std::filesystem::path file_;
     bool open_ = false;
     bool hooksAdded_ = false;
@@ -82,38 +85,12 @@ bool IsPredefined(HKEY key)
     return value >= 0x80000000u && value <= 0x80000006u;
 }
 
-// Splits a path of `\`-separated key names.  One trailing `\` is allowed;
-// an empty name elsewhere (a leading `\`, `\\`) is not.
-LONG SplitPath(LPCWSTR path, std::vector<std::string> &names)
-{
-    if (!path)
-        return ERROR_SUCCESS;
-    std::wstring_view rest(path);
-    while (!rest.empty()) {
-        size_t end = rest.find(L'\\');
-        std::wstring_view part = rest.substr(0, end);
-        if (part.empty())
-            return ERROR_BAD_PATHNAME;
-        if (part.size() > kMaxKeyNameLength)
-            return ERROR_INVALID_PARAMETER;
-        auto name = NameFromWide(part);
-        if (!name)
-            return ERROR_INVALID_PARAMETER;
-        names.push_back(std::move(*name));
-        rest = end == rest.npos ? std::wstring_view() : rest.substr(end + 1);
-    }
-    return ERROR_SUCCESS;
-}
-
 LONG ValueName(LPCWSTR wide, std::string &name)
 {
     std::wstring_view text = wide ? std::wstring_view(wide) : std::wstring_view();
-    if (text.size() > kMaxValueNameLength)
+    name.clear();
+    if (text.size() > kMaxValueNameLength || !AppendName(name, text))
         return ERROR_INVALID_PARAMETER;
-    auto converted = NameFromWide(text);
-    if (!converted)
-        return ERROR_INVALID_PARAMETER;
-    name = std::move(*converted);
     return ERROR_SUCCESS;
 }
 
@@ -122,15 +99,16 @@ LONG DeliverName(std::string_view name, LPWSTR out, LPDWORD capacity)
 {
     if (!out || !capacity)
         return ERROR_INVALID_PARAMETER;
-    std::wstring wide = WideFromName(name);
-    if (wide.size() >= *capacity)
+    // Measured first: nothing is written into a buffer that is too small.
+    std::optional<size_t> length = CheckedNameLength(name);
+    if (!length || *length >= *capacity)
         return ERROR_MORE_DATA;
-    std::memcpy(out, wide.c_str(), (wide.size() + 1) * sizeof(WCHAR));
-    *capacity = static_cast<DWORD>(wide.size());
+    CopyWideName(name, out, *capacity);
+    *capacity = static_cast<DWORD>(*length);
     return ERROR_SUCCESS;
 }
 
-LONG DeliverData(const Value &value, LPDWORD type, LPBYTE data, LPDWORD size)
+LONG DeliverData(const ValueView &value, LPDWORD type, LPBYTE data, LPDWORD size)
 {
     if (data && !size)
         return ERROR_INVALID_PARAMETER;
@@ -205,13 +183,12 @@ LONG Registry::OpenKey(HKEY base, LPCWSTR path, PHKEY result)
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     Key *key = nullptr;
-    std::vector<std::string> names;
     if (LONG rc = Resolve(base, key); rc != ERROR_SUCCESS)
         return rc;
-    if (LONG rc = SplitPath(path, names); rc != ERROR_SUCCESS)
+    if (LONG rc = path_.Parse(path); rc != ERROR_SUCCESS)
         return rc;
-    for (const std::string &name : names) {
-        key = key->children.Find(name);
+    for (size_t i = 0; i < path_.Count(); ++i) {
+        key = key->children.Find(path_[i]);
         if (!key)
             return ERROR_FILE_NOT_FOUND;
     }
@@ -225,16 +202,15 @@ LONG Registry::CreateKey(HKEY base, LPCWSTR path, PHKEY result, LPDWORD disposit
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     Key *key = nullptr;
-    std::vector<std::string> names;
     if (LONG rc = Resolve(base, key); rc != ERROR_SUCCESS)
         return rc;
-    if (LONG rc = SplitPath(path, names); rc != ERROR_SUCCESS)
+    if (LONG rc = path_.Parse(path); rc != ERROR_SUCCESS)
         return rc;
     DWORD outcome = REG_OPENED_EXISTING_KEY;
-    for (std::string &name : names) {
-        Key *child = key->children.Find(name);
+    for (size_t i = 0; i < path_.Count(); ++i) {
+        Key *child = key->children.Find(path_[i]);
         if (!child) {
-            child = hive_.CreateChild(*key, std::move(name));
+            child = hive_.CreateChild(*key, std::string(path_[i]));
             outcome = REG_CREATED_NEW_KEY;
         }
         key = child;
@@ -248,15 +224,14 @@ LONG Registry::CreateKey(HKEY base, LPCWSTR path, PHKEY result, LPDWORD disposit
 LONG Registry::DeleteKey(HKEY base, LPCWSTR path)
 {
     Key *key = nullptr;
-    std::vector<std::string> names;
     if (LONG rc = Resolve(base, key); rc != ERROR_SUCCESS)
         return rc;
-    if (LONG rc = SplitPath(path, names); rc != ERROR_SUCCESS)
+    if (LONG rc = path_.Parse(path); rc != ERROR_SUCCESS)
         return rc;
-    if (names.empty())
+    if (path_.Count() == 0)
         return ERROR_INVALID_PARAMETER;
-    for (const std::string &name : names) {
-        key = key->children.Find(name);
+    for (size_t i = 0; i < path_.Count(); ++i) {
+        key = key->children.Find(path_[i]);
         if (!key)
             return ERROR_FILE_NOT_FOUND;
     }
@@ -289,27 +264,27 @@ LONG Registry::EnumKey(HKEY base, DWORD index, LPWSTR name, LPDWORD nameChars, L
 LONG Registry::SetValue(HKEY base, LPCWSTR name, DWORD type, const BYTE *data, DWORD size)
 {
     Key *key = nullptr;
-    std::string valueName;
+    std::string &valueName = valueName_;
     if (LONG rc = Resolve(base, key); rc != ERROR_SUCCESS)
         return rc;
     if (LONG rc = ValueName(name, valueName); rc != ERROR_SUCCESS)
         return rc;
     if (!data && size > 0)
         return ERROR_INVALID_PARAMETER;
-    std::string bytes(data ? reinterpret_cast<const char *>(data) : "", data ? size : 0);
-    hive_.SetValue(*key, valueName, type, std::move(bytes));
+    std::string_view bytes(data ? reinterpret_cast<const char *>(data) : "", data ? size : 0);
+    hive_.SetValue(*key, valueName, type, bytes);
     return ERROR_SUCCESS;
 }
 
 LONG Registry::QueryValue(HKEY base, LPCWSTR name, LPDWORD type, LPBYTE data, LPDWORD size)
 {
     Key *key = nullptr;
-    std::string valueName;
+    std::string &valueName = valueName_;
     if (LONG rc = Resolve(base, key); rc != ERROR_SUCCESS)
         return rc;
     if (LONG rc = ValueName(name, valueName); rc != ERROR_SUCCESS)
         return rc;
-    const Value *value = Hive::FindValue(*key, valueName);
+    auto value = key->values.Find(valueName);
     if (!value)
         return ERROR_FILE_NOT_FOUND;
     return DeliverData(*value, type, data, size);
@@ -323,18 +298,18 @@ LONG Registry::EnumValue(HKEY base, DWORD index, LPWSTR name, LPDWORD nameChars,
         return rc;
     if (!name || !nameChars)
         return ERROR_INVALID_PARAMETER;
-    if (index >= key->values.size())
+    auto value = key->values.At(index);
+    if (!value)
         return ERROR_NO_MORE_ITEMS;
-    const Value &value = key->values[index];
-    if (LONG rc = DeliverName(value.name, name, nameChars); rc != ERROR_SUCCESS)
+    if (LONG rc = DeliverName(value->name, name, nameChars); rc != ERROR_SUCCESS)
         return rc;
-    return DeliverData(value, type, data, size);
+    return DeliverData(*value, type, data, size);
 }
 
 LONG Registry::DeleteValue(HKEY base, LPCWSTR name)
 {
     Key *key = nullptr;
-    std::string valueName;
+    std::string &valueName = valueName_;
     if (LONG rc = Resolve(base, key); rc != ERROR_SUCCESS)
         return rc;
     if (LONG rc = ValueName(name, valueName); rc != ERROR_SUCCESS)

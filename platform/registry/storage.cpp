@@ -3,7 +3,6 @@
 
 #include "registry/fault_vfs.h"
 #include "registry/key_name.h"
-#include "registry/value_blob.h"
 
 #include <algorithm>
 #include <fstream>
@@ -197,7 +196,7 @@ std::optional<std::string> Storage::Load(Hive &hive)
     while (!error && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
         int64_t id = sqlite3_column_int64(rows, 0);
         std::string_view name = ColumnBytes(rows, 2);
-        auto values = UnpackValues(ColumnBytes(rows, 3));
+        auto values = ValueList::FromPacked(ColumnBytes(rows, 3));
         std::string where = "it is damaged (key row " + std::to_string(id) + ": ";
         if (!values) {
             error = where + "unreadable values)";
@@ -209,8 +208,9 @@ std::optional<std::string> Storage::Load(Hive &hive)
             sawRoot = true;
         } else if (sqlite3_column_type(rows, 1) != SQLITE_INTEGER) {
             error = where + "no parent)";
-        } else if (!IsWellFormedName(name) || name.empty() ||
-                   NameLength(name) > kMaxKeyNameLength || name.find('\\') != name.npos) {
+        } else if (auto length = CheckedNameLength(name); !length || *length == 0 ||
+                                                          *length > kMaxKeyNameLength ||
+                                                          name.find('\\') != name.npos) {
             error = where + "bad name)";
         } else {
             Key *parent = loaded.Find(sqlite3_column_int64(rows, 1));
@@ -227,6 +227,8 @@ std::optional<std::string> Storage::Load(Hive &hive)
         error = Error("it is damaged");
     if (!error && !sawRoot)
         error = "it is damaged (no root key)";
+    if (!error && !hive.FinishLoading())
+        error = "it is damaged (a key has two subkeys of the same name)";
     sqlite3_finalize(rows);
     if (error)
         hive.Clear();
@@ -242,11 +244,10 @@ std::optional<std::string> Storage::WriteChanges(const Hive &hive)
         if (rc != SQLITE_DONE)
             return Error("deleting a key");
     }
-    std::string packed;
     for (const Key *key : hive.PendingKeys()) {
         if (key->deleted)
             continue;
-        packed = PackValues(key->values);
+        const std::string &packed = key->values.Packed();
         int size = static_cast<int>(packed.size());
         sqlite3_stmt *statement = key->stored ? update_ : insert_;
         sqlite3_bind_int64(statement, 1, key->id);

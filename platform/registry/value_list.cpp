@@ -1,0 +1,137 @@
+// value_list.cpp - a key's values in their packed form.
+#include "registry/value_list.h"
+
+#include "registry/key_name.h"
+
+namespace wce::registry
+{
+
+namespace
+{
+
+void PutNumber(std::string &out, uint32_t n)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out += static_cast<char>((n >> shift) & 0xFF);
+}
+
+bool TakeNumber(std::string_view packed, size_t &offset, uint32_t &n)
+{
+    if (packed.size() - offset < 4)
+        return false;
+    n = 0;
+    for (int i = 0; i < 4; ++i)
+        n |= static_cast<uint32_t>(static_cast<unsigned char>(packed[offset + i])) << (8 * i);
+    offset += 4;
+    return true;
+}
+
+bool TakeBytes(std::string_view packed, size_t &offset, uint32_t length, std::string_view &out)
+{
+    if (packed.size() - offset < length)
+        return false;
+    out = packed.substr(offset, length);
+    offset += length;
+    return true;
+}
+
+} // namespace
+
+std::optional<ValueView> ValueList::Next(std::string_view packed, size_t &offset)
+{
+    ValueView value{};
+    uint32_t nameLength = 0, dataLength = 0;
+    if (offset >= packed.size() || !TakeNumber(packed, offset, nameLength) ||
+        !TakeBytes(packed, offset, nameLength, value.name) ||
+        !TakeNumber(packed, offset, value.type) || !TakeNumber(packed, offset, dataLength) ||
+        !TakeBytes(packed, offset, dataLength, value.data))
+        return std::nullopt;
+    return value;
+}
+
+void ValueList::Append(std::string &out, std::string_view name, uint32_t type,
+                       std::string_view data)
+{
+    PutNumber(out, static_cast<uint32_t>(name.size()));
+    out += name;
+    PutNumber(out, type);
+    PutNumber(out, static_cast<uint32_t>(data.size()));
+    out += data;
+}
+
+std::optional<ValueView> ValueList::Find(std::string_view name) const
+{
+    size_t offset = 0;
+    while (auto value = Next(packed_, offset)) {
+        if (CompareNames(value->name, name) == 0)
+            return value;
+    }
+    return std::nullopt;
+}
+
+std::optional<ValueView> ValueList::At(size_t index) const
+{
+    size_t offset = 0;
+    for (auto value = Next(packed_, offset); value; value = Next(packed_, offset)) {
+        if (index-- == 0)
+            return value;
+    }
+    return std::nullopt;
+}
+
+void ValueList::Set(std::string_view name, uint32_t type, std::string_view data)
+{
+    if (!Find(name)) {
+        Append(packed_, name, type, data);
+        return;
+    }
+    std::string rebuilt;
+    size_t offset = 0;
+    while (auto value = Next(packed_, offset)) {
+        if (CompareNames(value->name, name) == 0)
+            Append(rebuilt, value->name, type, data);
+        else
+            Append(rebuilt, value->name, value->type, value->data);
+    }
+    packed_ = std::move(rebuilt);
+}
+
+bool ValueList::Remove(std::string_view name)
+{
+    if (!Find(name))
+        return false;
+    std::string rebuilt;
+    size_t offset = 0;
+    while (auto value = Next(packed_, offset)) {
+        if (CompareNames(value->name, name) != 0)
+            Append(rebuilt, value->name, value->type, value->data);
+    }
+    packed_ = std::move(rebuilt);
+    return true;
+}
+
+std::optional<ValueList> ValueList::FromPacked(std::string_view bytes)
+{
+    ValueList list;
+    list.packed_ = std::string(bytes);
+    size_t offset = 0, count = 0;
+    while (offset < bytes.size()) {
+        auto value = Next(bytes, offset);
+        if (!value)
+            return std::nullopt;
+        auto length = CheckedNameLength(value->name);
+        if (!length || *length > kMaxValueNameLength)
+            return std::nullopt;
+        // Two values of the same name: the packing was not made by Set.
+        size_t earlier = 0;
+        for (size_t i = 0; i < count; ++i) {
+            auto other = Next(bytes, earlier);
+            if (CompareNames(other->name, value->name) == 0)
+                return std::nullopt;
+        }
+        ++count;
+    }
+    return list;
+}
+
+} // namespace wce::registry
