@@ -359,6 +359,81 @@ TEST(Icons, BrokenIconResourcesLoadNothing)
     }
 }
 
+// A version node: length, value length, type, key, value, children, DWORD aligned.
+std::vector<uint8_t> VersionNode(const std::u16string &key, const std::u16string *text,
+                                 const std::vector<std::vector<uint8_t>> &children)
+{
+    std::vector<uint8_t> out;
+    PutWord(out, 0); // length, filled in below
+    PutWord(out, static_cast<uint16_t>(text ? text->size() + 1 : 0));
+    PutWord(out, 1);
+    for (char16_t c : key)
+        PutWord(out, c);
+    PutWord(out, 0);
+    PadDword(out);
+    if (text) {
+        for (char16_t c : *text)
+            PutWord(out, c);
+        PutWord(out, 0);
+        PadDword(out);
+    }
+    for (const auto &child : children) {
+        out.insert(out.end(), child.begin(), child.end());
+        PadDword(out);
+    }
+    out[0] = static_cast<uint8_t>(out.size() & 0xFF);
+    out[1] = static_cast<uint8_t>(out.size() >> 8);
+    return out;
+}
+
+std::vector<uint8_t> VersionWithProduct(const std::u16string &product)
+{
+    auto value = VersionNode(u"ProductName", &product, {});
+    auto table = VersionNode(u"040904b0", nullptr, {value});
+    auto strings = VersionNode(u"StringFileInfo", nullptr, {table});
+    return VersionNode(u"VS_VERSION_INFO", nullptr, {strings});
+}
+
+TEST(Icons, GlyphIsTheInitialOfTheProductName)
+{
+    struct GlyphCase {
+        const char *what;
+        std::function<std::vector<uint8_t>()> version;
+        wchar_t glyph;
+    } cases[] = {
+        {"lower-case name", [] { return VersionWithProduct(u"zeta tool"); }, L'Z'},
+        {"name starting with a blank", [] { return VersionWithProduct(u" x"); }, L'A'},
+        {"empty name", [] { return VersionWithProduct(u""); }, L'A'},
+        {"block cut short",
+         [] {
+             auto v = VersionWithProduct(u"Zeta");
+             v.resize(v.size() / 2);
+             return v;
+         },
+         L'A'},
+        {"root ending before its children",
+         [] {
+             auto v = VersionWithProduct(u"Zeta");
+             v[0] = 40; // the root now ends right after its key
+             return v;
+         },
+         L'A'},
+    };
+    std::vector<uint32_t> palette(16, 0x808080);
+    auto dib = MakeDib(
+        16, 16, 4, palette, [](int, int) { return 1u; }, NoMask);
+    for (const GlyphCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto bytes = BuildRes({{Id(3), Id(1), 0x0409, dib},
+                               {Id(14), Id(1), 0x0409, MakeGroup({{16, 4, 1, dib}})},
+                               {Id(16), Id(1), 0x0409, c.version()}});
+        HINSTANCE module = wce::resource::RegisterModule(bytes.data(), bytes.size());
+        const Icon *icon = LoadFirst(module);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->glyph, c.glyph);
+    }
+}
+
 TEST(Icons, ABrokenBestImageFallsBackToTheNextOne)
 {
     std::vector<uint32_t> palette(16, 0x808080);
