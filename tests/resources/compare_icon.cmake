@@ -1,0 +1,10 @@
+# Draws the icon afresh and compares it with the committed one.
+execute_process(COMMAND ${PYTHON} ${SCRIPT} ${OUTPUT} RESULT_VARIABLE drawn)
+if(NOT drawn EQUAL 0)
+  message(FATAL_ERROR "make_icon.py failed: ${drawn}")
+endif()
+file(SHA256 ${OUTPUT} fresh)
+file(SHA256 ${COMMITTED} committed)
+if(NOT fresh STREQUAL committed)
+  message(FATAL_ERROR "res/ferrowyn.ico is not what res/make_icon.py draws: run it and commit both")
+endif()
