@@ -80,7 +80,13 @@
 #define FIXED_PITCH 1
 #define VARIABLE_PITCH 2
 #define FF_DONTCARE 0x00
+#define FF_ROMAN 0x10
 #define FF_SWISS 0x20
+#define FF_MODERN 0x30
+#define OEM_CHARSET 255
+#define OUT_STRING_PRECIS 1
+#define CLIP_STROKE_PRECIS 2
+#define DRAFT_QUALITY 1
 
 #define TRANSPARENT 1
 #define OPAQUE 2
@@ -155,6 +161,12 @@ typedef struct tagLOGBRUSH {
 
 #define BS_SOLID 0
 #define BS_NULL 1
+
+typedef struct tagLOGPEN {
+    UINT lopnStyle;
+    POINT lopnWidth;
+    COLORREF lopnColor;
+} LOGPEN, *LPLOGPEN;
 
 WINAPI_BEGIN
 HGDIOBJ WINAPI GetStockObject(int fnObject);

@@ -1,0 +1,338 @@
+// Device contexts: the window DCs of GetDC and BeginPaint, their clipping,
+// the objects and colours selected into them, and the device's caps.
+#include "gdi/context.h"
+#include "gdi/objects.h"
+
+#include "device/device.h"
+#include "display/display.h"
+#include "window/window.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace wce::gdi
+{
+
+namespace
+{
+
+constexpr uintptr_t DcTag = uintptr_t{0x44} << 32;
+constexpr uintptr_t TagMask = uintptr_t{0xFF} << 32;
+
+struct Slot {
+    std::unique_ptr<DeviceContext> dc;
+    uint16_t generation = 1;
+};
+
+std::vector<Slot> &Slots()
+{
+    static std::vector<Slot> slots;
+    return slots;
+}
+
+DeviceContext &NewDC()
+{
+    auto &slots = Slots();
+    size_t slot = 0;
+    while (slot < slots.size() && slots[slot].dc)
+        ++slot;
+    if (slot == slots.size())
+        slots.emplace_back();
+    slots[slot].dc = std::make_unique<DeviceContext>();
+    uintptr_t value = DcTag | (static_cast<uintptr_t>(slots[slot].generation) << 16) | (slot + 1);
+    slots[slot].dc->handle = reinterpret_cast<HDC>(value);
+    return *slots[slot].dc;
+}
+
+void Select(HGDIOBJ *slot, HGDIOBJ object)
+{
+    if (GdiObject *old = FindObject(*slot))
+        old->selections--;
+    *slot = object;
+    if (GdiObject *now = FindObject(object))
+        now->selections++;
+}
+
+bool Inside(const RECT &r, LONG x, LONG y)
+{
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+void AddShownWindows(const std::vector<HWND> &windows, std::vector<RECT> *out)
+{
+    for (HWND hwnd : windows)
+        if (window::Window *w = window::Find(hwnd); w && (w->style & WS_VISIBLE))
+            out->push_back(window::WindowRectOnScreen(*w));
+}
+
+// What of the screen a window's DC may touch.
+void ComputeVisible(DeviceContext &dc)
+{
+    dc.covered.clear();
+    dc.visible = RECT{0, 0, 0, 0};
+    Screen &screen = TheScreen();
+    RECT all{0, 0, screen.Width(), screen.Height()};
+    if (!dc.window) {
+        dc.visible = all;
+        dc.origin = POINT{0, 0};
+        return;
+    }
+    window::Window *w = window::Find(dc.window);
+    if (!w || !window::IsShown(*w))
+        return;
+    RECT area =
+        dc.area == DcArea::Client ? window::ClientRectOnScreen(*w) : window::WindowRectOnScreen(*w);
+    dc.origin = POINT{area.left, area.top};
+    if (dc.limited) {
+        RECT limit = dc.limit;
+        OffsetRect(&limit, area.left, area.top);
+        IntersectRect(&area, &area, &limit);
+    }
+    IntersectRect(&area, &area, &all);
+    // Within every ancestor's client area; above it, whatever clips.
+    for (window::Window *a = w; a;) {
+        if (!window::IsChildWindow(*a))
+            break;
+        window::Window *parent = window::Find(a->parent);
+        if (!parent)
+            break;
+        RECT client = window::ClientRectOnScreen(*parent);
+        IntersectRect(&area, &area, &client);
+        if (a->style & WS_CLIPSIBLINGS) {
+            auto &siblings = parent->children;
+            auto at = std::find(siblings.begin(), siblings.end(), a->handle);
+            AddShownWindows(std::vector<HWND>(siblings.begin(), at), &dc.covered);
+        }
+        a = parent;
+    }
+    if (dc.area == DcArea::Client && (w->style & WS_CLIPCHILDREN))
+        AddShownWindows(w->children, &dc.covered);
+    HWND root = window::RootOf(dc.window);
+    const auto &top = window::TopLevelWindows();
+    auto at = std::find(top.begin(), top.end(), root);
+    AddShownWindows(std::vector<HWND>(top.begin(), at), &dc.covered);
+    dc.visible = area;
+}
+
+void Reset(DeviceContext &dc)
+{
+    Select(reinterpret_cast<HGDIOBJ *>(&dc.font), GetStockObject(SYSTEM_FONT));
+    Select(reinterpret_cast<HGDIOBJ *>(&dc.brush), GetStockObject(WHITE_BRUSH));
+    Select(reinterpret_cast<HGDIOBJ *>(&dc.pen), GetStockObject(BLACK_PEN));
+}
+
+} // namespace
+
+DeviceContext *FindDC(HDC hdc)
+{
+    auto value = reinterpret_cast<uintptr_t>(hdc);
+    if ((value & TagMask) != DcTag || (value >> 40) != 0)
+        return nullptr;
+    size_t low = value & 0xFFFF;
+    auto generation = static_cast<uint16_t>((value >> 16) & 0xFFFF);
+    auto &slots = Slots();
+    if (low == 0 || low > slots.size() || slots[low - 1].generation != generation)
+        return nullptr;
+    return slots[low - 1].dc.get();
+}
+
+bool IsDeviceContext(HGDIOBJ handle)
+{
+    return FindDC(static_cast<HDC>(handle)) != nullptr;
+}
+
+HDC OpenWindowDC(HWND hwnd, DcArea area, const RECT *limit)
+{
+    DeviceContext &dc = NewDC();
+    dc.window = hwnd;
+    dc.area = area;
+    if (limit) {
+        dc.limited = true;
+        dc.limit = *limit;
+    }
+    Reset(dc);
+    ComputeVisible(dc);
+    return dc.handle;
+}
+
+bool CloseWindowDC(HDC hdc)
+{
+    DeviceContext *dc = FindDC(hdc);
+    if (!dc)
+        return false;
+    Select(reinterpret_cast<HGDIOBJ *>(&dc->font), nullptr);
+    Select(reinterpret_cast<HGDIOBJ *>(&dc->brush), nullptr);
+    Select(reinterpret_cast<HGDIOBJ *>(&dc->pen), nullptr);
+    size_t slot = (reinterpret_cast<uintptr_t>(hdc) & 0xFFFF) - 1;
+    auto &entry = Slots()[slot];
+    entry.dc.reset();
+    entry.generation = static_cast<uint16_t>(entry.generation % 0xFFFF + 1);
+    return true;
+}
+
+HWND WindowOfDC(HDC hdc)
+{
+    DeviceContext *dc = FindDC(hdc);
+    return dc ? dc->window : nullptr;
+}
+
+void RefreshOpenDCs()
+{
+    for (auto &slot : Slots())
+        if (slot.dc)
+            ComputeVisible(*slot.dc);
+}
+
+bool CellVisible(const DeviceContext &dc, int x, int y, const RECT *clip)
+{
+    if (clip && !Inside(*clip, x, y))
+        return false;
+    LONG sx = dc.origin.x + x;
+    LONG sy = dc.origin.y + y;
+    if (!Inside(dc.visible, sx, sy))
+        return false;
+    for (const RECT &r : dc.covered)
+        if (Inside(r, sx, sy))
+            return false;
+    return true;
+}
+
+void PutCell(DeviceContext &dc, int x, int y, wchar_t ch, uint8_t attributes, const RECT *clip)
+{
+    if (!CellVisible(dc, x, y, clip))
+        return;
+    Screen &screen = TheScreen();
+    LONG sx = dc.origin.x + x;
+    LONG sy = dc.origin.y + y;
+    if (CellWidth(ch) == 2 && !CellVisible(dc, x + 1, y, clip))
+        ch = L' ';
+    COLORREF back = dc.backMode == OPAQUE ? dc.backColour : screen.At(sx, sy).background;
+    screen.Put(sx, sy, ch, dc.textColour, back, attributes);
+}
+
+void FillCells(DeviceContext &dc, const RECT &rect, COLORREF colour)
+{
+    Screen &screen = TheScreen();
+    for (LONG y = rect.top; y < rect.bottom; ++y)
+        for (LONG x = rect.left; x < rect.right; ++x)
+            if (CellVisible(dc, x, y, nullptr))
+                screen.Put(dc.origin.x + x, dc.origin.y + y, L' ', dc.textColour, colour, 0);
+}
+
+} // namespace wce::gdi
+
+using namespace wce::gdi;
+
+WINAPI_BEGIN
+
+HDC WINAPI GetDC(HWND hWnd)
+{
+    if (hWnd && !wce::window::Find(hWnd))
+        return nullptr;
+    return OpenWindowDC(hWnd, DcArea::Client, nullptr);
+}
+
+int WINAPI ReleaseDC(HWND, HDC hDC)
+{
+    return CloseWindowDC(hDC) ? 1 : 0;
+}
+
+HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ hgdiobj)
+{
+    DeviceContext *dc = FindDC(hdc);
+    GdiObject *o = FindObject(hgdiobj);
+    if (!dc || !o)
+        return nullptr;
+    HGDIOBJ *slot = nullptr;
+    switch (o->type) {
+    case OBJ_FONT:
+        slot = reinterpret_cast<HGDIOBJ *>(&dc->font);
+        break;
+    case OBJ_BRUSH:
+        slot = reinterpret_cast<HGDIOBJ *>(&dc->brush);
+        break;
+    case OBJ_PEN:
+        slot = reinterpret_cast<HGDIOBJ *>(&dc->pen);
+        break;
+    default:
+        return nullptr;
+    }
+    HGDIOBJ previous = *slot;
+    Select(slot, hgdiobj);
+    return previous;
+}
+
+int WINAPI GetDeviceCaps(HDC hdc, int nIndex)
+{
+    switch (nIndex) {
+    case LOGPIXELSX:
+    case LOGPIXELSY: {
+        std::string value = wce::device::Setting("logpixelsy", "96");
+        int dpi = std::atoi(value.c_str());
+        return dpi > 0 ? dpi : 96;
+    }
+    case HORZRES:
+        return wce::TheScreen().Width();
+    case VERTRES:
+        return wce::TheScreen().Height();
+    case BITSPIXEL:
+        return 24;
+    case PLANES:
+        return 1;
+    case NUMCOLORS:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+COLORREF WINAPI SetTextColor(HDC hdc, COLORREF crColor)
+{
+    DeviceContext *dc = FindDC(hdc);
+    if (!dc)
+        return CLR_INVALID;
+    COLORREF previous = dc->textColour;
+    dc->textColour = crColor;
+    return previous;
+}
+
+COLORREF WINAPI GetTextColor(HDC hdc)
+{
+    DeviceContext *dc = FindDC(hdc);
+    return dc ? dc->textColour : CLR_INVALID;
+}
+
+COLORREF WINAPI SetBkColor(HDC hdc, COLORREF crColor)
+{
+    DeviceContext *dc = FindDC(hdc);
+    if (!dc)
+        return CLR_INVALID;
+    COLORREF previous = dc->backColour;
+    dc->backColour = crColor;
+    return previous;
+}
+
+COLORREF WINAPI GetBkColor(HDC hdc)
+{
+    DeviceContext *dc = FindDC(hdc);
+    return dc ? dc->backColour : CLR_INVALID;
+}
+
+int WINAPI SetBkMode(HDC hdc, int iBkMode)
+{
+    DeviceContext *dc = FindDC(hdc);
+    if (!dc || (iBkMode != OPAQUE && iBkMode != TRANSPARENT))
+        return 0;
+    int previous = dc->backMode;
+    dc->backMode = iBkMode;
+    return previous;
+}
+
+int WINAPI GetBkMode(HDC hdc)
+{
+    DeviceContext *dc = FindDC(hdc);
+    return dc ? dc->backMode : 0;
+}
+
+WINAPI_END

@@ -1,0 +1,280 @@
+// GDI objects: stock objects, fonts, brushes and pens, their lifetime and
+// the count of live ones that tests use to find leaks.
+#include "gdi/objects.h"
+#include "gdi/gdi_diag.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace wce::gdi
+{
+
+namespace
+{
+
+constexpr uintptr_t ObjectTag = uintptr_t{0x47} << 32;
+constexpr uintptr_t TagMask = uintptr_t{0xFF} << 32;
+
+struct Slot {
+    std::unique_ptr<GdiObject> object;
+    uint16_t generation = 1;
+};
+
+std::vector<Slot> &Slots()
+{
+    static std::vector<Slot> slots;
+    return slots;
+}
+
+std::vector<size_t> &FreeSlots()
+{
+    static std::vector<size_t> free;
+    return free;
+}
+
+HGDIOBJ Store(const GdiObject &object)
+{
+    auto &slots = Slots();
+    size_t slot;
+    if (!FreeSlots().empty()) {
+        slot = FreeSlots().back();
+        FreeSlots().pop_back();
+    } else {
+        slot = slots.size();
+        slots.emplace_back();
+    }
+    slots[slot].object = std::make_unique<GdiObject>(object);
+    uintptr_t value =
+        ObjectTag | (static_cast<uintptr_t>(slots[slot].generation) << 16) | (slot + 1);
+    return reinterpret_cast<HGDIOBJ>(value);
+}
+
+void Free(HGDIOBJ handle)
+{
+    size_t slot = (reinterpret_cast<uintptr_t>(handle) & 0xFFFF) - 1;
+    auto &entry = Slots()[slot];
+    entry.object.reset();
+    entry.generation = static_cast<uint16_t>(entry.generation % 0xFFFF + 1);
+    FreeSlots().push_back(slot);
+}
+
+LOGFONTW MakeFont(LONG height, LONG width, LONG weight, BYTE charSet, BYTE pitchAndFamily,
+                  const wchar_t *face)
+{
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    lf.lfWidth = width;
+    lf.lfWeight = weight;
+    lf.lfCharSet = charSet;
+    lf.lfOutPrecision = OUT_STRING_PRECIS;
+    lf.lfClipPrecision = CLIP_STROKE_PRECIS;
+    lf.lfQuality = DRAFT_QUALITY;
+    lf.lfPitchAndFamily = pitchAndFamily;
+    std::wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    return lf;
+}
+
+GdiObject StockBrush(UINT style, COLORREF colour)
+{
+    GdiObject o;
+    o.type = OBJ_BRUSH;
+    o.brush = LOGBRUSH{style, colour, 0};
+    o.permanent = true;
+    return o;
+}
+
+GdiObject StockPen(UINT style, COLORREF colour)
+{
+    GdiObject o;
+    o.type = OBJ_PEN;
+    o.pen = LOGPEN{style, POINT{1, 0}, colour};
+    o.permanent = true;
+    return o;
+}
+
+GdiObject StockFont(const LOGFONTW &lf)
+{
+    GdiObject o;
+    o.type = OBJ_FONT;
+    o.font = lf;
+    o.permanent = true;
+    return o;
+}
+
+// The stock objects, indexed as GetStockObject numbers them.
+std::vector<HGDIOBJ> &StockObjects()
+{
+    static std::vector<HGDIOBJ> stock = [] {
+        std::vector<HGDIOBJ> objects(DEFAULT_GUI_FONT + 1, nullptr);
+        objects[WHITE_BRUSH] = Store(StockBrush(BS_SOLID, RGB(255, 255, 255)));
+        objects[LTGRAY_BRUSH] = Store(StockBrush(BS_SOLID, RGB(192, 192, 192)));
+        objects[GRAY_BRUSH] = Store(StockBrush(BS_SOLID, RGB(128, 128, 128)));
+        objects[DKGRAY_BRUSH] = Store(StockBrush(BS_SOLID, RGB(64, 64, 64)));
+        objects[BLACK_BRUSH] = Store(StockBrush(BS_SOLID, RGB(0, 0, 0)));
+        objects[NULL_BRUSH] = Store(StockBrush(BS_NULL, RGB(0, 0, 0)));
+        objects[WHITE_PEN] = Store(StockPen(PS_SOLID, RGB(255, 255, 255)));
+        objects[BLACK_PEN] = Store(StockPen(PS_SOLID, RGB(0, 0, 0)));
+        objects[NULL_PEN] = Store(StockPen(PS_NULL, RGB(0, 0, 0)));
+        objects[OEM_FIXED_FONT] = Store(StockFont(
+            MakeFont(12, 8, FW_NORMAL, OEM_CHARSET, FIXED_PITCH | FF_MODERN, L"Terminal")));
+        objects[ANSI_FIXED_FONT] = Store(StockFont(
+            MakeFont(12, 9, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN, L"Courier")));
+        objects[ANSI_VAR_FONT] = Store(StockFont(
+            MakeFont(12, 9, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, L"MS Sans Serif")));
+        LOGFONTW system =
+            MakeFont(16, 7, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, L"System");
+        objects[SYSTEM_FONT] = Store(StockFont(system));
+        objects[DEVICE_DEFAULT_FONT] = Store(StockFont(system));
+        objects[SYSTEM_FIXED_FONT] = Store(StockFont(
+            MakeFont(15, 8, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN, L"Fixedsys")));
+        objects[DEFAULT_GUI_FONT] = Store(StockFont(
+            MakeFont(-11, 0, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, L"Tahoma")));
+        return objects;
+    }();
+    return stock;
+}
+
+} // namespace
+
+GdiObject *FindObject(HGDIOBJ handle)
+{
+    auto value = reinterpret_cast<uintptr_t>(handle);
+    if ((value & TagMask) != ObjectTag || (value >> 40) != 0)
+        return nullptr;
+    size_t low = value & 0xFFFF;
+    auto generation = static_cast<uint16_t>((value >> 16) & 0xFFFF);
+    auto &slots = Slots();
+    if (low == 0 || low > slots.size() || slots[low - 1].generation != generation)
+        return nullptr;
+    return slots[low - 1].object.get();
+}
+
+HGDIOBJ PermanentObject(const GdiObject &object)
+{
+    GdiObject permanent = object;
+    permanent.permanent = true;
+    return Store(permanent);
+}
+
+bool BrushColour(HBRUSH brush, COLORREF *colour)
+{
+    auto value = reinterpret_cast<uintptr_t>(brush);
+    if (value > 0 && value <= 31) {
+        *colour = GetSysColor(static_cast<int>(value - 1));
+        return true;
+    }
+    GdiObject *o = FindObject(brush);
+    if (!o || o->type != OBJ_BRUSH || o->brush.lbStyle == BS_NULL)
+        return false;
+    *colour = o->brush.lbColor;
+    return true;
+}
+
+size_t LiveObjectCount()
+{
+    size_t count = 0;
+    for (auto &slot : Slots())
+        if (slot.object && !slot.object->permanent)
+            ++count;
+    return count;
+}
+
+} // namespace wce::gdi
+
+using namespace wce::gdi;
+
+WINAPI_BEGIN
+
+HGDIOBJ WINAPI GetStockObject(int fnObject)
+{
+    auto &stock = StockObjects();
+    if (fnObject < 0 || static_cast<size_t>(fnObject) >= stock.size())
+        return nullptr;
+    return stock[static_cast<size_t>(fnObject)];
+}
+
+DWORD WINAPI GetObjectType(HGDIOBJ h)
+{
+    GdiObject *o = FindObject(h);
+    if (o)
+        return o->type;
+    return IsDeviceContext(h) ? OBJ_DC : 0;
+}
+
+int WINAPI GetObjectW(HGDIOBJ hgdiobj, int cbBuffer, LPVOID lpvObject)
+{
+    GdiObject *o = FindObject(hgdiobj);
+    if (!o)
+        return 0;
+    const void *data = nullptr;
+    size_t size = 0;
+    switch (o->type) {
+    case OBJ_FONT:
+        data = &o->font;
+        size = sizeof o->font;
+        break;
+    case OBJ_BRUSH:
+        data = &o->brush;
+        size = sizeof o->brush;
+        break;
+    case OBJ_PEN:
+        data = &o->pen;
+        size = sizeof o->pen;
+        break;
+    default:
+        return 0;
+    }
+    if (!lpvObject)
+        return static_cast<int>(size);
+    if (cbBuffer <= 0)
+        return 0;
+    size_t copied = std::min(size, static_cast<size_t>(cbBuffer));
+    std::memcpy(lpvObject, data, copied);
+    return static_cast<int>(copied);
+}
+
+HFONT WINAPI CreateFontIndirectW(const LOGFONTW *lplf)
+{
+    if (!lplf)
+        return nullptr;
+    GdiObject o;
+    o.type = OBJ_FONT;
+    o.font = *lplf;
+    o.font.lfFaceName[LF_FACESIZE - 1] = L'\0';
+    return static_cast<HFONT>(Store(o));
+}
+
+HBRUSH WINAPI CreateSolidBrush(COLORREF crColor)
+{
+    GdiObject o;
+    o.type = OBJ_BRUSH;
+    o.brush = LOGBRUSH{BS_SOLID, crColor, 0};
+    return static_cast<HBRUSH>(Store(o));
+}
+
+HPEN WINAPI CreatePen(int fnPenStyle, int nWidth, COLORREF crColor)
+{
+    GdiObject o;
+    o.type = OBJ_PEN;
+    o.pen = LOGPEN{static_cast<UINT>(fnPenStyle), POINT{nWidth, 0}, crColor};
+    return static_cast<HPEN>(Store(o));
+}
+
+// Stock objects and system colour brushes are never deleted, and deleting
+// them is harmless.  An object still selected into a DC is not deleted.
+BOOL WINAPI DeleteObject(HGDIOBJ hObject)
+{
+    GdiObject *o = FindObject(hObject);
+    if (!o)
+        return FALSE;
+    if (o->permanent)
+        return TRUE;
+    if (o->selections > 0)
+        return FALSE;
+    Free(hObject);
+    return TRUE;
+}
+
+WINAPI_END

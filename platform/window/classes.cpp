@@ -1,0 +1,140 @@
+// Window classes: names compare without regard to case; each class has an
+// atom, and the classes the system predefines keep their well-known atoms
+// so dialog templates can name them by ordinal.
+#include "window/classes.h"
+
+#include <algorithm>
+#include <cwctype>
+
+namespace wce::window
+{
+
+namespace
+{
+
+std::vector<std::unique_ptr<WindowClass>> &Classes()
+{
+    static std::vector<std::unique_ptr<WindowClass>> classes;
+    return classes;
+}
+
+ATOM g_nextAtom = 0xC000;
+
+struct PredefinedAtom {
+    const wchar_t *name;
+    ATOM atom;
+};
+
+constexpr PredefinedAtom PredefinedAtoms[] = {
+    {L"Button", 0x0080},    {L"Edit", 0x0081},     {L"Static", 0x0082}, {L"ListBox", 0x0083},
+    {L"ScrollBar", 0x0084}, {L"ComboBox", 0x0085}, {L"#32770", 0x8002},
+};
+
+bool SameName(std::wstring_view a, std::wstring_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
+}
+
+ATOM AtomFor(std::wstring_view name)
+{
+    for (const auto &predefined : PredefinedAtoms)
+        if (SameName(name, predefined.name))
+            return predefined.atom;
+    return g_nextAtom++;
+}
+
+} // namespace
+
+WindowClass *FindClass(LPCWSTR nameOrAtom)
+{
+    if (!nameOrAtom)
+        return nullptr;
+    for (auto &cls : Classes()) {
+        if (IS_INTRESOURCE(nameOrAtom)) {
+            if (cls->atom == static_cast<ATOM>(reinterpret_cast<uintptr_t>(nameOrAtom)))
+                return cls.get();
+        } else if (SameName(cls->name, nameOrAtom)) {
+            return cls.get();
+        }
+    }
+    return nullptr;
+}
+
+} // namespace wce::window
+
+using namespace wce::window;
+
+WINAPI_BEGIN
+
+ATOM WINAPI RegisterClassW(const WNDCLASSW *wc)
+{
+    if (!wc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) || !wc->lpfnWndProc ||
+        wc->cbClsExtra < 0 || wc->cbWndExtra < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (FindClass(wc->lpszClassName)) {
+        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+        return 0;
+    }
+    auto cls = std::make_unique<WindowClass>();
+    cls->name = wc->lpszClassName;
+    cls->atom = AtomFor(cls->name);
+    cls->info = *wc;
+    cls->info.lpszClassName = nullptr; // the name lives in cls->name
+    cls->info.lpszMenuName = nullptr;
+    cls->classExtra.assign(static_cast<size_t>(wc->cbClsExtra), 0);
+    ATOM atom = cls->atom;
+    Classes().push_back(std::move(cls));
+    return atom;
+}
+
+BOOL WINAPI UnregisterClassW(LPCWSTR lpClassName, HINSTANCE)
+{
+    WindowClass *cls = FindClass(lpClassName);
+    if (!cls) {
+        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        return FALSE;
+    }
+    if (cls->windowCount > 0) {
+        SetLastError(ERROR_CLASS_HAS_WINDOWS);
+        return FALSE;
+    }
+    auto &classes = Classes();
+    classes.erase(std::find_if(classes.begin(), classes.end(),
+                               [cls](const auto &entry) { return entry.get() == cls; }));
+    return TRUE;
+}
+
+BOOL WINAPI GetClassInfoW(HINSTANCE, LPCWSTR lpClassName, LPWNDCLASSW lpWndClass)
+{
+    WindowClass *cls = FindClass(lpClassName);
+    if (!cls || !lpWndClass) {
+        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        return FALSE;
+    }
+    *lpWndClass = cls->info;
+    lpWndClass->lpszClassName = cls->name.c_str();
+    return TRUE;
+}
+
+int WINAPI GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount)
+{
+    std::wstring name;
+    if (Window *w = Find(hWnd))
+        name = w->windowClass->name;
+    else if (!ForeignClassName(hWnd, &name)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    if (!lpClassName || nMaxCount <= 0)
+        return 0;
+    size_t count = std::min(name.size(), static_cast<size_t>(nMaxCount - 1));
+    std::wmemcpy(lpClassName, name.data(), count);
+    lpClassName[count] = L'\0';
+    return static_cast<int>(count);
+}
+
+WINAPI_END

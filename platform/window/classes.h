@@ -1,0 +1,19 @@
+// classes.h - looking up registered window classes.
+#ifndef WCE_WINDOW_CLASSES_H
+#define WCE_WINDOW_CLASSES_H
+
+#include "window/window.h"
+
+namespace wce::window
+{
+
+// A class by name (any case) or by atom (MAKEINTATOM), or null.
+WindowClass *FindClass(LPCWSTR nameOrAtom);
+
+// The class name and title of a foreign window (directory.cpp).
+bool ForeignClassName(HWND hwnd, std::wstring *name);
+bool ForeignTitle(HWND hwnd, std::wstring *title);
+
+} // namespace wce::window
+
+#endif

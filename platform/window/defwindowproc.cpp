@@ -1,0 +1,137 @@
+// The default handling of messages that a window procedure passes on.
+#include "window/directory.h"
+#include "window/handles.h"
+
+#include <algorithm>
+
+using namespace wce::window;
+
+namespace
+{
+
+LRESULT OnNcCreate(Window &w, const CREATESTRUCTW *cs)
+{
+    if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
+        w.text = cs->lpszName;
+    return TRUE;
+}
+
+LRESULT OnSetText(Window &w, LPCWSTR text)
+{
+    w.text = text ? text : L"";
+    if (!IsChildWindow(w)) {
+        w.needsFramePaint = true;
+        PublishTopLevelWindows();
+    }
+    return TRUE;
+}
+
+LRESULT OnGetText(const Window &w, WPARAM capacity, LPWSTR buffer)
+{
+    if (!buffer || capacity == 0)
+        return 0;
+    size_t count = std::min(w.text.size(), static_cast<size_t>(capacity - 1));
+    std::wmemcpy(buffer, w.text.data(), count);
+    buffer[count] = L'\0';
+    return static_cast<LRESULT>(count);
+}
+
+LRESULT OnPaint(HWND hwnd)
+{
+    PAINTSTRUCT ps;
+    if (BeginPaint(hwnd, &ps))
+        EndPaint(hwnd, &ps);
+    return 0;
+}
+
+LRESULT OnEraseBackground(const Window &w, HDC hdc)
+{
+    HBRUSH brush = w.windowClass->info.hbrBackground;
+    if (!brush)
+        return 0;
+    // A class brush may be given as a system colour index plus one.
+    auto value = reinterpret_cast<uintptr_t>(brush);
+    if (value > 0 && value <= 31)
+        brush = GetSysColorBrush(static_cast<int>(value - 1));
+    RECT client{};
+    GetClientRect(w.handle, &client);
+    FillRect(hdc, &client, brush);
+    return 1;
+}
+
+LRESULT OnControlColour(HDC hdc, UINT message)
+{
+    bool field = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
+    SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(hdc, GetSysColor(field ? COLOR_WINDOW : COLOR_BTNFACE));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(field ? COLOR_WINDOW : COLOR_BTNFACE));
+}
+
+LRESULT OnActivate(HWND hwnd, WPARAM wParam)
+{
+    if (LOWORD(wParam) == WA_INACTIVE)
+        return 0;
+    HWND focus = GetFocus();
+    if (!focus || !IsDescendant(hwnd, focus))
+        SetFocus(hwnd);
+    return 0;
+}
+
+LRESULT OnMouseActivate()
+{
+    return MA_ACTIVATE;
+}
+
+} // namespace
+
+WINAPI_BEGIN
+
+LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    Window *w = Find(hWnd);
+    if (!w)
+        return 0;
+    switch (Msg) {
+    case WM_NCCREATE:
+        return OnNcCreate(*w, reinterpret_cast<const CREATESTRUCTW *>(lParam));
+    case WM_SETTEXT:
+        return OnSetText(*w, reinterpret_cast<LPCWSTR>(lParam));
+    case WM_GETTEXT:
+        return OnGetText(*w, wParam, reinterpret_cast<LPWSTR>(lParam));
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(w->text.size());
+    case WM_CLOSE:
+        DestroyWindow(hWnd);
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE)
+            Send(hWnd, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_NCPAINT:
+        PaintFrame(hWnd);
+        return 0;
+    case WM_PAINT:
+        return OnPaint(hWnd);
+    case WM_ERASEBKGND:
+        return OnEraseBackground(*w, reinterpret_cast<HDC>(wParam));
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        return OnControlColour(reinterpret_cast<HDC>(wParam), Msg);
+    case WM_ACTIVATE:
+        return OnActivate(hWnd, wParam);
+    case WM_MOUSEACTIVATE:
+        return OnMouseActivate();
+    case WM_SETFONT:
+    case WM_GETFONT:
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+WINAPI_END

@@ -1,0 +1,422 @@
+// The cross-process window directory (see directory.h).
+#include "window/directory.h"
+#include "window/classes.h"
+#include "window/handles.h"
+
+#include "device/device.h"
+#include "display/display.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <cwctype>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace wce::window
+{
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+struct ListedWindow {
+    uintptr_t id = 0;
+    std::wstring className;
+    std::wstring title;
+};
+
+struct ForeignRef {
+    std::string stem; // the owning copy's file name stem
+    uintptr_t id = 0;
+};
+
+struct Directory {
+    fs::path dir;
+    std::string stem;
+    int lockFd = -1;
+    int fifoFd = -1;
+    int fifoKeepAlive = -1; // our own writer, so the FIFO never reports end of file
+    std::vector<ForeignRef> foreign;
+
+    pid_t owner = 0;
+
+    ~Directory()
+    {
+        // A forked child that ends must not take its parent's entry along.
+        if (lockFd < 0 || owner != getpid())
+            return;
+        std::error_code ignored;
+        fs::remove(dir / (stem + ".list"), ignored);
+        fs::remove(dir / (stem + ".fifo"), ignored);
+        fs::remove(dir / (stem + ".lock"), ignored);
+        close(fifoFd);
+        close(fifoKeepAlive);
+        close(lockFd);
+    }
+};
+
+Directory &TheDirectory()
+{
+    static Directory directory;
+    return directory;
+}
+
+std::string ToUtf8(const std::wstring &text)
+{
+    std::string out;
+    for (wchar_t wc : text) {
+        auto c = static_cast<uint32_t>(wc);
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::wstring FromUtf8(const std::string &text)
+{
+    std::wstring out;
+    for (size_t i = 0; i < text.size();) {
+        auto c = static_cast<unsigned char>(text[i]);
+        int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+        uint32_t value = extra == 0 ? c : c & (0x3F >> extra);
+        ++i;
+        for (int k = 0; k < extra && i < text.size(); ++k, ++i)
+            value = (value << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+        out.push_back(static_cast<wchar_t>(value));
+    }
+    return out;
+}
+
+// Tabs, newlines and backslashes are escaped so one window is one line.
+std::string Escape(const std::wstring &text)
+{
+    std::string out;
+    for (char c : ToUtf8(text)) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out.push_back(c);
+    }
+    return out;
+}
+
+std::wstring Unescape(const std::string &text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out.push_back(text[i]);
+            continue;
+        }
+        char next = text[++i];
+        out.push_back(next == 't' ? '\t' : next == 'n' ? '\n' : next);
+    }
+    return FromUtf8(out);
+}
+
+std::vector<ListedWindow> ReadListing(const fs::path &file)
+{
+    std::vector<ListedWindow> windows;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t tab1 = line.find('\t');
+        size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
+        if (tab2 == std::string::npos)
+            continue;
+        ListedWindow w;
+        w.id = std::strtoull(line.substr(0, tab1).c_str(), nullptr, 10);
+        w.className = Unescape(line.substr(tab1 + 1, tab2 - tab1 - 1));
+        w.title = Unescape(line.substr(tab2 + 1));
+        windows.push_back(std::move(w));
+    }
+    return windows;
+}
+
+enum class Liveness { Alive, Dead };
+
+// Tries the copy's lock: whoever can take it knows the copy is gone.
+Liveness ProbeCopy(const fs::path &dir, const std::string &stem)
+{
+    int fd = open((dir / (stem + ".lock")).c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return Liveness::Dead;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return Liveness::Alive;
+    }
+    std::error_code ignored;
+    fs::remove(dir / (stem + ".list"), ignored);
+    fs::remove(dir / (stem + ".fifo"), ignored);
+    fs::remove(dir / (stem + ".lock"), ignored);
+    close(fd);
+    return Liveness::Dead;
+}
+
+fs::path CurrentDirectoryPath()
+{
+    Directory &d = TheDirectory();
+    if (d.lockFd >= 0)
+        return d.dir;
+    return device::DataDirectory() / "windows";
+}
+
+// The other copies on this device that are alive.
+std::vector<std::string> LiveCopies()
+{
+    std::vector<std::string> stems;
+    fs::path dir = CurrentDirectoryPath();
+    std::error_code error;
+    for (const auto &entry : fs::directory_iterator(dir, error)) {
+        if (entry.path().extension() != ".lock")
+            continue;
+        std::string stem = entry.path().stem().string();
+        if (stem == TheDirectory().stem)
+            continue;
+        if (ProbeCopy(dir, stem) == Liveness::Alive)
+            stems.push_back(stem);
+    }
+    std::sort(stems.begin(), stems.end());
+    return stems;
+}
+
+bool Open()
+{
+    Directory &d = TheDirectory();
+    if (d.lockFd >= 0)
+        return true;
+    d.dir = device::DataDirectory() / "windows";
+    std::error_code error;
+    fs::create_directories(d.dir, error);
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    d.stem =
+        std::to_string(getpid()) + "-" + std::to_string(ts.tv_sec) + std::to_string(ts.tv_nsec);
+    // The lock is taken before the file gets its name, so nobody can see
+    // an unlocked lock file of a live copy and take it for a dead one.
+    fs::path unnamed = d.dir / (d.stem + ".lock.new");
+    int lock = open(unnamed.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock < 0)
+        return false;
+    if (flock(lock, LOCK_EX | LOCK_NB) != 0 ||
+        rename(unnamed.c_str(), (d.dir / (d.stem + ".lock")).c_str()) != 0) {
+        close(lock);
+        return false;
+    }
+    std::string fifo = (d.dir / (d.stem + ".fifo")).string();
+    if (mkfifo(fifo.c_str(), 0600) == 0) {
+        d.fifoFd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        d.fifoKeepAlive = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    }
+    d.lockFd = lock;
+    d.owner = getpid();
+    LiveCopies(); // clears away what dead copies left
+    return true;
+}
+
+bool Matches(const std::wstring &value, LPCWSTR wanted)
+{
+    if (!wanted)
+        return true;
+    std::wstring_view w(wanted);
+    return value.size() == w.size() &&
+           std::equal(value.begin(), value.end(), w.begin(),
+                      [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
+}
+
+bool ClassMatches(const WindowClass &cls, LPCWSTR wanted)
+{
+    if (!wanted)
+        return true;
+    if (IS_INTRESOURCE(wanted))
+        return cls.atom == static_cast<ATOM>(reinterpret_cast<uintptr_t>(wanted));
+    return Matches(cls.name, wanted);
+}
+
+HWND ForeignHandle(const std::string &stem, uintptr_t id)
+{
+    auto &foreign = TheDirectory().foreign;
+    for (size_t i = 0; i < foreign.size(); ++i)
+        if (foreign[i].stem == stem && foreign[i].id == id)
+            return reinterpret_cast<HWND>(ForeignBit | (i + 1));
+    foreign.push_back(ForeignRef{stem, id});
+    return reinterpret_cast<HWND>(ForeignBit | foreign.size());
+}
+
+const ForeignRef *Resolve(HWND hwnd)
+{
+    if (!IsForeign(hwnd))
+        return nullptr;
+    size_t index = (reinterpret_cast<uintptr_t>(hwnd) & ~ForeignBit) - 1;
+    auto &foreign = TheDirectory().foreign;
+    return index < foreign.size() ? &foreign[index] : nullptr;
+}
+
+bool LookUp(HWND hwnd, ListedWindow *out)
+{
+    const ForeignRef *ref = Resolve(hwnd);
+    if (!ref)
+        return false;
+    fs::path dir = CurrentDirectoryPath();
+    if (ProbeCopy(dir, ref->stem) == Liveness::Dead)
+        return false;
+    for (auto &w : ReadListing(dir / (ref->stem + ".list")))
+        if (w.id == ref->id) {
+            *out = w;
+            return true;
+        }
+    return false;
+}
+
+void ServeRequest(const std::string &line)
+{
+    if (line.rfind("foreground ", 0) != 0)
+        return;
+    auto id = static_cast<uintptr_t>(std::strtoull(line.c_str() + 11, nullptr, 10));
+    HWND hwnd = reinterpret_cast<HWND>(id);
+    if (!Find(hwnd) || IsChildWindow(*Find(hwnd)))
+        return;
+    SetForegroundWindow(hwnd);
+    if (Display *display = CurrentDisplay())
+        display->OnForeground(hwnd);
+}
+
+} // namespace
+
+void PublishTopLevelWindows()
+{
+    if (!Open())
+        return;
+    Directory &d = TheDirectory();
+    std::ostringstream listing;
+    for (HWND hwnd : TopLevelWindows()) {
+        Window *w = Find(hwnd);
+        if (!w || !w->created || w->destroying)
+            continue;
+        listing << reinterpret_cast<uintptr_t>(hwnd) << '\t' << Escape(w->windowClass->name) << '\t'
+                << Escape(w->text) << '\n';
+    }
+    fs::path temporary = d.dir / (d.stem + ".list.new");
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << listing.str();
+    }
+    std::error_code error;
+    fs::rename(temporary, d.dir / (d.stem + ".list"), error);
+}
+
+int ForeignRequestFd()
+{
+    return TheDirectory().fifoFd;
+}
+
+void ProcessForeignRequests()
+{
+    Directory &d = TheDirectory();
+    if (d.fifoFd < 0)
+        return;
+    std::string pending;
+    char buffer[512];
+    for (;;) {
+        ssize_t got = read(d.fifoFd, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        pending.append(buffer, static_cast<size_t>(got));
+    }
+    std::istringstream lines(pending);
+    std::string line;
+    while (std::getline(lines, line))
+        ServeRequest(line);
+}
+
+BOOL RequestForeignForeground(HWND foreign)
+{
+    const ForeignRef *ref = Resolve(foreign);
+    ListedWindow listed;
+    if (!ref || !LookUp(foreign, &listed))
+        return FALSE;
+    fs::path fifo = CurrentDirectoryPath() / (ref->stem + ".fifo");
+    int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return FALSE;
+    std::string request = "foreground " + std::to_string(ref->id) + "\n";
+    bool sent = write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size());
+    close(fd);
+    return sent;
+}
+
+bool ForeignWindowAlive(HWND foreign)
+{
+    ListedWindow listed;
+    return LookUp(foreign, &listed);
+}
+
+bool ForeignClassName(HWND hwnd, std::wstring *name)
+{
+    ListedWindow listed;
+    if (!LookUp(hwnd, &listed))
+        return false;
+    *name = listed.className;
+    return true;
+}
+
+bool ForeignTitle(HWND hwnd, std::wstring *title)
+{
+    ListedWindow listed;
+    if (!LookUp(hwnd, &listed))
+        return false;
+    *title = listed.title;
+    return true;
+}
+
+} // namespace wce::window
+
+using namespace wce::window;
+
+WINAPI_BEGIN
+
+HWND WINAPI FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName)
+{
+    for (HWND hwnd : TopLevelWindows()) {
+        Window *w = Find(hwnd);
+        if (w && w->created && !w->destroying && ClassMatches(*w->windowClass, lpClassName) &&
+            Matches(w->text, lpWindowName))
+            return hwnd;
+    }
+    // Atoms are local to a process; other copies are searched by name only.
+    if (lpClassName && IS_INTRESOURCE(lpClassName))
+        return nullptr;
+    fs::path dir = CurrentDirectoryPath();
+    for (const std::string &stem : LiveCopies())
+        for (const ListedWindow &w : ReadListing(dir / (stem + ".list")))
+            if (Matches(w.className, lpClassName) && Matches(w.title, lpWindowName))
+                return ForeignHandle(stem, w.id);
+    return nullptr;
+}
+
+WINAPI_END

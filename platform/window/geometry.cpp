@@ -1,0 +1,244 @@
+// Where windows are: rectangles, the frame, coordinate mapping and hit
+// testing.  One cell is one pixel.  WS_BORDER draws a one-cell frame;
+// WS_CAPTION adds a caption row under the top frame line.
+#include "window/handles.h"
+
+#include <algorithm>
+
+namespace wce::window
+{
+
+RECT FrameInsets(DWORD style, LONG height)
+{
+    RECT insets{0, 0, 0, 0};
+    if (!(style & (WS_BORDER | WS_DLGFRAME)))
+        return insets;
+    if ((style & WS_CAPTION) == WS_CAPTION)
+        return RECT{1, 2, 1, 1};
+    if (height < MinFullFrameHeight)
+        return RECT{1, 0, 1, 0};
+    return RECT{1, 1, 1, 1};
+}
+
+RECT WindowRectOnScreen(const Window &w)
+{
+    RECT r = w.rect;
+    if (IsChildWindow(w)) {
+        if (Window *p = Find(w.parent)) {
+            RECT pc = ClientRectOnScreen(*p);
+            OffsetRect(&r, pc.left, pc.top);
+        }
+    }
+    return r;
+}
+
+RECT ClientRectOnScreen(const Window &w)
+{
+    RECT r = WindowRectOnScreen(w);
+    RECT in = FrameInsets(w.style, r.bottom - r.top);
+    r.left += in.left;
+    r.top += in.top;
+    r.right = std::max(r.left, r.right - in.right);
+    r.bottom = std::max(r.top, r.bottom - in.bottom);
+    return r;
+}
+
+bool IsShown(const Window &w)
+{
+    for (const Window *v = &w; v; v = IsChildWindow(*v) ? Find(v->parent) : nullptr)
+        if (!(v->style & WS_VISIBLE))
+            return false;
+    return true;
+}
+
+namespace
+{
+
+bool Inside(const RECT &r, POINT pt)
+{
+    return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;
+}
+
+HWND DeepestChildAt(const Window &w, POINT screen)
+{
+    if (!Inside(ClientRectOnScreen(w), screen))
+        return w.handle;
+    for (HWND child : w.children) {
+        Window *c = Find(child);
+        if (c && (c->style & WS_VISIBLE) && Inside(WindowRectOnScreen(*c), screen))
+            return DeepestChildAt(*c, screen);
+    }
+    return w.handle;
+}
+
+POINT ClientOrigin(HWND hwnd)
+{
+    Window *w = Find(hwnd);
+    if (!w)
+        return POINT{0, 0};
+    RECT r = ClientRectOnScreen(*w);
+    return POINT{r.left, r.top};
+}
+
+void Relocate(Window &w, const RECT &rect)
+{
+    HWND hwnd = w.handle;
+    bool shown = IsShown(w);
+    RECT before = WindowRectOnScreen(w);
+    bool moved = rect.left != w.rect.left || rect.top != w.rect.top;
+    bool sized = rect.right - rect.left != w.rect.right - w.rect.left ||
+                 rect.bottom - rect.top != w.rect.bottom - w.rect.top;
+    if (!moved && !sized)
+        return;
+    w.rect = rect;
+    if (shown) {
+        InvalidateScreenArea(before);
+        InvalidateTree(hwnd);
+    }
+    if (sized) {
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        Send(hwnd, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
+    }
+    if (moved && Find(hwnd))
+        Send(hwnd, WM_MOVE, 0, MAKELPARAM(rect.left, rect.top));
+}
+
+} // namespace
+
+HWND HitTest(POINT screen)
+{
+    for (HWND top : TopLevelWindows()) {
+        Window *w = Find(top);
+        if (w && (w->style & WS_VISIBLE) && Inside(WindowRectOnScreen(*w), screen))
+            return DeepestChildAt(*w, screen);
+    }
+    return nullptr;
+}
+
+} // namespace wce::window
+
+using namespace wce::window;
+
+WINAPI_BEGIN
+
+BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect)
+{
+    Window *w = Find(hWnd);
+    if (!w || !lpRect)
+        return FALSE;
+    RECT r = ClientRectOnScreen(*w);
+    *lpRect = RECT{0, 0, r.right - r.left, r.bottom - r.top};
+    return TRUE;
+}
+
+BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect)
+{
+    Window *w = Find(hWnd);
+    if (!w || !lpRect)
+        return FALSE;
+    *lpRect = WindowRectOnScreen(*w);
+    return TRUE;
+}
+
+BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL, DWORD)
+{
+    if (!lpRect)
+        return FALSE;
+    RECT in = FrameInsets(dwStyle, lpRect->bottom - lpRect->top + MinFullFrameHeight - 1);
+    lpRect->left -= in.left;
+    lpRect->top -= in.top;
+    lpRect->right += in.right;
+    lpRect->bottom += in.bottom;
+    return TRUE;
+}
+
+BOOL WINAPI SetWindowPos(HWND hWnd, HWND, int X, int Y, int cx, int cy, UINT uFlags)
+{
+    Window *w = Find(hWnd);
+    if (!w)
+        return FALSE;
+    RECT r = w->rect;
+    if (!(uFlags & SWP_NOMOVE))
+        OffsetRect(&r, X - r.left, Y - r.top);
+    if (!(uFlags & SWP_NOSIZE)) {
+        r.right = r.left + std::max(cx, 0);
+        r.bottom = r.top + std::max(cy, 0);
+    }
+    Relocate(*w, r);
+    if (!(uFlags & SWP_NOZORDER) && Find(hWnd) && !IsChildWindow(*Find(hWnd)))
+        BringToTop(hWnd);
+    if (Find(hWnd) && (uFlags & SWP_SHOWWINDOW))
+        ShowWindow(hWnd, (uFlags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+    if (Find(hWnd) && (uFlags & SWP_HIDEWINDOW))
+        ShowWindow(hWnd, SW_HIDE);
+    return Find(hWnd) != nullptr;
+}
+
+BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL)
+{
+    return SetWindowPos(hWnd, nullptr, X, Y, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint)
+{
+    if (!Find(hWnd) || !lpPoint)
+        return FALSE;
+    POINT origin = ClientOrigin(hWnd);
+    lpPoint->x += origin.x;
+    lpPoint->y += origin.y;
+    return TRUE;
+}
+
+BOOL WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint)
+{
+    if (!Find(hWnd) || !lpPoint)
+        return FALSE;
+    POINT origin = ClientOrigin(hWnd);
+    lpPoint->x -= origin.x;
+    lpPoint->y -= origin.y;
+    return TRUE;
+}
+
+int WINAPI MapWindowPoints(HWND hWndFrom, HWND hWndTo, LPPOINT lpPoints, UINT cPoints)
+{
+    POINT from = hWndFrom ? ClientOrigin(hWndFrom) : POINT{0, 0};
+    POINT to = hWndTo ? ClientOrigin(hWndTo) : POINT{0, 0};
+    LONG dx = from.x - to.x;
+    LONG dy = from.y - to.y;
+    for (UINT i = 0; lpPoints && i < cPoints; ++i) {
+        lpPoints[i].x += dx;
+        lpPoints[i].y += dy;
+    }
+    return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
+}
+
+// Like Windows, this skips disabled child windows: the point then belongs
+// to the parent.
+HWND WINAPI WindowFromPoint(POINT Point)
+{
+    HWND hit = HitTest(Point);
+    for (Window *w = Find(hit); w && IsChildWindow(*w) && (w->style & WS_DISABLED);
+         w = Find(w->parent))
+        hit = w->parent;
+    return hit;
+}
+
+HWND WINAPI ChildWindowFromPoint(HWND hWndParent, POINT Point)
+{
+    Window *p = Find(hWndParent);
+    if (!p)
+        return nullptr;
+    RECT client = ClientRectOnScreen(*p);
+    POINT screen{Point.x + client.left, Point.y + client.top};
+    if (!Inside(WindowRectOnScreen(*p), screen))
+        return nullptr;
+    for (HWND child : p->children) {
+        Window *c = Find(child);
+        if (c && Inside(WindowRectOnScreen(*c), screen))
+            return child;
+    }
+    return hWndParent;
+}
+
+WINAPI_END

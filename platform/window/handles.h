@@ -1,0 +1,27 @@
+/*
+ * handles.h - the table of this process's windows.  A handle is
+ * (generation << 16) | (slot + 1); bit 31 marks a foreign window.
+ */
+#ifndef WCE_WINDOW_HANDLES_H
+#define WCE_WINDOW_HANDLES_H
+
+#include "window/window.h"
+
+namespace wce::window
+{
+
+constexpr uintptr_t ForeignBit = 0x80000000u;
+
+// A new window in a fresh slot; it is not yet in any z-order list.
+Window &AllocateWindow();
+// Frees the slot: the handle is stale from now on.
+void FreeWindow(HWND hwnd);
+
+std::vector<HWND> &MutableTopLevelWindows();
+
+// Every live window of this process, in no particular order.
+std::vector<HWND> AllWindows();
+
+} // namespace wce::window
+
+#endif

@@ -1,0 +1,247 @@
+// Invalid areas and painting.  Each window keeps its update area as one
+// rectangle (the bounding box of what was invalidated); WM_PAINT is
+// generated for it when the queue is empty, parents before children.
+// Invalidating a window also invalidates the children it overlaps, since
+// a parent paints its background over them.
+#include "window/handles.h"
+
+#include "display/display.h"
+#include "gdi/dc.h"
+
+#include <algorithm>
+
+namespace wce::window
+{
+
+namespace
+{
+
+constexpr COLORREF DesktopColour = RGB(0, 128, 128);
+
+void AddUpdate(Window &w, const RECT &clientRect, bool erase)
+{
+    RECT client{};
+    GetClientRect(w.handle, &client);
+    RECT area;
+    if (!IntersectRect(&area, &clientRect, &client))
+        return;
+    if (w.needsPaint)
+        UnionRect(&w.update, &w.update, &area);
+    else
+        w.update = area;
+    w.needsPaint = true;
+    w.needsErase = w.needsErase || erase;
+}
+
+// `screenRect` in screen cells; reaches the window's frame and children.
+void InvalidateOnScreen(Window &w, const RECT &screenRect, bool erase)
+{
+    RECT whole = WindowRectOnScreen(w);
+    RECT hit;
+    if (!IntersectRect(&hit, &whole, &screenRect))
+        return;
+    RECT client = ClientRectOnScreen(w);
+    if (!EqualRect(&whole, &client) && !(hit.left >= client.left && hit.right <= client.right &&
+                                         hit.top >= client.top && hit.bottom <= client.bottom))
+        w.needsFramePaint = true;
+    RECT local = hit;
+    OffsetRect(&local, -client.left, -client.top);
+    AddUpdate(w, local, erase);
+    std::vector<HWND> children = w.children;
+    for (HWND child : children)
+        if (Window *c = Find(child); c && (c->style & WS_VISIBLE))
+            InvalidateOnScreen(*c, screenRect, erase);
+}
+
+bool FindPaintable(HWND hwnd, HWND *out)
+{
+    Window *w = Find(hwnd);
+    if (!w || !(w->style & WS_VISIBLE))
+        return false;
+    if (w->needsPaint) {
+        *out = hwnd;
+        return true;
+    }
+    for (HWND child : w->children)
+        if (FindPaintable(child, out))
+            return true;
+    return false;
+}
+
+void PaintNow(HWND hwnd)
+{
+    Window *w = Find(hwnd);
+    if (!w || !IsShown(*w))
+        return;
+    if (w->needsFramePaint) {
+        w->needsFramePaint = false;
+        Send(hwnd, WM_NCPAINT, 1, 0);
+    }
+    if (Find(hwnd) && Find(hwnd)->needsPaint)
+        Send(hwnd, WM_PAINT, 0, 0);
+    w = Find(hwnd);
+    if (!w)
+        return;
+    std::vector<HWND> children = w->children;
+    for (HWND child : children)
+        PaintNow(child);
+}
+
+} // namespace
+
+void InvalidateScreenArea(const RECT &screenRect)
+{
+    Screen &screen = TheScreen();
+    RECT area;
+    RECT all{0, 0, screen.Width(), screen.Height()};
+    if (!IntersectRect(&area, &screenRect, &all))
+        return;
+    for (LONG y = area.top; y < area.bottom; ++y)
+        for (LONG x = area.left; x < area.right; ++x)
+            screen.Put(x, y, L' ', RGB(0, 0, 0), DesktopColour, 0);
+    std::vector<HWND> top = TopLevelWindows();
+    for (HWND hwnd : top)
+        if (Window *w = Find(hwnd); w && (w->style & WS_VISIBLE))
+            InvalidateOnScreen(*w, area, true);
+    gdi::RefreshOpenDCs();
+}
+
+void InvalidateTree(HWND hwnd)
+{
+    Window *w = Find(hwnd);
+    if (!w)
+        return;
+    InvalidateOnScreen(*w, WindowRectOnScreen(*w), true);
+    w->needsFramePaint = true;
+    gdi::RefreshOpenDCs();
+}
+
+bool PaintFrames(HWND hwnd)
+{
+    Window *w = Find(hwnd);
+    if (!w || !(w->style & WS_VISIBLE))
+        return false;
+    if (w->needsFramePaint) {
+        w->needsFramePaint = false;
+        Send(hwnd, WM_NCPAINT, 1, 0);
+        return true;
+    }
+    for (HWND child : w->children)
+        if (PaintFrames(child))
+            return true;
+    return false;
+}
+
+bool NextWindowToPaint(HWND *out)
+{
+    // Frames are the window system's to paint; it does so on the way.
+    for (bool painted = true; painted;) {
+        painted = false;
+        std::vector<HWND> top = TopLevelWindows();
+        for (auto it = top.rbegin(); it != top.rend() && !painted; ++it)
+            painted = PaintFrames(*it);
+    }
+    const auto &top = TopLevelWindows();
+    for (auto it = top.rbegin(); it != top.rend(); ++it)
+        if (FindPaintable(*it, out))
+            return true;
+    return false;
+}
+
+void RepaintEverything()
+{
+    Screen &screen = TheScreen();
+    InvalidateScreenArea(RECT{0, 0, screen.Width(), screen.Height()});
+}
+
+} // namespace wce::window
+
+using namespace wce::window;
+
+WINAPI_BEGIN
+
+BOOL WINAPI InvalidateRect(HWND hWnd, const RECT *lpRect, BOOL bErase)
+{
+    if (!hWnd) {
+        for (HWND top : TopLevelWindows())
+            InvalidateRect(top, nullptr, bErase);
+        return TRUE;
+    }
+    Window *w = Find(hWnd);
+    if (!w)
+        return FALSE;
+    RECT client{};
+    GetClientRect(hWnd, &client);
+    RECT area = lpRect ? *lpRect : client;
+    if (!lpRect)
+        w->needsFramePaint = true;
+    RECT onScreen = ClientRectOnScreen(*w);
+    OffsetRect(&area, onScreen.left, onScreen.top);
+    RECT visible;
+    if (IntersectRect(&visible, &area, &onScreen))
+        InvalidateOnScreen(*w, visible, bErase != FALSE);
+    if (!lpRect)
+        w->needsPaint = true; // even an empty client area gets its WM_PAINT
+    return TRUE;
+}
+
+BOOL WINAPI ValidateRect(HWND hWnd, const RECT *lpRect)
+{
+    Window *w = Find(hWnd);
+    if (!w)
+        return FALSE;
+    bool coversAll =
+        !lpRect || (lpRect->left <= w->update.left && lpRect->top <= w->update.top &&
+                    lpRect->right >= w->update.right && lpRect->bottom >= w->update.bottom);
+    if (coversAll) {
+        w->needsPaint = false;
+        w->needsErase = false;
+        w->update = RECT{0, 0, 0, 0};
+    }
+    return TRUE;
+}
+
+BOOL WINAPI UpdateWindow(HWND hWnd)
+{
+    if (!Find(hWnd))
+        return FALSE;
+    PaintNow(hWnd);
+    return TRUE;
+}
+
+HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint)
+{
+    Window *w = Find(hWnd);
+    if (!w || !lpPaint)
+        return nullptr;
+    *lpPaint = PAINTSTRUCT{};
+    if (w->needsFramePaint) {
+        w->needsFramePaint = false;
+        Send(hWnd, WM_NCPAINT, 1, 0);
+        if (!(w = Find(hWnd)))
+            return nullptr;
+    }
+    RECT update = w->needsPaint ? w->update : RECT{0, 0, 0, 0};
+    bool erase = w->needsErase;
+    w->needsPaint = false;
+    w->needsErase = false;
+    w->update = RECT{0, 0, 0, 0};
+    HDC hdc = wce::gdi::OpenWindowDC(hWnd, wce::gdi::DcArea::Client, &update);
+    lpPaint->hdc = hdc;
+    lpPaint->rcPaint = update;
+    if (erase && !IsRectEmpty(&update))
+        lpPaint->fErase = Send(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) == 0;
+    else
+        lpPaint->fErase = FALSE;
+    return hdc;
+}
+
+BOOL WINAPI EndPaint(HWND, const PAINTSTRUCT *lpPaint)
+{
+    if (!lpPaint)
+        return FALSE;
+    wce::gdi::CloseWindowDC(lpPaint->hdc);
+    return TRUE;
+}
+
+WINAPI_END

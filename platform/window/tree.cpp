@@ -1,0 +1,139 @@
+// The window tree: parents, owners, siblings in z-order (for child windows
+// this is creation order, which is also the dialog tab order), enumeration.
+#include "window/directory.h"
+#include "window/handles.h"
+
+#include <algorithm>
+
+using namespace wce::window;
+
+namespace
+{
+
+const std::vector<HWND> *SiblingList(const Window &w)
+{
+    if (!IsChildWindow(w))
+        return &TopLevelWindows();
+    Window *p = Find(w.parent);
+    return p ? &p->children : nullptr;
+}
+
+BOOL EnumDescendants(const Window &w, WNDENUMPROC proc, LPARAM lParam)
+{
+    std::vector<HWND> children = w.children;
+    for (HWND child : children) {
+        if (!Find(child))
+            continue;
+        if (!proc(child, lParam))
+            return FALSE;
+        if (Window *c = Find(child))
+            if (!EnumDescendants(*c, proc, lParam))
+                return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+WINAPI_BEGIN
+
+BOOL WINAPI IsWindow(HWND hWnd)
+{
+    if (Find(hWnd))
+        return TRUE;
+    return IsForeign(hWnd) && ForeignWindowAlive(hWnd);
+}
+
+HWND WINAPI GetParent(HWND hWnd)
+{
+    Window *w = Find(hWnd);
+    if (!w)
+        return nullptr;
+    if (IsChildWindow(*w))
+        return w->parent;
+    return (w->style & WS_POPUP) ? w->owner : nullptr;
+}
+
+HWND WINAPI GetAncestor(HWND hwnd, UINT gaFlags)
+{
+    Window *w = Find(hwnd);
+    if (!w)
+        return nullptr;
+    switch (gaFlags) {
+    case GA_PARENT:
+        return IsChildWindow(*w) ? w->parent : nullptr;
+    case GA_ROOT:
+        return RootOf(hwnd);
+    case GA_ROOTOWNER: {
+        HWND root = RootOf(hwnd);
+        for (Window *r = Find(root); r && r->owner; r = Find(r->owner))
+            root = r->owner;
+        return root;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+BOOL WINAPI IsChild(HWND hWndParent, HWND hWnd)
+{
+    return hWndParent != hWnd && Find(hWnd) && IsDescendant(hWndParent, hWnd);
+}
+
+HWND WINAPI GetWindow(HWND hWnd, UINT uCmd)
+{
+    Window *w = Find(hWnd);
+    if (!w)
+        return nullptr;
+    if (uCmd == GW_CHILD)
+        return w->children.empty() ? nullptr : w->children.front();
+    if (uCmd == GW_OWNER)
+        return IsChildWindow(*w) ? nullptr : w->owner;
+    const std::vector<HWND> *siblings = SiblingList(*w);
+    if (!siblings || siblings->empty())
+        return nullptr;
+    auto at = std::find(siblings->begin(), siblings->end(), hWnd);
+    switch (uCmd) {
+    case GW_HWNDFIRST:
+        return siblings->front();
+    case GW_HWNDLAST:
+        return siblings->back();
+    case GW_HWNDNEXT:
+        return (at == siblings->end() || at + 1 == siblings->end()) ? nullptr : *(at + 1);
+    case GW_HWNDPREV:
+        return (at == siblings->end() || at == siblings->begin()) ? nullptr : *(at - 1);
+    default:
+        return nullptr;
+    }
+}
+
+BOOL WINAPI EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam)
+{
+    if (!lpEnumFunc)
+        return FALSE;
+    std::vector<HWND> top = TopLevelWindows();
+    for (HWND hwnd : top)
+        if (Find(hwnd) && !lpEnumFunc(hwnd, lParam))
+            return FALSE;
+    return TRUE;
+}
+
+BOOL WINAPI EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam)
+{
+    Window *p = Find(hWndParent);
+    if (!lpEnumFunc)
+        return FALSE;
+    if (!p)
+        return EnumWindows(lpEnumFunc, lParam);
+    return EnumDescendants(*p, lpEnumFunc, lParam);
+}
+
+int WINAPI GetDlgCtrlID(HWND hWnd)
+{
+    Window *w = Find(hWnd);
+    if (!w || !IsChildWindow(*w))
+        return 0;
+    return static_cast<int>(w->id);
+}
+
+WINAPI_END

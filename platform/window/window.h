@@ -1,0 +1,122 @@
+/*
+ * window.h - the window system's own view of a window, shared by the files
+ * of platform/window/ and by GDI (which needs a window's place on the
+ * screen).  Controls and the dialog manager use the Win32 API only.
+ *
+ * Handles: a window handle packs a slot index and that slot's generation,
+ * so a handle kept after DestroyWindow is recognised as stale even when
+ * the slot is used again.  Handles with the foreign bit name a window of
+ * another process on the same device (see directory.h).
+ *
+ * Geometry: every rectangle is in cells.  A window's rectangle is kept
+ * relative to its parent's client area (top-level windows: the screen).
+ * WS_BORDER gives a frame of one cell on every side; WS_CAPTION (which
+ * includes WS_BORDER) adds one caption row below the top frame line.  A
+ * bordered window less than three rows high (a one-line edit field) has
+ * no room for a top and bottom line: its frame is a cell on either side.
+ */
+#ifndef WCE_WINDOW_WINDOW_H
+#define WCE_WINDOW_WINDOW_H
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace wce::window
+{
+
+struct WindowClass {
+    std::wstring name;
+    ATOM atom = 0;
+    WNDCLASSW info{};
+    std::vector<uint8_t> classExtra;
+    int windowCount = 0;
+};
+
+struct Window {
+    HWND handle = nullptr;
+    WindowClass *windowClass = nullptr;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    HWND parent = nullptr;      // child windows only
+    HWND owner = nullptr;       // top-level windows only
+    std::vector<HWND> children; // z-order, top first: creation order
+    RECT rect{};                // relative to the parent's client area
+    HINSTANCE instance = nullptr;
+    UINT_PTR id = 0;
+    std::wstring text;
+    std::vector<uint8_t> extra;
+    LONG_PTR userData = 0;
+
+    bool destroying = false;
+    bool created = false; // WM_NCCREATE accepted
+
+    // Painting: the update area as one rectangle in client coordinates.
+    bool needsPaint = false;
+    bool needsErase = false;
+    bool needsFramePaint = false;
+    RECT update{};
+};
+
+// The window of a handle of this process, or null for a stale, foreign or
+// invalid handle.
+Window *Find(HWND hwnd);
+bool IsForeign(HWND hwnd);
+
+// Top-level windows of this process, top of the z-order first.
+const std::vector<HWND> &TopLevelWindows();
+void BringToTop(HWND hwnd);
+
+// Ancestors: the top-level window a window belongs to (itself if top-level).
+HWND RootOf(HWND hwnd);
+bool IsDescendant(HWND ancestor, HWND hwnd); // true also for hwnd == ancestor
+bool IsChildWindow(const Window &w);
+
+// Geometry in screen cells.
+RECT WindowRectOnScreen(const Window &w);
+RECT ClientRectOnScreen(const Window &w);
+// The thickness of the frame on each side, for a window of that style and height.
+constexpr LONG MinFullFrameHeight = 3;
+RECT FrameInsets(DWORD style, LONG height);
+// Visible: WS_VISIBLE on the window and every ancestor.
+bool IsShown(const Window &w);
+
+// The deepest shown window at a screen point (disabled ones included),
+// searching top-level windows in z-order; null over the desktop.
+HWND HitTest(POINT screen);
+
+// Painting (paint.cpp).
+void InvalidateScreenArea(const RECT &screenRect);
+void InvalidateTree(HWND hwnd); // the window, its frame and all its children
+bool NextWindowToPaint(HWND *out);
+void RepaintEverything();
+void PaintFrame(HWND hwnd);
+
+// Messages (messages.cpp).
+LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void PostFront(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void RemoveMessagesFor(HWND hwnd);
+
+// Focus and activation (focus.cpp) after a window went away or was hidden.
+void ForgetWindow(HWND hwnd);
+
+// The caret's place on the screen after windows moved (caret.cpp).
+void RefreshCaret();
+
+// Key state (input.cpp): a key message left the queue.
+void ApplyKeyMessage(const MSG &msg);
+
+// The cross-process window directory (directory.cpp).
+void PublishTopLevelWindows();
+void ProcessForeignRequests();
+BOOL RequestForeignForeground(HWND foreign);
+bool ForeignWindowAlive(HWND foreign);
+
+} // namespace wce::window
+
+#endif

@@ -1,0 +1,279 @@
+// Creating and destroying windows: the messages and their order, failures,
+// stale handles, the window tree and classes.
+#include "message_log.h"
+
+using test::Log;
+using test::MessagesOf;
+using test::React;
+using test::Seen;
+using test::Sequence;
+
+namespace
+{
+
+class CreateDestroy : public test::WindowTest
+{
+};
+
+TEST_F(CreateDestroy, CreationMessagesArriveBeforeCreateWindowReturns)
+{
+    int marker = 42;
+    const CREATESTRUCTW *seen = nullptr;
+    bool titleDuringCreate = false;
+    React() = [&](HWND hwnd, UINT message, WPARAM, LPARAM lParam, LRESULT *) {
+        if (message == WM_CREATE) {
+            seen = reinterpret_cast<const CREATESTRUCTW *>(lParam);
+            EXPECT_EQ(seen->lpCreateParams, &marker);
+            EXPECT_EQ(seen->cx, 30);
+            EXPECT_EQ(seen->cy, 10);
+            EXPECT_STREQ(seen->lpszName, L"made");
+            wchar_t text[16];
+            titleDuringCreate =
+                GetWindowTextW(hwnd, text, 16) == 4 && std::wstring(text) == L"made";
+            EXPECT_TRUE(IsWindow(hwnd));
+        }
+        return false;
+    };
+    HWND hwnd = CreateWindowExW(0, test::LoggingClass, L"made", WS_POPUP, 2, 3, 30, 10, nullptr,
+                                nullptr, nullptr, &marker);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_NE(seen, nullptr);
+    EXPECT_TRUE(titleDuringCreate);
+    std::vector<UINT> expected{WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE};
+    EXPECT_EQ(MessagesOf(hwnd, {WM_GETTEXT}), expected);
+    EXPECT_EQ(Log().front().hwnd, hwnd);
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r.left, 2);
+    EXPECT_EQ(r.top, 3);
+    EXPECT_EQ(r.right, 32);
+    EXPECT_EQ(r.bottom, 13);
+}
+
+TEST_F(CreateDestroy, VisibleTopLevelWindowIsShownAndActivated)
+{
+    HWND hwnd = Top(L"shown");
+    std::vector<UINT> expected{WM_NCCREATE,   WM_CREATE,   WM_SIZE,    WM_MOVE,
+                               WM_SHOWWINDOW, WM_ACTIVATE, WM_SETFOCUS};
+    EXPECT_EQ(MessagesOf(hwnd, {WM_GETTEXT}), expected);
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+    EXPECT_EQ(GetActiveWindow(), hwnd);
+    EXPECT_EQ(GetFocus(), hwnd);
+}
+
+TEST_F(CreateDestroy, UnknownClassFails)
+{
+    SetLastError(0);
+    EXPECT_EQ(CreateWindowExW(0, L"NoSuchClass", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                              nullptr, nullptr),
+              nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS));
+    EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(CreateDestroy, CreateReturningMinusOneDestroysTheWindow)
+{
+    HWND made = nullptr;
+    React() = [&](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT *result) {
+        made = hwnd;
+        if (message != WM_CREATE)
+            return false;
+        *result = -1;
+        return true;
+    };
+    EXPECT_EQ(Top(L"refused"), nullptr);
+    std::vector<UINT> expected{WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY};
+    EXPECT_EQ(MessagesOf(made, {WM_GETTEXT}), expected);
+    EXPECT_FALSE(IsWindow(made));
+}
+
+TEST_F(CreateDestroy, NcCreateReturningFalseSkipsCreateAndDestroy)
+{
+    HWND made = nullptr;
+    React() = [&](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT *result) {
+        made = hwnd;
+        if (message != WM_NCCREATE)
+            return false;
+        *result = FALSE;
+        return true;
+    };
+    EXPECT_EQ(Top(L"refused"), nullptr);
+    std::vector<UINT> expected{WM_NCCREATE, WM_NCDESTROY};
+    EXPECT_EQ(MessagesOf(made), expected);
+    EXPECT_FALSE(IsWindow(made));
+}
+
+TEST_F(CreateDestroy, DestroyReachesTheWindowThenChildrenAndFreesChildrenFirst)
+{
+    HWND parent = Top(L"parent");
+    HWND first = Child(parent, 1, RECT{0, 0, 5, 1});
+    HWND second = Child(parent, 2, RECT{0, 1, 5, 2});
+    HWND grandchild = Child(first, 3, RECT{0, 0, 1, 1});
+    HWND owned = CreateWindowExW(0, test::LoggingClass, L"owned", WS_POPUP, 0, 0, 5, 5, parent,
+                                 nullptr, nullptr, nullptr);
+    Log().clear();
+    ASSERT_TRUE(DestroyWindow(parent));
+    std::vector<Seen> expected{
+        {owned, WM_DESTROY},        {owned, WM_NCDESTROY},    {parent, WM_DESTROY},
+        {first, WM_DESTROY},        {grandchild, WM_DESTROY}, {second, WM_DESTROY},
+        {grandchild, WM_NCDESTROY}, {first, WM_NCDESTROY},    {second, WM_NCDESTROY},
+        {parent, WM_NCDESTROY},
+    };
+    EXPECT_EQ(Sequence({WM_DESTROY, WM_NCDESTROY}), expected);
+    for (HWND gone : {parent, first, second, grandchild, owned})
+        EXPECT_FALSE(IsWindow(gone));
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+}
+
+TEST_F(CreateDestroy, WindowIsStillValidDuringDestroyMessages)
+{
+    bool validInDestroy = false;
+    bool validInNcDestroy = false;
+    React() = [&](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT *) {
+        if (message == WM_DESTROY)
+            validInDestroy = IsWindow(hwnd);
+        if (message == WM_NCDESTROY)
+            validInNcDestroy = IsWindow(hwnd);
+        return false;
+    };
+    DestroyWindow(Top());
+    EXPECT_TRUE(validInDestroy);
+    EXPECT_TRUE(validInNcDestroy);
+}
+
+TEST_F(CreateDestroy, StaleHandlesAreRecognisedAfterTheSlotIsReused)
+{
+    HWND old = Top(L"old");
+    ASSERT_TRUE(DestroyWindow(old));
+    HWND reused = Top(L"new");
+    ASSERT_NE(reused, nullptr);
+    EXPECT_NE(reused, old);
+    EXPECT_FALSE(IsWindow(old));
+    Log().clear();
+    EXPECT_EQ(SendMessageW(old, WM_USER, 0, 0), 0);
+    EXPECT_FALSE(PostMessageW(old, WM_USER, 0, 0));
+    EXPECT_FALSE(DestroyWindow(old));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+    wchar_t text[8] = L"xxxxxxx";
+    EXPECT_EQ(GetWindowTextW(old, text, 8), 0);
+    EXPECT_STREQ(text, L"");
+    EXPECT_TRUE(Log().empty());
+    EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(0x12345678)));
+}
+
+TEST_F(CreateDestroy, ChildrenKeepCreationOrderAsTabOrder)
+{
+    HWND parent = Top(L"parent");
+    HWND a = Child(parent, 10, RECT{0, 0, 2, 1});
+    HWND b = Child(parent, 11, RECT{2, 0, 4, 1});
+    HWND c = Child(parent, 12, RECT{4, 0, 6, 1});
+    HWND inner = Child(b, 13, RECT{0, 0, 1, 1});
+    EXPECT_EQ(GetWindow(parent, GW_CHILD), a);
+    EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), b);
+    EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), c);
+    EXPECT_EQ(GetWindow(c, GW_HWNDNEXT), nullptr);
+    EXPECT_EQ(GetWindow(c, GW_HWNDPREV), b);
+    EXPECT_EQ(GetWindow(b, GW_HWNDFIRST), a);
+    EXPECT_EQ(GetWindow(a, GW_HWNDLAST), c);
+    EXPECT_EQ(GetParent(inner), b);
+    EXPECT_EQ(GetAncestor(inner, GA_ROOT), parent);
+    EXPECT_TRUE(IsChild(parent, inner));
+    EXPECT_FALSE(IsChild(inner, parent));
+    EXPECT_EQ(GetDlgCtrlID(b), 11);
+    std::vector<HWND> seen;
+    EnumChildWindows(
+        parent,
+        [](HWND hwnd, LPARAM out) {
+            reinterpret_cast<std::vector<HWND> *>(out)->push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&seen));
+    EXPECT_EQ(seen, (std::vector<HWND>{a, b, inner, c}));
+    DestroyWindow(b);
+    EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), c);
+}
+
+TEST_F(CreateDestroy, PopupOwnerIsItsParentAndOverlappedWindowsGetACaption)
+{
+    HWND owner = Top(L"owner");
+    HWND owned = CreateWindowExW(0, test::LoggingClass, L"popup", WS_POPUP, 0, 0, 5, 5, owner,
+                                 nullptr, nullptr, nullptr);
+    EXPECT_EQ(GetParent(owned), owner);
+    EXPECT_EQ(GetWindow(owned, GW_OWNER), owner);
+    HWND overlapped = CreateWindowExW(0, test::LoggingClass, L"plain", 0, 0, 0, CW_USEDEFAULT,
+                                      CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(GetWindowLongW(overlapped, GWL_STYLE) & WS_CAPTION, WS_CAPTION);
+    RECT r;
+    GetWindowRect(overlapped, &r);
+    EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(r.bottom - r.top, GetSystemMetrics(SM_CYSCREEN));
+}
+
+TEST_F(CreateDestroy, FrameMakesTheClientAreaSmaller)
+{
+    struct Case {
+        DWORD style;
+        int height;
+        RECT client;
+    };
+    const Case cases[] = {
+        {WS_POPUP, 12, RECT{0, 0, 40, 12}},
+        {WS_POPUP | WS_BORDER, 12, RECT{0, 0, 38, 10}},
+        {WS_POPUP | WS_CAPTION, 12, RECT{0, 0, 38, 9}},
+        {WS_POPUP | WS_BORDER, 2, RECT{0, 0, 38, 2}}, // a one-line field: brackets only
+    };
+    for (const Case &c : cases) {
+        HWND hwnd = Top(L"framed", c.style, RECT{0, 0, 40, c.height});
+        RECT client;
+        GetClientRect(hwnd, &client);
+        EXPECT_TRUE(EqualRect(&client, &c.client)) << std::hex << c.style << " height " << c.height;
+        RECT adjusted = c.client;
+        AdjustWindowRectEx(&adjusted, c.style, FALSE, 0);
+        EXPECT_EQ(adjusted.right - adjusted.left, 40);
+        if (c.height >= 3) { // a bracket frame is never what AdjustWindowRectEx assumes
+            EXPECT_EQ(adjusted.bottom - adjusted.top, c.height);
+        }
+        DestroyWindow(hwnd);
+    }
+}
+
+TEST_F(CreateDestroy, ClassNamesIgnoreCaseAndClassesWithWindowsStay)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = test::LoggingProc;
+    wc.lpszClassName = L"TESTLOGGINGWINDOW";
+    EXPECT_EQ(RegisterClassW(&wc), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_ALREADY_EXISTS));
+    WNDCLASSW info{};
+    ASSERT_TRUE(GetClassInfoW(nullptr, L"testloggingwindow", &info));
+    EXPECT_EQ(info.lpfnWndProc, test::LoggingProc);
+    EXPECT_EQ(info.cbWndExtra, static_cast<int>(2 * sizeof(LONG_PTR)));
+    HWND hwnd = CreateWindowExW(0, L"testLOGGINGwindow", L"", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    wchar_t name[64];
+    EXPECT_EQ(GetClassNameW(hwnd, name, 64), 17);
+    EXPECT_STREQ(name, L"TestLoggingWindow");
+    EXPECT_EQ(GetClassNameW(hwnd, name, 5), 4);
+    EXPECT_STREQ(name, L"Test");
+    EXPECT_FALSE(UnregisterClassW(test::LoggingClass, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_HAS_WINDOWS));
+    DestroyWindow(hwnd);
+}
+
+TEST_F(CreateDestroy, ClassAtomsNameTheClass)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = test::LoggingProc;
+    wc.lpszClassName = L"Static";
+    ATOM atom = RegisterClassW(&wc);
+    EXPECT_EQ(atom, 0x0082); // the atom dialog templates use for statics
+    HWND hwnd = CreateWindowExW(0, MAKEINTRESOURCEW(atom), L"", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    DestroyWindow(hwnd);
+    EXPECT_TRUE(UnregisterClassW(L"static", nullptr));
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+// Focus, activation and the routing of keyboard and mouse input.
+#include "message_log.h"
+
+#include "window/input.h"
+
+using test::Log;
+using test::MessagesOf;
+using test::React;
+using test::Seen;
+using test::Sequence;
+
+namespace
+{
+
+class FocusInput : public test::WindowTest
+{
+  protected:
+    // Retrieves, translates and dispatches what is queued; returns the
+    // messages in the order they left the queue.
+    std::vector<test::Logged> Pump()
+    {
+        std::vector<test::Logged> got;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_PAINT) {
+                ValidateRect(msg.hwnd, nullptr);
+                continue;
+            }
+            got.push_back(test::Logged{msg.hwnd, msg.message, msg.wParam, msg.lParam});
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        return got;
+    }
+
+    void Click(int x, int y)
+    {
+        mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE, x, y, 0, 0);
+        mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+        mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    }
+
+    void Key(BYTE vk, DWORD flags = 0) { keybd_event(vk, 0, flags, 0); }
+};
+
+TEST_F(FocusInput, SetFocusTellsTheOldWindowThenTheNewOne)
+{
+    HWND top = Top(L"top");
+    HWND a = Child(top, 1, RECT{0, 0, 4, 1});
+    HWND b = Child(top, 2, RECT{0, 1, 4, 2});
+    EXPECT_EQ(SetFocus(a), top);
+    Log().clear();
+    EXPECT_EQ(SetFocus(b), a);
+    EXPECT_EQ(GetFocus(), b);
+    ASSERT_EQ(Log().size(), 2u);
+    EXPECT_EQ(Log()[0].hwnd, a);
+    EXPECT_EQ(Log()[0].message, static_cast<UINT>(WM_KILLFOCUS));
+    EXPECT_EQ(Log()[0].wParam, reinterpret_cast<WPARAM>(b));
+    EXPECT_EQ(Log()[1].hwnd, b);
+    EXPECT_EQ(Log()[1].message, static_cast<UINT>(WM_SETFOCUS));
+    EXPECT_EQ(Log()[1].wParam, reinterpret_cast<WPARAM>(a));
+}
+
+TEST_F(FocusInput, ActivationMovesBetweenTopLevelWindows)
+{
+    HWND first = Top(L"first");
+    HWND second = Top(L"second");
+    EXPECT_EQ(GetActiveWindow(), second);
+    Log().clear();
+    EXPECT_EQ(SetActiveWindow(first), second);
+    std::vector<Seen> expected{
+        {second, WM_ACTIVATE}, {first, WM_ACTIVATE}, {second, WM_KILLFOCUS}, {first, WM_SETFOCUS}};
+    EXPECT_EQ(Sequence({WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS}), expected);
+    EXPECT_EQ(LOWORD(Log()[0].wParam), WA_INACTIVE);
+    EXPECT_EQ(GetForegroundWindow(), first);
+    EXPECT_EQ(GetWindow(first, GW_HWNDFIRST), first); // brought to the top
+}
+
+TEST_F(FocusInput, DestroyingTheActiveWindowActivatesItsOwner)
+{
+    HWND owner = Top(L"owner");
+    HWND popup = CreateWindowExW(0, test::LoggingClass, L"popup", WS_POPUP | WS_VISIBLE, 0, 0, 5, 5,
+                                 owner, nullptr, nullptr, nullptr);
+    HWND field = Child(popup, 1, RECT{0, 0, 2, 1});
+    SetFocus(field);
+    ASSERT_EQ(GetActiveWindow(), popup);
+    DestroyWindow(popup);
+    EXPECT_EQ(GetActiveWindow(), owner);
+    EXPECT_EQ(GetFocus(), owner);
+}
+
+TEST_F(FocusInput, KeysGoToTheFocusWindowAndTranslateToCharacters)
+{
+    HWND top = Top(L"top");
+    HWND field = Child(top, 1, RECT{0, 0, 10, 1});
+    SetFocus(field);
+    Pump();
+    Log().clear();
+    Key('A');
+    Key('A', KEYEVENTF_KEYUP);
+    Key(VK_SHIFT);
+    Key('1');
+    Key('1', KEYEVENTF_KEYUP);
+    Key(VK_SHIFT, KEYEVENTF_KEYUP);
+    Key(VK_OEM_PERIOD);
+    Pump();
+    std::vector<std::pair<UINT, WPARAM>> got;
+    for (const auto &entry : Log())
+        if (entry.hwnd == field)
+            got.emplace_back(entry.message, entry.wParam);
+    std::vector<std::pair<UINT, WPARAM>> expected{
+        {WM_KEYDOWN, 'A'},           {WM_CHAR, 'a'}, {WM_KEYUP, 'A'}, {WM_KEYDOWN, VK_SHIFT},
+        {WM_KEYDOWN, '1'},           {WM_CHAR, '!'}, {WM_KEYUP, '1'}, {WM_KEYUP, VK_SHIFT},
+        {WM_KEYDOWN, VK_OEM_PERIOD}, {WM_CHAR, '.'},
+    };
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(FocusInput, AltMakesSystemKeysAndSystemCharacters)
+{
+    HWND top = Top(L"top");
+    Pump();
+    Log().clear();
+    Key(VK_MENU);
+    Key('X');
+    EXPECT_EQ(GetAsyncKeyState(VK_MENU) & 0x8000, 0x8000);
+    EXPECT_EQ(GetKeyState(VK_MENU) & 0x8000, 0); // not yet retrieved
+    Pump();
+    EXPECT_NE(GetKeyState(VK_MENU) & 0x8000, 0);
+    Key('X', KEYEVENTF_KEYUP);
+    Key(VK_MENU, KEYEVENTF_KEYUP);
+    Pump();
+    EXPECT_EQ(GetKeyState(VK_MENU) & 0x8000, 0);
+    std::vector<UINT> expected{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP, WM_SYSKEYUP};
+    EXPECT_EQ(MessagesOf(top), expected);
+    auto syschar = std::find_if(Log().begin(), Log().end(),
+                                [](const test::Logged &e) { return e.message == WM_SYSCHAR; });
+    EXPECT_EQ(syschar->wParam, static_cast<WPARAM>('x'));
+    EXPECT_NE(syschar->lParam & (1 << 29), 0); // context code: Alt is down
+}
+
+TEST_F(FocusInput, CharactersOutsideTheLayoutArriveAsCharMessages)
+{
+    HWND top = Top(L"top");
+    Pump();
+    Log().clear();
+    wce::input::TypeCharacter(L'\x00E9');
+    wce::input::TypeCharacter(L'\x4E2D');
+    Pump();
+    ASSERT_EQ(MessagesOf(top), (std::vector<UINT>{WM_CHAR, WM_CHAR}));
+    EXPECT_EQ(Log()[0].wParam, 0xE9u);
+    EXPECT_EQ(Log()[1].wParam, 0x4E2Du);
+}
+
+TEST_F(FocusInput, ClicksReachTheChildUnderTheCursorInClientCoordinates)
+{
+    HWND top = Top(L"top", WS_POPUP | WS_VISIBLE | WS_CAPTION, RECT{10, 2, 40, 14});
+    HWND button = Child(top, 1, RECT{3, 4, 9, 5});
+    Pump();
+    Log().clear();
+    Click(10 + 1 + 5, 2 + 2 + 4); // frame 1, caption row 1
+    Pump();
+    std::vector<test::Logged> clicks;
+    for (const auto &e : Log())
+        if (e.message == WM_LBUTTONDOWN || e.message == WM_LBUTTONUP)
+            clicks.push_back(e);
+    ASSERT_EQ(clicks.size(), 2u);
+    EXPECT_EQ(clicks[0].hwnd, button);
+    EXPECT_EQ(GET_X_LPARAM(clicks[0].lParam), 2);
+    EXPECT_EQ(GET_Y_LPARAM(clicks[0].lParam), 0);
+    EXPECT_EQ(clicks[0].wParam & MK_LBUTTON, static_cast<WPARAM>(MK_LBUTTON));
+    EXPECT_EQ(clicks[1].message, static_cast<UINT>(WM_LBUTTONUP));
+    POINT pt{0, 0};
+    ClientToScreen(button, &pt);
+    EXPECT_EQ(pt.x, 10 + 1 + 3);
+    EXPECT_EQ(pt.y, 2 + 2 + 4);
+    EXPECT_EQ(WindowFromPoint(POINT{16, 8}), button);
+    EXPECT_EQ(ChildWindowFromPoint(top, POINT{5, 4}), button);
+    EXPECT_EQ(ChildWindowFromPoint(top, POINT{0, 0}), top);
+}
+
+TEST_F(FocusInput, DisabledWindowsReceiveNoClicksAndLoseTheFocus)
+{
+    HWND owner = Top(L"owner", WS_POPUP | WS_VISIBLE, RECT{0, 0, 20, 10});
+    HWND field = Child(owner, 1, RECT{0, 0, 10, 1});
+    SetFocus(field);
+    Log().clear();
+    EXPECT_FALSE(EnableWindow(owner, FALSE));
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(MessagesOf(owner), (std::vector<UINT>{WM_ENABLE}));
+    EXPECT_FALSE(IsWindowEnabled(owner));
+    Log().clear();
+    Click(2, 0);
+    Pump();
+    EXPECT_TRUE(MessagesOf(nullptr, {WM_NCPAINT}).empty());
+    EXPECT_TRUE(EnableWindow(owner, TRUE));
+    Click(2, 0);
+    Pump();
+    EXPECT_EQ(test::MessagesOf(field, {WM_MOUSEMOVE, WM_SETFOCUS, WM_KILLFOCUS, WM_NCPAINT}),
+              (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+}
+
+TEST_F(FocusInput, ClickOnAnInactiveWindowActivatesIt)
+{
+    HWND left = Top(L"left", WS_POPUP | WS_VISIBLE, RECT{0, 0, 10, 5});
+    HWND right = Top(L"right", WS_POPUP | WS_VISIBLE, RECT{20, 0, 30, 5});
+    ASSERT_EQ(GetActiveWindow(), right);
+    Log().clear();
+    Click(3, 3);
+    EXPECT_EQ(GetActiveWindow(), left);
+    EXPECT_EQ(MessagesOf(left, {WM_SETFOCUS, WM_NCPAINT}).front(),
+              static_cast<UINT>(WM_MOUSEACTIVATE));
+}
+
+TEST_F(FocusInput, CaptureTakesTheMouseWherever)
+{
+    HWND left = Top(L"left", WS_POPUP | WS_VISIBLE, RECT{0, 0, 10, 5});
+    HWND right = Top(L"right", WS_POPUP | WS_VISIBLE, RECT{20, 0, 30, 5});
+    SetCapture(left);
+    EXPECT_EQ(GetCapture(), left);
+    Pump();
+    Log().clear();
+    Click(25, 2);
+    Pump();
+    EXPECT_TRUE(MessagesOf(right).empty());
+    auto down = std::find_if(Log().begin(), Log().end(),
+                             [](const test::Logged &e) { return e.message == WM_LBUTTONDOWN; });
+    ASSERT_NE(down, Log().end());
+    EXPECT_EQ(down->hwnd, left);
+    EXPECT_EQ(GET_X_LPARAM(down->lParam), 25);
+    ReleaseCapture();
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(FocusInput, CloseBoxClickClosesThroughSysCommand)
+{
+    HWND top = Top(L"closable", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, RECT{0, 0, 20, 6});
+    Pump();
+    Log().clear();
+    Click(18, 1);
+    Pump();
+    std::vector<UINT> expected{WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY};
+    EXPECT_EQ(MessagesOf(top, {WM_MOUSEMOVE, WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS, WM_SHOWWINDOW,
+                               WM_NCPAINT}),
+              expected);
+    EXPECT_FALSE(IsWindow(top));
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+// What a window keeps: its text, its words, its geometry, and the metrics
+// of the cell display.
+#include "message_log.h"
+
+using test::Log;
+using test::MessagesOf;
+using test::React;
+
+namespace
+{
+
+class WindowData : public test::WindowTest
+{
+};
+
+TEST_F(WindowData, TextGoesThroughMessagesAndRespectsTheCapacity)
+{
+    HWND hwnd = Top(L"");
+    Log().clear();
+    ASSERT_TRUE(SetWindowTextW(hwnd, L"hello world"));
+    EXPECT_EQ(MessagesOf(hwnd, {WM_NCPAINT}), std::vector<UINT>{WM_SETTEXT});
+    EXPECT_EQ(GetWindowTextLengthW(hwnd), 11);
+    struct Case {
+        int capacity;
+        int result;
+        const wchar_t *text;
+    };
+    const Case cases[] = {{64, 11, L"hello world"},
+                          {12, 11, L"hello world"},
+                          {11, 10, L"hello worl"},
+                          {5, 4, L"hell"},
+                          {1, 0, L""}};
+    for (const Case &c : cases) {
+        wchar_t buffer[65];
+        std::fill(std::begin(buffer), std::end(buffer), L'#');
+        EXPECT_EQ(GetWindowTextW(hwnd, buffer, c.capacity), c.result) << c.capacity;
+        EXPECT_STREQ(buffer, c.text) << c.capacity;
+        EXPECT_EQ(buffer[c.capacity], L'#') << "wrote past the capacity " << c.capacity;
+    }
+    wchar_t untouched[2] = {L'#', L'#'};
+    EXPECT_EQ(GetWindowTextW(hwnd, untouched, 0), 0);
+    EXPECT_EQ(untouched[0], L'#');
+    SetWindowTextW(hwnd, nullptr);
+    EXPECT_EQ(GetWindowTextLengthW(hwnd), 0);
+}
+
+TEST_F(WindowData, AProcedureMayKeepItsOwnText)
+{
+    HWND hwnd = Top(L"stored");
+    React() = [](HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) {
+        if (message != WM_GETTEXT)
+            return false;
+        auto *buffer = reinterpret_cast<wchar_t *>(lParam);
+        wcsncpy(buffer, L"own", wParam);
+        *result = 3;
+        return true;
+    };
+    wchar_t buffer[16];
+    EXPECT_EQ(GetWindowTextW(hwnd, buffer, 16), 3);
+    EXPECT_STREQ(buffer, L"own");
+}
+
+TEST_F(WindowData, ExtraBytesAndWindowFields)
+{
+    HWND hwnd = Top(L"words");
+    EXPECT_EQ(SetWindowLongPtrW(hwnd, 0, 1234), 0);
+    EXPECT_EQ(SetWindowLongPtrW(hwnd, sizeof(LONG_PTR), -5), 0);
+    EXPECT_EQ(GetWindowLongPtrW(hwnd, 0), 1234);
+    EXPECT_EQ(GetWindowLongPtrW(hwnd, sizeof(LONG_PTR)), -5);
+    EXPECT_EQ(SetWindowLongPtrW(hwnd, 0, 99), 1234);
+    SetLastError(0);
+    EXPECT_EQ(GetWindowLongPtrW(hwnd, sizeof(LONG_PTR) + 1), 0); // would end past the bytes
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_INDEX));
+    EXPECT_EQ(SetWindowLongPtrW(hwnd, 2 * sizeof(LONG_PTR), 1), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_INDEX));
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 77);
+    EXPECT_EQ(GetWindowLongPtrW(hwnd, GWLP_USERDATA), 77);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)) & WS_POPUP, WS_POPUP);
+    HWND child = Child(hwnd, 55, RECT{0, 0, 1, 1});
+    EXPECT_EQ(GetWindowLongPtrW(child, GWLP_ID), 55);
+    EXPECT_EQ(GetWindowLongPtrW(child, GWLP_HWNDPARENT), reinterpret_cast<LONG_PTR>(hwnd));
+}
+
+WNDPROC g_original = nullptr;
+int g_subclassed = 0;
+
+LRESULT CALLBACK Subclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_USER)
+        ++g_subclassed;
+    return CallWindowProcW(g_original, hwnd, message, wParam, lParam);
+}
+
+TEST_F(WindowData, SubclassingReplacesTheProcedureAndChainsToTheOldOne)
+{
+    HWND hwnd = Top(L"sub");
+    g_original = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Subclass)));
+    EXPECT_EQ(g_original, test::LoggingProc);
+    Log().clear();
+    SendMessageW(hwnd, WM_USER, 0, 0);
+    EXPECT_EQ(g_subclassed, 1);
+    EXPECT_EQ(MessagesOf(hwnd), std::vector<UINT>{WM_USER});
+}
+
+TEST_F(WindowData, CloseDestroysAPlainWindowAndSysCloseSendsClose)
+{
+    HWND hwnd = Top(L"closing");
+    Log().clear();
+    SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(MessagesOf(hwnd, {WM_ACTIVATE, WM_KILLFOCUS, WM_SHOWWINDOW}),
+              (std::vector<UINT>{WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY}));
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(WindowData, MovingAWindowSendsSizeAndMove)
+{
+    HWND hwnd = Top(L"moving", WS_POPUP | WS_VISIBLE | WS_BORDER, RECT{0, 0, 10, 5});
+    Log().clear();
+    ASSERT_TRUE(MoveWindow(hwnd, 4, 2, 12, 6, TRUE));
+    EXPECT_EQ(MessagesOf(hwnd), (std::vector<UINT>{WM_SIZE, WM_MOVE}));
+    EXPECT_EQ(LOWORD(Log()[0].lParam), 10); // client width: 12 minus the frame
+    EXPECT_EQ(HIWORD(Log()[0].lParam), 4);
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r.left, 4);
+    EXPECT_EQ(r.bottom, 8);
+    POINT pt{0, 0};
+    ClientToScreen(hwnd, &pt);
+    EXPECT_EQ(pt.x, 5);
+    EXPECT_EQ(pt.y, 3);
+    ScreenToClient(hwnd, &pt);
+    EXPECT_EQ(pt.x, 0);
+    POINT pts[1] = {{1, 1}};
+    MapWindowPoints(hwnd, nullptr, pts, 1);
+    EXPECT_EQ(pts[0].x, 6);
+}
+
+TEST_F(WindowData, DisabledChildrenAreSkippedByWindowFromPoint)
+{
+    HWND top = Top(L"top", WS_POPUP | WS_VISIBLE, RECT{0, 0, 20, 10});
+    HWND child = Child(top, 1, RECT{2, 2, 6, 4});
+    EXPECT_EQ(WindowFromPoint(POINT{3, 3}), child);
+    EnableWindow(child, FALSE);
+    EXPECT_EQ(WindowFromPoint(POINT{3, 3}), top);
+    EXPECT_EQ(ChildWindowFromPoint(top, POINT{3, 3}), child);
+    ShowWindow(child, SW_HIDE);
+    EXPECT_FALSE(IsWindowVisible(child));
+    EXPECT_EQ(WindowFromPoint(POINT{3, 3}), top);
+    EXPECT_EQ(WindowFromPoint(POINT{50, 20}), nullptr);
+}
+
+TEST_F(WindowData, SystemMetricsDescribeACellDisplay)
+{
+    const std::pair<int, int> metrics[] = {
+        {SM_CXSCREEN, 80}, {SM_CYSCREEN, 25}, {SM_CXSMICON, 3}, {SM_CYSMICON, 1},
+        {SM_CXICON, 4},    {SM_CYICON, 2},    {SM_CXBORDER, 1}, {SM_CYBORDER, 1},
+        {SM_CYCAPTION, 1}, {SM_CXVSCROLL, 1},
+    };
+    for (auto [index, value] : metrics)
+        EXPECT_EQ(GetSystemMetrics(index), value) << index;
+}
+
+} // namespace
