@@ -1,0 +1,469 @@
+/*
+ * The list view control "SysListView32": report mode with a header row,
+ * items with subitems, selection, focus, check boxes (LVS_EX_CHECKBOXES)
+ * and the notifications a parent relies on.
+ *
+ * What it does not do:
+ * - other views than report (LVS_ICON, LVS_SMALLICON, LVS_LIST draw as
+ *   report), image lists and icons, tiles, groups, work areas;
+ * - sorting (LVS_SORTASCENDING/DESCENDING), owner data and owner draw,
+ *   custom draw, text and state callbacks (LPSTR_TEXTCALLBACK is taken as
+ *   an empty text), label editing, drag and drop, hot tracking, tooltips;
+ * - a header child window: the header row is painted by the list itself,
+ *   so there is no column resizing, dragging or LVN_COLUMNCLICK;
+ * - multiple selection by Shift or Ctrl, marquee selection, incremental
+ *   search by typing, horizontal scrolling, double clicks;
+ * - inserting a column in front of column 0 does not move the item texts.
+ * A tap anywhere on a row's columns selects the row (as with
+ * LVS_EX_FULLROWSELECT), and a selected row is highlighted across them.
+ */
+#include "controls/listview.h"
+#include "controls/listview_internal.h"
+
+#include <algorithm>
+#include <cwchar>
+
+namespace wce::listview
+{
+
+namespace
+{
+
+ListView *Instance(HWND hwnd)
+{
+    return reinterpret_cast<ListView *>(GetWindowLongPtrW(hwnd, 0));
+}
+
+std::wstring_view TextOf(const wchar_t *text)
+{
+    if (text == nullptr || text == LPSTR_TEXTCALLBACKW)
+        return {};
+    return std::wstring_view(text, std::wcslen(text));
+}
+
+// Copies at most capacity - 1 characters and a terminator; the count copied.
+int CopyText(std::wstring_view text, wchar_t *buffer, int capacity)
+{
+    if (buffer == nullptr || capacity <= 0)
+        return 0;
+    size_t n = std::min(text.size(), static_cast<size_t>(capacity - 1));
+    std::wmemcpy(buffer, text.data(), n);
+    buffer[n] = L'\0';
+    return static_cast<int>(n);
+}
+
+POINT PointOf(LPARAM lParam)
+{
+    return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+}
+
+// --- creation and destruction -------------------------------------------
+
+LRESULT OnNcCreate(HWND hwnd, const CREATESTRUCTW *cs, WPARAM wParam, LPARAM lParam)
+{
+    auto *lv = new ListView;
+    lv->self = hwnd;
+    lv->notify = cs != nullptr ? cs->hwndParent : nullptr;
+    SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(lv));
+    return DefWindowProcW(hwnd, WM_NCCREATE, wParam, lParam);
+}
+
+LRESULT OnDestroy(ListView &lv)
+{
+    // Parents free what they keep per row on LVN_DELETEITEM.
+    DeleteAllItems(lv);
+    return 0;
+}
+
+LRESULT OnNcDestroy(HWND hwnd, WPARAM wParam, LPARAM lParam)
+{
+    delete Instance(hwnd);
+    SetWindowLongPtrW(hwnd, 0, 0);
+    return DefWindowProcW(hwnd, WM_NCDESTROY, wParam, lParam);
+}
+
+// --- items ----------------------------------------------------------------
+
+BOOL SetSubItemText(ListView &lv, int index, int subItem, const wchar_t *text)
+{
+    if (subItem >= static_cast<int>(lv.columns.size()))
+        return FALSE;
+    lv.rows.At(index).SetCell(subItem, TextOf(text));
+    InvalidateRow(lv, index);
+    return TRUE;
+}
+
+LRESULT OnSetItem(ListView &lv, const LVITEMW *item)
+{
+    if (item == nullptr || !lv.ValidRow(item->iItem) || item->iSubItem < 0)
+        return FALSE;
+    if (item->iSubItem > 0) {
+        // Subitems carry only their text here; their state means nothing.
+        if (item->mask & ~(LVIF_TEXT | LVIF_IMAGE | LVIF_STATE))
+            return FALSE;
+        if (!(item->mask & LVIF_TEXT))
+            return item->iSubItem < static_cast<int>(lv.columns.size());
+        return SetSubItemText(lv, item->iItem, item->iSubItem, item->pszText);
+    }
+    ItemChange change;
+    change.mask = item->mask & (LVIF_TEXT | LVIF_STATE | LVIF_PARAM | LVIF_IMAGE);
+    change.state = item->state;
+    change.stateMask = item->stateMask;
+    change.text = item->pszText;
+    change.param = item->lParam;
+    change.image = item->iImage;
+    return ChangeItem(lv, item->iItem, change) == Outcome::Done;
+}
+
+LRESULT OnGetItem(ListView &lv, LVITEMW *item)
+{
+    if (item == nullptr || !lv.ValidRow(item->iItem) || item->iSubItem < 0)
+        return FALSE;
+    const Row &row = lv.rows.At(item->iItem);
+    bool main = item->iSubItem == 0;
+    if (item->mask & LVIF_TEXT)
+        CopyText(row.Cell(item->iSubItem), item->pszText, item->cchTextMax);
+    if (item->mask & LVIF_STATE)
+        item->state = main ? row.state & item->stateMask : 0;
+    if ((item->mask & LVIF_PARAM) && main)
+        item->lParam = row.param;
+    if (item->mask & LVIF_IMAGE)
+        item->iImage = main ? row.image : 0;
+    return TRUE;
+}
+
+LRESULT OnGetItemText(ListView &lv, int index, LVITEMW *item)
+{
+    if (item == nullptr)
+        return 0;
+    if (!lv.ValidRow(index) || item->iSubItem < 0)
+        return CopyText({}, item->pszText, item->cchTextMax);
+    return CopyText(lv.rows.At(index).Cell(item->iSubItem), item->pszText, item->cchTextMax);
+}
+
+LRESULT OnSetItemText(ListView &lv, int index, const LVITEMW *item)
+{
+    if (item == nullptr || !lv.ValidRow(index) || item->iSubItem < 0)
+        return FALSE;
+    if (item->iSubItem > 0)
+        return SetSubItemText(lv, index, item->iSubItem, item->pszText);
+    ItemChange change;
+    change.mask = LVIF_TEXT;
+    change.text = item->pszText;
+    return ChangeItem(lv, index, change) == Outcome::Done;
+}
+
+LRESULT OnSetItemState(ListView &lv, int index, const LVITEMW *item)
+{
+    if (item == nullptr)
+        return FALSE;
+    return SetItemState(lv, index, item->state, item->stateMask) == Outcome::Done;
+}
+
+LRESULT OnGetItemState(ListView &lv, int index, UINT mask)
+{
+    if (!lv.ValidRow(index))
+        return 0;
+    return lv.rows.At(index).state & mask;
+}
+
+bool Matches(const ListView &lv, int index, UINT flags)
+{
+    UINT state = lv.rows.At(index).state;
+    if ((flags & LVNI_SELECTED) && !(state & LVIS_SELECTED))
+        return false;
+    if ((flags & LVNI_FOCUSED) && !(state & LVIS_FOCUSED))
+        return false;
+    return true;
+}
+
+LRESULT OnGetNextItem(ListView &lv, int start, UINT flags)
+{
+    int count = lv.rows.Count();
+    if (start < -1 || start >= count)
+        return -1;
+    if (flags & LVNI_ABOVE) {
+        for (int i = start - 1; i >= 0; --i)
+            if (Matches(lv, i, flags))
+                return i;
+        return -1;
+    }
+    if (flags & LVNI_FOCUSED) {
+        // At most one row has the focus: no need to walk the rows.
+        int f = lv.focused;
+        return f > start && lv.ValidRow(f) && Matches(lv, f, flags) ? f : -1;
+    }
+    if (flags & LVNI_SELECTED)
+        return lv.rows.NextSelected(start);
+    return start + 1 < count ? start + 1 : -1;
+}
+
+// --- columns --------------------------------------------------------------
+
+void ApplyColumn(Column &column, const LVCOLUMNW &info)
+{
+    if (info.mask & LVCF_FMT)
+        column.fmt = info.fmt;
+    if (info.mask & LVCF_WIDTH)
+        column.width = std::max(0, info.cx);
+    if (info.mask & LVCF_TEXT)
+        column.text = TextOf(info.pszText);
+    if (info.mask & LVCF_SUBITEM)
+        column.subItem = info.iSubItem;
+}
+
+LRESULT OnInsertColumn(ListView &lv, int index, const LVCOLUMNW *info)
+{
+    if (info == nullptr || index < 0)
+        return -1;
+    int position = std::min(index, static_cast<int>(lv.columns.size()));
+    Column column;
+    column.subItem = position;
+    ApplyColumn(column, *info);
+    bool shifts = position > 0 && position < static_cast<int>(lv.columns.size());
+    lv.columns.insert(lv.columns.begin() + position, std::move(column));
+    if (shifts)
+        lv.rows.ForEach([position](Row &row) { row.InsertCell(position); });
+    InvalidateAll(lv);
+    return position;
+}
+
+LRESULT OnGetColumn(ListView &lv, int index, LVCOLUMNW *info)
+{
+    if (info == nullptr || index < 0 || index >= static_cast<int>(lv.columns.size()))
+        return FALSE;
+    const Column &column = lv.columns[static_cast<size_t>(index)];
+    if (info->mask & LVCF_FMT)
+        info->fmt = column.fmt;
+    if (info->mask & LVCF_WIDTH)
+        info->cx = column.width;
+    if (info->mask & LVCF_TEXT)
+        CopyText(column.text, info->pszText, info->cchTextMax);
+    if (info->mask & LVCF_SUBITEM)
+        info->iSubItem = column.subItem;
+    return TRUE;
+}
+
+LRESULT OnSetColumn(ListView &lv, int index, const LVCOLUMNW *info)
+{
+    if (info == nullptr || index < 0 || index >= static_cast<int>(lv.columns.size()))
+        return FALSE;
+    ApplyColumn(lv.columns[static_cast<size_t>(index)], *info);
+    InvalidateAll(lv);
+    return TRUE;
+}
+
+LRESULT OnGetColumnWidth(ListView &lv, int index)
+{
+    if (index < 0 || index >= static_cast<int>(lv.columns.size()))
+        return 0;
+    return lv.columns[static_cast<size_t>(index)].width;
+}
+
+LRESULT OnSetColumnWidth(ListView &lv, int index, int width)
+{
+    if (index < 0 || index >= static_cast<int>(lv.columns.size()))
+        return FALSE;
+    lv.columns[static_cast<size_t>(index)].width = std::max(0, width);
+    InvalidateAll(lv);
+    return TRUE;
+}
+
+// --- view -----------------------------------------------------------------
+
+LRESULT OnSetExtendedStyle(ListView &lv, DWORD mask, DWORD style)
+{
+    DWORD old = lv.exStyle;
+    if (mask == 0)
+        mask = ~DWORD{0};
+    lv.exStyle = (old & ~mask) | (style & mask);
+    DWORD gained = lv.exStyle & ~old;
+    // Turning check boxes on gives every row an empty box.
+    if (gained & LVS_EX_CHECKBOXES)
+        SetItemState(lv, -1, INDEXTOSTATEIMAGEMASK(1u), LVIS_STATEIMAGEMASK);
+    if (IsWindow(lv.self) && ((old ^ lv.exStyle) & LVS_EX_CHECKBOXES))
+        InvalidateAll(lv);
+    return static_cast<LRESULT>(old);
+}
+
+LRESULT OnGetItemRect(ListView &lv, int index, RECT *rect)
+{
+    if (rect == nullptr)
+        return FALSE;
+    return ItemRect(lv, index, rect->left, rect) ? TRUE : FALSE;
+}
+
+LRESULT OnHitTest(ListView &lv, LVHITTESTINFO *info)
+{
+    if (info == nullptr)
+        return -1;
+    return HitTest(lv, info);
+}
+
+LRESULT OnEnsureVisible(ListView &lv, int index, BOOL partialOk)
+{
+    if (!lv.ValidRow(index))
+        return FALSE;
+    EnsureVisible(lv, index, partialOk ? Partial::Allowed : Partial::NotAllowed);
+    return TRUE;
+}
+
+LRESULT OnScroll(ListView &lv, int dx, int dy)
+{
+    (void)dx; // no horizontal scrolling
+    ScrollTo(lv, lv.top + dy);
+    return TRUE;
+}
+
+LRESULT OnPaint(ListView &lv, HDC given)
+{
+    if (given != nullptr) {
+        Paint(lv, given);
+        return 0;
+    }
+    PAINTSTRUCT ps = {};
+    HDC dc = BeginPaint(lv.self, &ps);
+    if (dc != nullptr)
+        Paint(lv, dc);
+    EndPaint(lv.self, &ps);
+    return 0;
+}
+
+LRESULT OnSetFont(ListView &lv, HFONT font, BOOL redraw)
+{
+    lv.font = font;
+    if (redraw)
+        InvalidateAll(lv);
+    return 0;
+}
+
+LRESULT OnSetRedraw(ListView &lv, BOOL on)
+{
+    lv.redraw = on != FALSE;
+    if (lv.redraw)
+        InvalidateAll(lv);
+    return 0;
+}
+
+LRESULT OnSize(ListView &lv)
+{
+    ClampTop(lv);
+    InvalidateAll(lv);
+    return 0;
+}
+
+LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_NCCREATE)
+        return OnNcCreate(hwnd, reinterpret_cast<const CREATESTRUCTW *>(lParam), wParam, lParam);
+    ListView *lv = Instance(hwnd);
+    if (lv == nullptr)
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    const int index = static_cast<int>(wParam);
+
+    switch (msg) {
+    case LVM_INSERTITEMW:
+        return lParam ? InsertItem(*lv, *reinterpret_cast<const LVITEMW *>(lParam)) : -1;
+    case LVM_DELETEITEM:
+        return DeleteItem(*lv, index) ? TRUE : FALSE;
+    case LVM_DELETEALLITEMS:
+        DeleteAllItems(*lv);
+        return TRUE;
+    case LVM_GETITEMCOUNT:
+        return lv->rows.Count();
+    case LVM_SETITEMW:
+        return OnSetItem(*lv, reinterpret_cast<const LVITEMW *>(lParam));
+    case LVM_GETITEMW:
+        return OnGetItem(*lv, reinterpret_cast<LVITEMW *>(lParam));
+    case LVM_SETITEMTEXTW:
+        return OnSetItemText(*lv, index, reinterpret_cast<const LVITEMW *>(lParam));
+    case LVM_GETITEMTEXTW:
+        return OnGetItemText(*lv, index, reinterpret_cast<LVITEMW *>(lParam));
+    case LVM_SETITEMSTATE:
+        return OnSetItemState(*lv, index, reinterpret_cast<const LVITEMW *>(lParam));
+    case LVM_GETITEMSTATE:
+        return OnGetItemState(*lv, index, static_cast<UINT>(lParam));
+    case LVM_GETNEXTITEM:
+        return OnGetNextItem(*lv, index, static_cast<UINT>(lParam));
+    case LVM_GETSELECTEDCOUNT:
+        return lv->rows.SelectedCount();
+    case LVM_INSERTCOLUMNW:
+        return OnInsertColumn(*lv, index, reinterpret_cast<const LVCOLUMNW *>(lParam));
+    case LVM_GETCOLUMNW:
+        return OnGetColumn(*lv, index, reinterpret_cast<LVCOLUMNW *>(lParam));
+    case LVM_SETCOLUMNW:
+        return OnSetColumn(*lv, index, reinterpret_cast<const LVCOLUMNW *>(lParam));
+    case LVM_GETCOLUMNWIDTH:
+        return OnGetColumnWidth(*lv, index);
+    case LVM_SETCOLUMNWIDTH:
+        return OnSetColumnWidth(*lv, index, GET_X_LPARAM(lParam));
+    case LVM_SETEXTENDEDLISTVIEWSTYLE:
+        return OnSetExtendedStyle(*lv, static_cast<DWORD>(wParam), static_cast<DWORD>(lParam));
+    case LVM_GETEXTENDEDLISTVIEWSTYLE:
+        return static_cast<LRESULT>(lv->exStyle);
+    case LVM_GETITEMRECT:
+        return OnGetItemRect(*lv, index, reinterpret_cast<RECT *>(lParam));
+    case LVM_HITTEST:
+        return OnHitTest(*lv, reinterpret_cast<LVHITTESTINFO *>(lParam));
+    case LVM_ENSUREVISIBLE:
+        return OnEnsureVisible(*lv, index, static_cast<BOOL>(lParam));
+    case LVM_GETTOPINDEX:
+        return lv->top;
+    case LVM_GETCOUNTPERPAGE:
+        return CountPerPage(*lv);
+    case LVM_SCROLL:
+        return OnScroll(*lv, static_cast<int>(wParam), static_cast<int>(lParam));
+    case WM_PAINT:
+        return OnPaint(*lv, reinterpret_cast<HDC>(wParam));
+    case WM_ERASEBKGND:
+        return 1; // WM_PAINT fills the whole client area
+    case WM_SETFONT:
+        return OnSetFont(*lv, reinterpret_cast<HFONT>(wParam), LOWORD(lParam));
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(lv->font);
+    case WM_SETREDRAW:
+        return OnSetRedraw(*lv, static_cast<BOOL>(wParam));
+    case WM_SIZE:
+        return OnSize(*lv);
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        return OnLButtonDown(*lv, wParam, PointOf(lParam));
+    case WM_LBUTTONUP:
+        return OnLButtonUp(*lv, wParam, PointOf(lParam));
+    case WM_KEYDOWN:
+        return OnKeyDown(*lv, static_cast<int>(wParam));
+    case WM_CHAR:
+        return 0; // no incremental search
+    case WM_MOUSEWHEEL:
+        return OnMouseWheel(*lv, static_cast<short>(HIWORD(wParam)));
+    case WM_SETFOCUS:
+        return OnSetFocus(*lv);
+    case WM_KILLFOCUS:
+        return OnKillFocus(*lv);
+    case WM_DESTROY:
+        return OnDestroy(*lv);
+    case WM_NCDESTROY:
+        return OnNcDestroy(hwnd, wParam, lParam);
+    default:
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+}
+
+} // namespace
+
+bool RegisterListViewClass()
+{
+    WNDCLASSW existing = {};
+    if (GetClassInfoW(nullptr, WC_LISTVIEWW, &existing))
+        return true;
+    WNDCLASSW wc = {};
+    wc.style = CS_GLOBALCLASS;
+    wc.lpfnWndProc = ListViewProc;
+    wc.cbWndExtra = sizeof(ListView *);
+    wc.lpszClassName = WC_LISTVIEWW;
+    return RegisterClassW(&wc) != 0;
+}
+
+} // namespace wce::listview

@@ -1,0 +1,104 @@
+/*
+ * The list view's per-window state and the functions its files share.
+ *
+ * listview.cpp        window procedure, creation, items, subitems, columns
+ * listview_state.cpp  state changes, selection, focus and every notification
+ * listview_layout.cpp geometry, hit testing, scrolling and painting
+ * listview_input.cpp  mouse, keyboard and keyboard focus
+ * listview_rows.cpp   the row storage
+ *
+ * Re-entrancy: every notification is a SendMessage to the parent, whose
+ * handler may send any list view message back, even destroy the window.
+ * So no Row reference is kept across a notification, row positions are
+ * checked again after one, and nothing touches the state of a window that
+ * did not survive it (Alive()).
+ */
+#pragma once
+
+#include "controls/listview_rows.h"
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+namespace wce::listview
+{
+
+struct Column {
+    int fmt = LVCFMT_LEFT;
+    int width = 0;
+    int subItem = 0;
+    std::wstring text;
+};
+
+enum class Outcome { Done, Refused };
+
+struct ListView {
+    HWND self = nullptr;
+    HWND notify = nullptr; // the parent at creation: receives WM_NOTIFY
+    DWORD exStyle = 0;
+    HFONT font = nullptr;
+    bool hasFocus = false;
+    bool redraw = true;
+    bool buttonDown = false;
+    int focused = -1; // the row with LVIS_FOCUSED, or -1
+    int top = 0;      // first row shown
+    int wheelRemainder = 0;
+    RowStore rows;
+    std::vector<Column> columns;
+
+    DWORD Style() const { return static_cast<DWORD>(GetWindowLongW(self, GWL_STYLE)); }
+    bool Alive() const { return IsWindow(self) != FALSE; }
+    bool ValidRow(int index) const { return index >= 0 && index < rows.Count(); }
+    bool Checkboxes() const { return (exStyle & LVS_EX_CHECKBOXES) != 0; }
+};
+
+// listview_state.cpp: the one place where row state changes and where
+// LVN_ITEMCHANGING / LVN_ITEMCHANGED go out.
+struct ItemChange {
+    UINT mask = 0; // LVIF_STATE, LVIF_TEXT, LVIF_PARAM, LVIF_IMAGE
+    UINT state = 0;
+    UINT stateMask = 0;
+    const wchar_t *text = nullptr;
+    LPARAM param = 0;
+    int image = 0;
+};
+Outcome ChangeItem(ListView &lv, int index, const ItemChange &change);
+Outcome SetItemState(ListView &lv, int index, UINT state, UINT stateMask); // index -1: all
+void SelectOnly(ListView &lv, int index); // select and focus `index`, deselect the rest
+void DeselectAllExcept(ListView &lv, int keep);
+void ToggleCheckbox(ListView &lv, int index);
+int InsertItem(ListView &lv, const LVITEMW &item); // the row's position, or -1
+bool DeleteItem(ListView &lv, int index);
+void DeleteAllItems(ListView &lv);
+LRESULT Notify(ListView &lv, UINT code, NMHDR *header);
+LRESULT NotifyCode(ListView &lv, UINT code);
+LRESULT NotifyListView(ListView &lv, UINT code, int item);
+void NotifyClick(ListView &lv, POINT pt, int item, int subItem);
+
+// listview_layout.cpp
+enum class Partial { Allowed, NotAllowed };
+int HeaderHeight(const ListView &lv);
+int CountPerPage(const ListView &lv);
+int ColumnLeft(const ListView &lv, int column);
+int RowsRight(const ListView &lv);
+bool ItemRect(const ListView &lv, int index, int code, RECT *rect);
+int HitTest(const ListView &lv, LVHITTESTINFO *info);
+void EnsureVisible(ListView &lv, int index, Partial partial);
+void ScrollTo(ListView &lv, int top);
+void ClampTop(ListView &lv);
+void InvalidateRow(const ListView &lv, int index);
+void InvalidateFrom(const ListView &lv, int index);
+void InvalidateAll(const ListView &lv);
+void Paint(ListView &lv, HDC dc);
+
+// listview_input.cpp
+LRESULT OnLButtonDown(ListView &lv, WPARAM keys, POINT pt);
+LRESULT OnLButtonUp(ListView &lv, WPARAM keys, POINT pt);
+LRESULT OnKeyDown(ListView &lv, int key);
+LRESULT OnMouseWheel(ListView &lv, int delta);
+LRESULT OnSetFocus(ListView &lv);
+LRESULT OnKillFocus(ListView &lv);
+
+} // namespace wce::listview

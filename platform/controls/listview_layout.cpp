@@ -1,0 +1,300 @@
+/*
+ * The list view's geometry and painting, report mode only.
+ *
+ * One row is one character cell high (the display's cells are pixels).
+ * The header row, unless LVS_NOCOLUMNHEADER, takes the client area's top
+ * row; the rows follow from the top index on. In column 0 the state image
+ * (the check box "[ ]" / "[x]", SM_CXSMICON cells wide) comes first, then
+ * the label; there are no small icons. Columns keep the widths the program
+ * gave them; there is no horizontal scrolling. When the rows do not fit, a
+ * scroll indicator takes the client area's rightmost cell column.
+ */
+#include "controls/listview_internal.h"
+
+#include <algorithm>
+
+namespace wce::listview
+{
+
+namespace
+{
+
+constexpr int kRowHeight = 1;
+constexpr wchar_t kTrack = L'\x2592';
+constexpr wchar_t kThumb = L'\x2588';
+
+RECT ClientRect(const ListView &lv)
+{
+    RECT rc = {};
+    GetClientRect(lv.self, &rc);
+    return rc;
+}
+
+int StateWidth(const ListView &lv)
+{
+    return lv.Checkboxes() ? GetSystemMetrics(SM_CXSMICON) : 0;
+}
+
+int RowTop(const ListView &lv, int index)
+{
+    return HeaderHeight(lv) + (index - lv.top) * kRowHeight;
+}
+
+int ColumnRight(const ListView &lv, int column)
+{
+    return ColumnLeft(lv, column) + lv.columns[static_cast<size_t>(column)].width;
+}
+
+UINT Alignment(int fmt)
+{
+    switch (fmt & 3) {
+    case LVCFMT_RIGHT:
+        return DT_RIGHT;
+    case LVCFMT_CENTER:
+        return DT_CENTER;
+    default:
+        return DT_LEFT;
+    }
+}
+
+// Text cut to its rectangle with an ellipsis; the stored text stays whole.
+void DrawCellText(HDC dc, std::wstring_view text, RECT rc, UINT align)
+{
+    if (rc.right <= rc.left || text.empty())
+        return;
+    DrawTextW(dc, text.data(), static_cast<int>(text.size()), &rc,
+              DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | align);
+}
+
+void PaintHeader(const ListView &lv, HDC dc, const RECT &client)
+{
+    RECT band = {client.left, 0, client.right, HeaderHeight(lv)};
+    FillRect(dc, &band, GetSysColorBrush(COLOR_BTNFACE));
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    for (int c = 0; c < static_cast<int>(lv.columns.size()); ++c) {
+        const Column &column = lv.columns[static_cast<size_t>(c)];
+        // The last cell of each column stays empty, to part the titles.
+        RECT rc = {ColumnLeft(lv, c), 0, ColumnRight(lv, c) - 1, band.bottom};
+        DrawCellText(dc, column.text, rc, Alignment(column.fmt));
+    }
+}
+
+void PaintRow(const ListView &lv, HDC dc, int index)
+{
+    const Row &row = lv.rows.At(index);
+    int y = RowTop(lv, index);
+    int stateWidth = StateWidth(lv);
+    bool selected = (row.state & LVIS_SELECTED) != 0;
+    bool shown = selected && (lv.hasFocus || (lv.Style() & LVS_SHOWSELALWAYS));
+    // Without the focus a kept selection is drawn in the face colour, as
+    // Windows does, so the user sees where the focus is not.
+    int back = !shown ? COLOR_WINDOW : lv.hasFocus ? COLOR_HIGHLIGHT : COLOR_BTNFACE;
+    int fore = !shown ? COLOR_WINDOWTEXT : lv.hasFocus ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT;
+
+    if (lv.Checkboxes()) {
+        UINT image = (row.state & LVIS_STATEIMAGEMASK) >> 12;
+        RECT box = {0, y, stateWidth, y + kRowHeight};
+        if (image == 1 || image == 2)
+            DrawFrameControl(dc, &box, DFC_BUTTON,
+                             DFCS_BUTTONCHECK | (image == 2 ? DFCS_CHECKED : 0));
+    }
+    RECT band = {stateWidth, y, RowsRight(lv), y + kRowHeight};
+    if (band.right > band.left)
+        FillRect(dc, &band, GetSysColorBrush(back));
+    SetTextColor(dc, GetSysColor(fore));
+    SetBkColor(dc, GetSysColor(back));
+    for (int c = 0; c < static_cast<int>(lv.columns.size()); ++c) {
+        RECT rc = {ColumnLeft(lv, c), y, ColumnRight(lv, c) - 1, y + kRowHeight};
+        if (c == 0)
+            rc.left += stateWidth + (stateWidth > 0 ? 1 : 0);
+        UINT align = c == 0 ? DT_LEFT : Alignment(lv.columns[static_cast<size_t>(c)].fmt);
+        DrawCellText(dc, row.Cell(c), rc, align);
+    }
+    if (lv.hasFocus && index == lv.focused && band.right > band.left)
+        DrawFocusRect(dc, &band);
+}
+
+void PaintScrollIndicator(const ListView &lv, HDC dc, const RECT &client)
+{
+    int page = CountPerPage(lv);
+    int count = lv.rows.Count();
+    if (page <= 0 || count <= page)
+        return;
+    int thumb = std::max(1, page * page / count);
+    int offset = static_cast<int>(static_cast<long long>(lv.top) * (page - thumb) /
+                                  std::max(1, count - page));
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(COLOR_SCROLLBAR));
+    int x = client.right - 1;
+    for (int i = 0; i < page; ++i) {
+        wchar_t cell = (i >= offset && i < offset + thumb) ? kThumb : kTrack;
+        RECT rc = {x, HeaderHeight(lv) + i, x + 1, HeaderHeight(lv) + i + 1};
+        ExtTextOutW(dc, x, rc.top, ETO_OPAQUE, &rc, &cell, 1, nullptr);
+    }
+}
+
+} // namespace
+
+int HeaderHeight(const ListView &lv)
+{
+    return (lv.Style() & LVS_NOCOLUMNHEADER) ? 0 : kRowHeight;
+}
+
+int CountPerPage(const ListView &lv)
+{
+    RECT client = ClientRect(lv);
+    return std::max(0, static_cast<int>(client.bottom - client.top) - HeaderHeight(lv)) /
+           kRowHeight;
+}
+
+int ColumnLeft(const ListView &lv, int column)
+{
+    int left = 0;
+    for (int c = 0; c < column && c < static_cast<int>(lv.columns.size()); ++c)
+        left += lv.columns[static_cast<size_t>(c)].width;
+    return left;
+}
+
+int RowsRight(const ListView &lv)
+{
+    return ColumnLeft(lv, static_cast<int>(lv.columns.size()));
+}
+
+bool ItemRect(const ListView &lv, int index, int code, RECT *rect)
+{
+    if (!lv.ValidRow(index) || rect == nullptr)
+        return false;
+    int y = RowTop(lv, index);
+    int stateWidth = StateWidth(lv);
+    int labelRight = lv.columns.empty() ? stateWidth : ColumnRight(lv, 0);
+    switch (code) {
+    case LVIR_BOUNDS:
+        *rect = {0, y, std::max(RowsRight(lv), stateWidth), y + kRowHeight};
+        return true;
+    case LVIR_ICON:
+        // No small image list: the icon has no width, right after the box.
+        *rect = {stateWidth, y, stateWidth, y + kRowHeight};
+        return true;
+    case LVIR_LABEL:
+    case LVIR_SELECTBOUNDS:
+        *rect = {stateWidth, y, std::max(labelRight, stateWidth), y + kRowHeight};
+        return true;
+    default:
+        return false;
+    }
+}
+
+int HitTest(const ListView &lv, LVHITTESTINFO *info)
+{
+    RECT client = ClientRect(lv);
+    POINT pt = info->pt;
+    info->flags = 0;
+    info->iItem = -1;
+    info->iSubItem = 0;
+    if (pt.y < client.top)
+        info->flags |= LVHT_ABOVE;
+    if (pt.y >= client.bottom)
+        info->flags |= LVHT_BELOW;
+    if (pt.x < client.left)
+        info->flags |= LVHT_TOLEFT;
+    if (pt.x >= client.right)
+        info->flags |= LVHT_TORIGHT;
+    if (info->flags != 0)
+        return -1;
+
+    info->flags = LVHT_NOWHERE;
+    if (pt.y < HeaderHeight(lv))
+        return -1;
+    int index = lv.top + (pt.y - HeaderHeight(lv)) / kRowHeight;
+    if (!lv.ValidRow(index))
+        return -1;
+    int stateWidth = StateWidth(lv);
+    if (lv.Checkboxes() && pt.x < stateWidth) {
+        info->flags = LVHT_ONITEMSTATEICON;
+    } else if (pt.x < RowsRight(lv)) {
+        info->flags = LVHT_ONITEMLABEL;
+        for (int c = 0; c < static_cast<int>(lv.columns.size()); ++c)
+            if (pt.x >= ColumnLeft(lv, c) && pt.x < ColumnRight(lv, c))
+                info->iSubItem = c;
+    } else {
+        return -1;
+    }
+    info->iItem = index;
+    return index;
+}
+
+void ClampTop(ListView &lv)
+{
+    int page = std::max(1, CountPerPage(lv));
+    int highest = std::max(0, lv.rows.Count() - page);
+    lv.top = std::clamp(lv.top, 0, highest);
+}
+
+void ScrollTo(ListView &lv, int top)
+{
+    int before = lv.top;
+    lv.top = top;
+    ClampTop(lv);
+    if (lv.top != before)
+        InvalidateAll(lv);
+}
+
+void EnsureVisible(ListView &lv, int index, Partial partial)
+{
+    (void)partial; // rows are whole cells: never partly visible
+    if (!lv.ValidRow(index))
+        return;
+    int page = std::max(1, CountPerPage(lv));
+    if (index < lv.top)
+        ScrollTo(lv, index);
+    else if (index >= lv.top + page)
+        ScrollTo(lv, index - page + 1);
+}
+
+void InvalidateAll(const ListView &lv)
+{
+    if (lv.redraw)
+        InvalidateRect(lv.self, nullptr, TRUE);
+}
+
+void InvalidateRow(const ListView &lv, int index)
+{
+    if (!lv.redraw || index < lv.top || index >= lv.top + CountPerPage(lv))
+        return;
+    RECT client = ClientRect(lv);
+    RECT rc = {client.left, RowTop(lv, index), client.right, RowTop(lv, index) + kRowHeight};
+    InvalidateRect(lv.self, &rc, TRUE);
+}
+
+void InvalidateFrom(const ListView &lv, int index)
+{
+    if (!lv.redraw)
+        return;
+    RECT client = ClientRect(lv);
+    int page = CountPerPage(lv);
+    RECT rc = client;
+    rc.top = HeaderHeight(lv);
+    if (index >= lv.top + page)
+        rc.left = client.right - 1; // only the scroll indicator moves
+    else if (index > lv.top)
+        rc.top = RowTop(lv, index);
+    InvalidateRect(lv.self, &rc, TRUE);
+}
+
+void Paint(ListView &lv, HDC dc)
+{
+    RECT client = ClientRect(lv);
+    HGDIOBJ oldFont = lv.font != nullptr ? SelectObject(dc, lv.font) : nullptr;
+    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+    if (HeaderHeight(lv) > 0)
+        PaintHeader(lv, dc, client);
+    int page = CountPerPage(lv);
+    for (int i = 0; i < page && lv.ValidRow(lv.top + i); ++i)
+        PaintRow(lv, dc, lv.top + i);
+    PaintScrollIndicator(lv, dc, client);
+    if (oldFont != nullptr)
+        SelectObject(dc, oldFont);
+}
+
+} // namespace wce::listview

@@ -1,0 +1,236 @@
+#include "controls/listview_rows.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cassert>
+
+namespace wce::listview
+{
+
+namespace
+{
+
+// Start and end of cell `index` inside the joined cell text, or npos when
+// the row has fewer cells.
+std::pair<size_t, size_t> CellSpan(const std::wstring &cells, int index)
+{
+    size_t start = 0;
+    for (int i = 0; i < index; ++i) {
+        size_t end = cells.find(L'\0', start);
+        if (end == std::wstring::npos)
+            return {std::wstring::npos, std::wstring::npos};
+        start = end + 1;
+    }
+    size_t end = cells.find(L'\0', start);
+    return {start, end == std::wstring::npos ? cells.size() : end};
+}
+
+int CellCount(const std::wstring &cells)
+{
+    return 1 + static_cast<int>(std::count(cells.begin(), cells.end(), L'\0'));
+}
+
+bool IsSelected(const Row &row)
+{
+    return (row.state & LVIS_SELECTED) != 0;
+}
+
+} // namespace
+
+std::wstring_view Row::Cell(int index) const
+{
+    auto [start, end] = CellSpan(cells, index);
+    if (start == std::wstring::npos)
+        return {};
+    return std::wstring_view(cells).substr(start, end - start);
+}
+
+void Row::SetCell(int index, std::wstring_view text)
+{
+    // Cut at an embedded NUL, as a C string would end there.
+    text = text.substr(0, text.find(L'\0'));
+    int have = CellCount(cells);
+    if (index >= have)
+        cells.append(static_cast<size_t>(index - have + 1), L'\0');
+    auto [start, end] = CellSpan(cells, index);
+    cells.replace(start, end - start, text);
+}
+
+void Row::InsertCell(int index)
+{
+    if (index >= CellCount(cells))
+        return;
+    auto [start, end] = CellSpan(cells, index);
+    (void)end;
+    cells.insert(start, 1, L'\0');
+}
+
+void Row::EraseCell(int index)
+{
+    if (index >= CellCount(cells))
+        return;
+    auto [start, end] = CellSpan(cells, index);
+    if (end < cells.size()) {
+        cells.erase(start, end - start + 1);
+        return;
+    }
+    // The last cell: drop it together with the separator in front of it.
+    cells.erase(start == 0 ? 0 : start - 1);
+}
+
+RowStore::RowStore() = default;
+
+size_t RowStore::Locate(int index, int *first) const
+{
+    assert(!blocks_.empty() && index >= 0 && index <= count_);
+    size_t block = std::min(cursorBlock_, blocks_.size() - 1);
+    int start = block == cursorBlock_ ? cursorFirst_ : 0;
+    if (block != cursorBlock_)
+        block = 0;
+    while (index < start) {
+        --block;
+        start -= static_cast<int>(blocks_[block]->rows.size());
+    }
+    while (block + 1 < blocks_.size() &&
+           index >= start + static_cast<int>(blocks_[block]->rows.size())) {
+        start += static_cast<int>(blocks_[block]->rows.size());
+        ++block;
+    }
+    cursorBlock_ = block;
+    cursorFirst_ = start;
+    *first = start;
+    return block;
+}
+
+Row &RowStore::At(int index)
+{
+    int first = 0;
+    size_t block = Locate(index, &first);
+    return blocks_[block]->rows[static_cast<size_t>(index - first)];
+}
+
+const Row &RowStore::At(int index) const
+{
+    int first = 0;
+    size_t block = Locate(index, &first);
+    return blocks_[block]->rows[static_cast<size_t>(index - first)];
+}
+
+void RowStore::Insert(int index, Row row)
+{
+    assert(index >= 0 && index <= count_);
+    if (blocks_.empty()) {
+        blocks_.push_back(std::make_unique<Block>());
+        cursorBlock_ = 0;
+        cursorFirst_ = 0;
+    }
+    int first = 0;
+    size_t block = Locate(index, &first);
+    Block &target = *blocks_[block];
+    bool selected = IsSelected(row);
+    target.rows.insert(target.rows.begin() + (index - first), std::move(row));
+    target.selected += selected;
+    selected_ += selected;
+    ++count_;
+    if (target.rows.size() > kMaxBlockRows)
+        SplitBlock(block);
+}
+
+void RowStore::SplitBlock(size_t block)
+{
+    Block &full = *blocks_[block];
+    auto half = std::make_unique<Block>();
+    size_t keep = full.rows.size() / 2;
+    half->rows.assign(std::make_move_iterator(full.rows.begin() + static_cast<long>(keep)),
+                      std::make_move_iterator(full.rows.end()));
+    full.rows.resize(keep);
+    half->selected =
+        static_cast<int>(std::count_if(half->rows.begin(), half->rows.end(), IsSelected));
+    full.selected -= half->selected;
+    blocks_.insert(blocks_.begin() + static_cast<long>(block) + 1, std::move(half));
+    // The cursor's block keeps its first row, so the cursor stays right.
+}
+
+void RowStore::Erase(int index)
+{
+    assert(index >= 0 && index < count_);
+    int first = 0;
+    size_t block = Locate(index, &first);
+    Block &target = *blocks_[block];
+    auto it = target.rows.begin() + (index - first);
+    bool selected = IsSelected(*it);
+    target.rows.erase(it);
+    target.selected -= selected;
+    selected_ -= selected;
+    --count_;
+    if (target.rows.empty()) {
+        blocks_.erase(blocks_.begin() + static_cast<long>(block));
+        cursorBlock_ = 0;
+        cursorFirst_ = 0;
+    }
+}
+
+void RowStore::Clear()
+{
+    blocks_.clear();
+    count_ = 0;
+    selected_ = 0;
+    cursorBlock_ = 0;
+    cursorFirst_ = 0;
+}
+
+void RowStore::SetState(int index, UINT state)
+{
+    int first = 0;
+    size_t block = Locate(index, &first);
+    Block &target = *blocks_[block];
+    Row &row = target.rows[static_cast<size_t>(index - first)];
+    int delta = int((state & LVIS_SELECTED) != 0) - int(IsSelected(row));
+    row.state = state;
+    target.selected += delta;
+    selected_ += delta;
+}
+
+int RowStore::NextSelected(int after) const
+{
+    int from = std::max(after + 1, 0);
+    if (from >= count_ || selected_ == 0)
+        return -1;
+    int first = 0;
+    size_t block = Locate(from, &first);
+    for (; block < blocks_.size(); ++block) {
+        const Block &b = *blocks_[block];
+        if (b.selected > 0) {
+            for (size_t i = static_cast<size_t>(std::max(from - first, 0)); i < b.rows.size(); ++i)
+                if (IsSelected(b.rows[i]))
+                    return first + static_cast<int>(i);
+        }
+        first += static_cast<int>(b.rows.size());
+    }
+    return -1;
+}
+
+int RowStore::PreviousSelected(int before) const
+{
+    int from = std::min(before - 1, count_ - 1);
+    if (from < 0 || selected_ == 0)
+        return -1;
+    int first = 0;
+    size_t block = Locate(from, &first);
+    for (;;) {
+        const Block &b = *blocks_[block];
+        if (b.selected > 0) {
+            int last = std::min(from - first, static_cast<int>(b.rows.size()) - 1);
+            for (int i = last; i >= 0; --i)
+                if (IsSelected(b.rows[static_cast<size_t>(i)]))
+                    return first + i;
+        }
+        if (block == 0)
+            return -1;
+        --block;
+        first -= static_cast<int>(blocks_[block]->rows.size());
+    }
+}
+
+} // namespace wce::listview

@@ -1,0 +1,92 @@
+/*
+ * The list view's rows: a chunked sequence, so that inserting at any
+ * position and finding a row by its position stay cheap for lists of a
+ * few hundred thousand rows.
+ *
+ * Rows live in blocks of at most kMaxBlockRows; a full block splits in two.
+ * A cursor remembers the last block visited, so the access patterns a
+ * list actually sees (filling at rising positions, painting a page, moving
+ * the focus one row) find their block in a step or two. Each block also
+ * counts its selected rows, so the next selected row is found by skipping
+ * whole blocks.
+ *
+ * A Row reference is valid only until the next insertion or removal.
+ */
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wce::listview
+{
+
+// One row: its state bits (LVIS_*), the item's lParam and image, and the
+// texts of its cells (cell 0 is the item text, cell n the text of subitem
+// n). The cells are kept in one string, separated by NUL characters, which
+// no cell text can contain: one allocation per row instead of one per cell.
+struct Row {
+    UINT state = 0;
+    int image = 0;
+    LPARAM param = 0;
+    std::wstring cells;
+
+    std::wstring_view Cell(int index) const;
+    void SetCell(int index, std::wstring_view text);
+    void InsertCell(int index);
+    void EraseCell(int index);
+};
+
+class RowStore
+{
+  public:
+    RowStore();
+
+    int Count() const { return count_; }
+    int SelectedCount() const { return selected_; }
+
+    Row &At(int index);
+    const Row &At(int index) const;
+
+    void Insert(int index, Row row);
+    void Erase(int index);
+    void Clear();
+
+    // State changes go through here so the selection counts stay right.
+    void SetState(int index, UINT state);
+
+    // The first selected row after `after` (-1: from the start), or -1.
+    int NextSelected(int after) const;
+    // The last selected row before `before` (Count(): from the end), or -1.
+    int PreviousSelected(int before) const;
+
+    template <typename Fn> void ForEach(Fn fn)
+    {
+        for (auto &block : blocks_)
+            for (auto &row : block->rows)
+                fn(row);
+    }
+
+  private:
+    struct Block {
+        std::vector<Row> rows;
+        int selected = 0;
+    };
+    static constexpr int kMaxBlockRows = 512;
+
+    // The block holding `index` and the position of its first row; an
+    // index equal to Count() yields the last block (for appending).
+    size_t Locate(int index, int *first) const;
+    void SplitBlock(size_t block);
+
+    std::vector<std::unique_ptr<Block>> blocks_;
+    int count_ = 0;
+    int selected_ = 0;
+    mutable size_t cursorBlock_ = 0;
+    mutable int cursorFirst_ = 0;
+};
+
+} // namespace wce::listview

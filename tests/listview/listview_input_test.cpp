@@ -1,0 +1,184 @@
+// Taps and keys on the list view, as a user gives them, and what the
+// parent hears of them.
+#include "listview_test_support.h"
+
+namespace lvtest
+{
+namespace
+{
+
+constexpr UINT kSelFocus = LVIS_SELECTED | LVIS_FOCUSED;
+
+// 40 cells wide, a header and 5 rows; columns 15 and 15 cells; the check
+// box takes x 0..2 of column 0, the label x 3..14, the address x 15..29.
+class ListViewInput : public ListViewTest
+{
+  protected:
+    void MakeHostList(int rows, DWORD style = LVS_SINGLESEL | LVS_SHOWSELALWAYS)
+    {
+        MakeList(LVS_REPORT | style);
+        SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
+        AddColumns();
+        for (int i = 0; i < rows; ++i)
+            Insert(i, (L"host" + std::to_wstring(i)).c_str());
+        Clear();
+    }
+    static int RowY(int row) { return row + 1; }
+};
+
+TEST_F(ListViewInput, TapOnTheCheckBoxSwitchesItAndLeavesTheSelection)
+{
+    MakeHostList(3);
+    SelectRow(0);
+    Clear();
+    Tap(1, RowY(1));
+    EXPECT_EQ(Notes(), (std::vector<Note>{Code(NM_CLICK, 1), Changing(1, kImage1, kImage2),
+                                          Changed(1, kImage1, kImage2)}));
+    EXPECT_EQ(State(1), kImage2);
+    EXPECT_EQ(State(0), kImage1 | LVIS_SELECTED);
+    EXPECT_NE(GetFocus(), list_) << "a tap on the box does not take the keyboard focus";
+    Clear();
+    Tap(0, RowY(1));
+    EXPECT_EQ(ChangedNotes(), (std::vector<Note>{Changed(1, kImage2, kImage1)}));
+    EXPECT_EQ(State(1), kImage1);
+}
+
+TEST_F(ListViewInput, TapOnARowSelectsFocusesAndTakesTheKeyboardFocus)
+{
+    MakeHostList(3);
+    Tap(6, RowY(1));
+    EXPECT_EQ(Notes(), (std::vector<Note>{Changing(1, kImage1, kImage1 | kSelFocus),
+                                          Changed(1, kImage1, kImage1 | kSelFocus),
+                                          Code(NM_SETFOCUS), Code(NM_CLICK, 1)}));
+    EXPECT_EQ(GetFocus(), list_);
+    Clear();
+    Tap(20, RowY(2)); // on the address column: the row all the same
+    EXPECT_EQ(ChangedNotes(), (std::vector<Note>{
+                                  Changed(1, kImage1 | kSelFocus, kImage1 | LVIS_FOCUSED),
+                                  Changed(1, kImage1 | LVIS_FOCUSED, kImage1),
+                                  Changed(2, kImage1, kImage1 | kSelFocus),
+                              }));
+    EXPECT_EQ(NextItem(-1, LVNI_SELECTED), 2);
+    EXPECT_EQ(NextItem(-1, LVNI_FOCUSED), 2);
+    Clear();
+    Tap(6, RowY(2)); // again: nothing changes
+    EXPECT_EQ(Notes(), (std::vector<Note>{Code(NM_CLICK, 2)}));
+    Clear();
+    Tap(6, RowY(4)); // below the last row: the selection goes
+    EXPECT_EQ(ChangedNotes(),
+              (std::vector<Note>{Changed(2, kImage1 | kSelFocus, kImage1 | LVIS_FOCUSED)}));
+    EXPECT_EQ(Notes().back(), Code(NM_CLICK, -1));
+}
+
+TEST_F(ListViewInput, TapOnASelectedButUnfocusedRowGivesItTheFocusState)
+{
+    MakeHostList(2);
+    SelectRow(1); // as the program restores a selection: no focus state
+    Clear();
+    Tap(6, RowY(1));
+    EXPECT_EQ(State(1), kImage1 | kSelFocus);
+}
+
+TEST_F(ListViewInput, SpaceSwitchesTheFocusedRowsCheckBox)
+{
+    MakeHostList(3);
+    Tap(6, RowY(0));
+    Clear();
+    Key(VK_SPACE);
+    EXPECT_EQ(Notes().front(), Code(LVN_KEYDOWN, VK_SPACE));
+    EXPECT_EQ(ChangedNotes(),
+              (std::vector<Note>{Changed(0, kImage1 | kSelFocus, kImage2 | kSelFocus)}));
+    Clear();
+    Key(VK_SPACE);
+    EXPECT_EQ(ChangedNotes(),
+              (std::vector<Note>{Changed(0, kImage2 | kSelFocus, kImage1 | kSelFocus)}));
+
+    // A focused row that is not selected is switched, then selected.
+    SetState(2, LVIS_FOCUSED, LVIS_FOCUSED);
+    Clear();
+    Key(VK_SPACE);
+    EXPECT_EQ(ChangedNotes(), (std::vector<Note>{
+                                  Changed(2, kImage1 | LVIS_FOCUSED, kImage2 | LVIS_FOCUSED),
+                                  Changed(0, kImage1 | LVIS_SELECTED, kImage1),
+                                  Changed(2, kImage2 | LVIS_FOCUSED, kImage2 | kSelFocus),
+                              }));
+}
+
+TEST_F(ListViewInput, SpaceWithoutAFocusedRowOrCheckBoxesChangesNothing)
+{
+    MakeHostList(3);
+    Key(VK_SPACE);
+    EXPECT_EQ(Notes(), (std::vector<Note>{Code(LVN_KEYDOWN, VK_SPACE)}));
+    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, 0);
+    SetState(0, LVIS_FOCUSED, LVIS_FOCUSED);
+    UINT before = State(0, LVIS_STATEIMAGEMASK);
+    Key(VK_SPACE);
+    EXPECT_EQ(State(0, LVIS_STATEIMAGEMASK), before);
+}
+
+TEST_F(ListViewInput, VetoedTapLeavesTheCheckBox)
+{
+    MakeHostList(2);
+    onNotify = [](const NMHDR *h) -> LRESULT { return h->code == LVN_ITEMCHANGING; };
+    Tap(1, RowY(0));
+    EXPECT_EQ(State(0), kImage1);
+    EXPECT_EQ(ChangedNotes(), std::vector<Note>{});
+}
+
+TEST_F(ListViewInput, KeysMoveFocusAndSelectionAndScroll)
+{
+    MakeHostList(20);
+    struct Step {
+        int key;
+        int focus;
+        int top;
+    } steps[] = {
+        {VK_UP, -1, 0}, // nothing focused yet: nowhere to go up to
+        {VK_DOWN, 0, 0},   {VK_DOWN, 1, 0},  {VK_DOWN, 2, 0},    {VK_END, 19, 15},
+        {VK_DOWN, 19, 15}, {VK_HOME, 0, 0},  {VK_UP, 0, 0},      {VK_NEXT, 4, 0},
+        {VK_NEXT, 8, 4},   {VK_PRIOR, 4, 4}, {VK_PRIOR, 0, 0},   {VK_NEXT, 4, 0},
+        {VK_DOWN, 5, 1},   {VK_END, 19, 15}, {VK_PRIOR, 15, 15}, {VK_PRIOR, 11, 11},
+    };
+    for (const Step &step : steps) {
+        Clear();
+        Key(step.key);
+        EXPECT_EQ(Notes().front(), Code(LVN_KEYDOWN, step.key));
+        EXPECT_EQ(NextItem(-1, LVNI_FOCUSED), step.focus) << "key " << step.key;
+        EXPECT_EQ(NextItem(-1, LVNI_SELECTED), step.focus) << "key " << step.key;
+        EXPECT_EQ(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0), step.focus < 0 ? 0 : 1);
+        EXPECT_EQ(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0), step.top) << "key " << step.key;
+        auto changed = ChangedNotes();
+        if (!changed.empty()) {
+            // The last report is always the row that now has the selection.
+            EXPECT_EQ(changed.back().item, step.focus);
+            EXPECT_EQ(changed.back().newState & kSelFocus, kSelFocus);
+        }
+    }
+}
+
+TEST_F(ListViewInput, WheelScrollsThreeRowsANotch)
+{
+    MakeHostList(20);
+    SendMessageW(list_, WM_MOUSEWHEEL, MAKEWPARAM(0, -120), 0);
+    EXPECT_EQ(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0), 3);
+    SendMessageW(list_, WM_MOUSEWHEEL, MAKEWPARAM(0, -60), 0);
+    EXPECT_EQ(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0), 3) << "half a notch";
+    SendMessageW(list_, WM_MOUSEWHEEL, MAKEWPARAM(0, -60), 0);
+    EXPECT_EQ(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0), 6);
+    SendMessageW(list_, WM_MOUSEWHEEL, MAKEWPARAM(0, 1200), 0);
+    EXPECT_EQ(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0), 0);
+}
+
+TEST_F(ListViewInput, KeyboardFocusIsAnnounced)
+{
+    MakeHostList(1);
+    SetFocus(list_);
+    EXPECT_EQ(Notes(), (std::vector<Note>{Code(NM_SETFOCUS)}));
+    Clear();
+    SetFocus(parent_);
+    EXPECT_EQ(Notes(), (std::vector<Note>{Code(NM_KILLFOCUS)}));
+    EXPECT_EQ(SendMessageW(list_, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS | DLGC_WANTCHARS);
+}
+
+} // namespace
+} // namespace lvtest

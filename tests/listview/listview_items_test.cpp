@@ -1,0 +1,257 @@
+// Items, subitems, texts and columns of the list view, through its messages.
+#include "listview_test_support.h"
+
+#include <string>
+
+namespace lvtest
+{
+namespace
+{
+
+TEST(ListViewClass, ExistsOnlyAfterInitCommonControlsEx)
+{
+    // Each test runs in its own process under ctest; when run together an
+    // earlier test may have registered the class already.
+    WNDCLASSW wc = {};
+    if (!GetClassInfoW(nullptr, WC_LISTVIEWW, &wc)) {
+        EXPECT_EQ(CreateWindowExW(0, WC_LISTVIEWW, L"", WS_POPUP, 0, 0, 10, 5, nullptr, nullptr,
+                                  nullptr, nullptr),
+                  nullptr);
+    }
+    INITCOMMONCONTROLSEX wrongSize = {sizeof(wrongSize) + 4, ICC_LISTVIEW_CLASSES};
+    EXPECT_FALSE(InitCommonControlsEx(&wrongSize));
+    EXPECT_FALSE(InitCommonControlsEx(nullptr));
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_LISTVIEW_CLASSES};
+    ASSERT_TRUE(InitCommonControlsEx(&icc));
+    ASSERT_TRUE(InitCommonControlsEx(&icc)); // a second call is harmless
+    HWND list = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_POPUP | LVS_REPORT, 0, 0, 10, 5, nullptr,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    wchar_t name[32] = {};
+    GetClassNameW(list, name, 32);
+    EXPECT_STREQ(name, L"SysListView32");
+    DestroyWindow(list);
+}
+
+class ListViewItems : public ListViewTest
+{
+};
+
+TEST_F(ListViewItems, InsertReturnsTheRealPositionAndAppendsPastTheEnd)
+{
+    MakeList(LVS_REPORT);
+    AddColumns();
+    struct Case {
+        int asked;
+        const wchar_t *text;
+        int expected;
+    } cases[] = {
+        {0, L"b", 0},   {5, L"d", 1},   {1, L"c", 1},  {0, L"a", 0},
+        {100, L"e", 4}, {-1, L"x", -1}, {4, L"d2", 4},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Insert(c.asked, c.text), c.expected) << "asked " << c.asked;
+    const wchar_t *order[] = {L"a", L"b", L"c", L"d", L"d2", L"e"};
+    ASSERT_EQ(Count(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(Text(i), order[i]) << "row " << i;
+
+    LVITEMW subitem = {};
+    subitem.mask = LVIF_TEXT;
+    subitem.iItem = 0;
+    subitem.iSubItem = 1;
+    EXPECT_EQ(SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&subitem)), -1)
+        << "a subitem cannot be inserted";
+    EXPECT_EQ(SendMessageW(list_, LVM_INSERTITEMW, 0, 0), -1);
+    EXPECT_EQ(Count(), 6);
+}
+
+TEST_F(ListViewItems, InsertSendsInsertItemAndNoChangeNotifications)
+{
+    MakeList(LVS_REPORT);
+    AddColumns();
+    Insert(0, L"a");
+    Insert(9, L"b");
+    EXPECT_EQ(Notes(), (std::vector<Note>{Code(LVN_INSERTITEM, 0), Code(LVN_INSERTITEM, 1)}));
+}
+
+TEST_F(ListViewItems, SubitemTextsAreKeptPerRowAndColumn)
+{
+    MakeList(LVS_REPORT);
+    AddColumns();
+    Insert(0, L"alpha");
+    Insert(1, L"beta");
+    EXPECT_TRUE(SetSubItem(0, 1, L"10.0.0.1"));
+    EXPECT_TRUE(SetSubItem(1, 1, L"10.0.0.2"));
+    Insert(0, L"first"); // moves the others down, their subitems with them
+    EXPECT_EQ(Text(0), L"first");
+    EXPECT_EQ(Text(0, 1), L"");
+    EXPECT_EQ(Text(1, 1), L"10.0.0.1");
+    EXPECT_EQ(Text(2), L"beta");
+    EXPECT_EQ(Text(2, 1), L"10.0.0.2");
+    EXPECT_FALSE(SetSubItem(0, 2, L"no column 2"));
+    EXPECT_FALSE(SetSubItem(7, 1, L"no row 7"));
+
+    // LVM_SETITEMTEXT reaches item and subitem texts alike.
+    LVITEMW item = {};
+    item.iSubItem = 1;
+    item.pszText = const_cast<wchar_t *>(L"192.168.1.1");
+    EXPECT_TRUE(SendMessageW(list_, LVM_SETITEMTEXTW, 2, reinterpret_cast<LPARAM>(&item)));
+    item.iSubItem = 0;
+    item.pszText = const_cast<wchar_t *>(L"gamma");
+    EXPECT_TRUE(SendMessageW(list_, LVM_SETITEMTEXTW, 2, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_EQ(Text(2), L"gamma");
+    EXPECT_EQ(Text(2, 1), L"192.168.1.1");
+    // Changing the subitem text notified no one; only the item text did.
+    EXPECT_EQ(ChangedNotes(), (std::vector<Note>{TextChanged(2)}));
+}
+
+TEST_F(ListViewItems, GetItemTextCopiesAtMostCapacityMinusOne)
+{
+    MakeList(LVS_REPORT);
+    AddColumns();
+    std::wstring longName(200, L'h');
+    Insert(0, longName.c_str());
+    Insert(1, L"abcdef");
+    struct Case {
+        int row;
+        int capacity;
+        std::wstring expected;
+    } cases[] = {
+        {1, 128, L"abcdef"}, {1, 7, L"abcdef"}, {1, 6, L"abcde"},
+        {1, 4, L"abc"},      {1, 1, L""},       {0, 128, std::wstring(127, L'h')},
+    };
+    for (const Case &c : cases) {
+        wchar_t buffer[130];
+        std::fill(std::begin(buffer), std::end(buffer), L'#');
+        LVITEMW item = {};
+        item.pszText = buffer;
+        item.cchTextMax = c.capacity;
+        LRESULT length = SendMessageW(list_, LVM_GETITEMTEXTW, static_cast<WPARAM>(c.row),
+                                      reinterpret_cast<LPARAM>(&item));
+        EXPECT_EQ(length, static_cast<LRESULT>(c.expected.size())) << "capacity " << c.capacity;
+        EXPECT_EQ(std::wstring(buffer), c.expected) << "capacity " << c.capacity;
+        EXPECT_EQ(buffer[c.capacity], L'#') << "wrote past capacity " << c.capacity;
+    }
+    // The whole text is kept, whatever a reader's buffer.
+    LVITEMW item = {};
+    wchar_t big[256] = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = 0;
+    item.pszText = big;
+    item.cchTextMax = 256;
+    ASSERT_TRUE(SendMessageW(list_, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_EQ(std::wstring(big), longName);
+}
+
+TEST_F(ListViewItems, DeleteItemAndDeleteAllItems)
+{
+    MakeList(LVS_REPORT);
+    AddColumns();
+    for (int i = 0; i < 3; ++i)
+        Insert(i, (L"row" + std::to_wstring(i)).c_str());
+    SelectRow(1);
+    Clear();
+    ASSERT_TRUE(SendMessageW(list_, LVM_DELETEITEM, 1, 0));
+    // The selection goes first, announced, then the row.
+    EXPECT_EQ(Notes(), (std::vector<Note>{Changing(1, LVIS_SELECTED, 0),
+                                          Changed(1, LVIS_SELECTED, 0), Code(LVN_DELETEITEM, 1)}));
+    EXPECT_EQ(Text(1), L"row2");
+    EXPECT_EQ(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0), 0);
+    EXPECT_FALSE(SendMessageW(list_, LVM_DELETEITEM, 5, 0));
+
+    SelectRow(0);
+    Clear();
+    ASSERT_TRUE(SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0));
+    // No change notifications, one LVN_DELETEITEM per row, from the last.
+    EXPECT_EQ(Notes(), (std::vector<Note>{Code(LVN_DELETEALLITEMS, -1), Code(LVN_DELETEITEM, 1),
+                                          Code(LVN_DELETEITEM, 0)}));
+    EXPECT_EQ(Count(), 0);
+    EXPECT_EQ(NextItem(-1, LVNI_SELECTED), -1);
+    EXPECT_EQ(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0), 0);
+}
+
+TEST_F(ListViewItems, DeleteAllItemsAnsweredTrueSendsNoPerRowNotification)
+{
+    MakeList(LVS_REPORT);
+    for (int i = 0; i < 4; ++i)
+        Insert(i, L"x");
+    Clear();
+    onNotify = [](const NMHDR *h) -> LRESULT { return h->code == LVN_DELETEALLITEMS; };
+    SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
+    EXPECT_EQ(Notes(), (std::vector<Note>{Code(LVN_DELETEALLITEMS, -1)}));
+    EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(ListViewItems, ColumnsInsertGetAndSet)
+{
+    MakeList(LVS_REPORT);
+    wchar_t title[] = L"Name";
+    LVCOLUMNW column = {};
+    column.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_FMT;
+    column.cx = 12;
+    column.fmt = LVCFMT_LEFT;
+    column.pszText = title;
+    EXPECT_EQ(SendMessageW(list_, LVM_INSERTCOLUMNW, 7, reinterpret_cast<LPARAM>(&column)), 0)
+        << "past the end appends";
+    column.fmt = LVCFMT_RIGHT;
+    column.cx = 9;
+    EXPECT_EQ(SendMessageW(list_, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column)), 1);
+    EXPECT_EQ(SendMessageW(list_, LVM_INSERTCOLUMNW, 0, 0), -1);
+
+    wchar_t buffer[3] = {};
+    LVCOLUMNW out = {};
+    out.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_FMT | LVCF_SUBITEM;
+    out.pszText = buffer;
+    out.cchTextMax = 3;
+    ASSERT_TRUE(SendMessageW(list_, LVM_GETCOLUMNW, 1, reinterpret_cast<LPARAM>(&out)));
+    EXPECT_EQ(out.cx, 9);
+    EXPECT_EQ(out.fmt, LVCFMT_RIGHT);
+    EXPECT_EQ(out.iSubItem, 1);
+    EXPECT_STREQ(buffer, L"Na");
+    EXPECT_FALSE(SendMessageW(list_, LVM_GETCOLUMNW, 2, reinterpret_cast<LPARAM>(&out)));
+
+    LVCOLUMNW width = {};
+    width.mask = LVCF_WIDTH;
+    width.cx = 20;
+    ASSERT_TRUE(SendMessageW(list_, LVM_SETCOLUMNW, 0, reinterpret_cast<LPARAM>(&width)));
+    EXPECT_EQ(SendMessageW(list_, LVM_GETCOLUMNWIDTH, 0, 0), 20);
+}
+
+TEST_F(ListViewItems, FillInTheProgramsOrderKeepsEveryRowInPlace)
+{
+    // Active rows appended, then inactive rows inserted at 0, 1, 2, ...:
+    // the inactive ones end up first, in their own order.
+    MakeList(LVS_REPORT);
+    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
+    AddColumns();
+    const int active = 3000, inactive = 2000;
+    for (int i = 0; i < active; ++i) {
+        int row = Insert(i, (L"a" + std::to_wstring(i)).c_str());
+        ASSERT_EQ(row, i);
+        SetSubItem(row, 1, (L"1." + std::to_wstring(i)).c_str());
+        SetState(row, kImage2, LVIS_STATEIMAGEMASK);
+    }
+    for (int i = 0; i < inactive; ++i) {
+        int row = Insert(i, (L"i" + std::to_wstring(i)).c_str());
+        ASSERT_EQ(row, i);
+        SetSubItem(row, 1, (L"2." + std::to_wstring(i)).c_str());
+        SetState(row, kImage1, LVIS_STATEIMAGEMASK);
+    }
+    ASSERT_EQ(Count(), active + inactive);
+    for (int row = 0; row < active + inactive; row += 7) {
+        bool isInactive = row < inactive;
+        int n = isInactive ? row : row - inactive;
+        EXPECT_EQ(Text(row), (isInactive ? L"i" : L"a") + std::to_wstring(n));
+        EXPECT_EQ(Text(row, 1), (isInactive ? L"2." : L"1.") + std::to_wstring(n));
+        EXPECT_EQ(State(row, LVIS_STATEIMAGEMASK), isInactive ? kImage1 : kImage2);
+    }
+    // Deleting from the middle keeps the rest in order.
+    for (int k = 0; k < 500; ++k)
+        ASSERT_TRUE(SendMessageW(list_, LVM_DELETEITEM, static_cast<WPARAM>(inactive - 1 - k), 0));
+    EXPECT_EQ(Text(inactive - 500), L"a0");
+    EXPECT_EQ(Text(inactive - 501), L"i1499");
+}
+
+} // namespace
+} // namespace lvtest

@@ -1,0 +1,296 @@
+// Row states and the notifications that announce them, as message
+// sequences recorded by the parent.
+#include "listview_test_support.h"
+
+namespace lvtest
+{
+namespace
+{
+
+class ListViewState : public ListViewTest
+{
+  protected:
+    void MakeCheckList(DWORD style, int rows)
+    {
+        MakeList(LVS_REPORT | style);
+        SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
+        AddColumns();
+        for (int i = 0; i < rows; ++i)
+            Insert(i, (L"host" + std::to_wstring(i)).c_str());
+        Clear();
+    }
+};
+
+TEST_F(ListViewState, NewRowsOfACheckBoxListHaveStateImage1)
+{
+    MakeCheckList(0, 2);
+    EXPECT_EQ(State(0, LVIS_STATEIMAGEMASK), kImage1);
+    EXPECT_EQ(State(1), kImage1);
+
+    // Setting image 1 again changes nothing and reports no change.
+    ASSERT_TRUE(SetState(0, kImage1, LVIS_STATEIMAGEMASK));
+    EXPECT_EQ(ChangedNotes(), std::vector<Note>{});
+    // Image 2 is a change from 0x1000 to 0x2000.
+    ASSERT_TRUE(SetState(0, kImage2, LVIS_STATEIMAGEMASK));
+    EXPECT_EQ(ChangedNotes(), (std::vector<Note>{Changed(0, kImage1, kImage2)}));
+    Clear();
+    ASSERT_TRUE(SetState(0, kImage2, LVIS_STATEIMAGEMASK));
+    EXPECT_EQ(ChangedNotes(), std::vector<Note>{});
+    // Asking is still done for a change that changes nothing, as comctl32 does.
+    EXPECT_EQ(Notes(), (std::vector<Note>{Changing(0, kImage2, kImage2)}));
+}
+
+TEST_F(ListViewState, ItemChangedOnlyWhenTheRowReallyChanges)
+{
+    MakeCheckList(0, 3);
+    struct Step {
+        const char *what;
+        int row;
+        UINT state;
+        UINT mask;
+        std::vector<Note> changed;
+    } steps[] = {
+        {"select", 1, LVIS_SELECTED, LVIS_SELECTED, {Changed(1, kImage1, kImage1 | LVIS_SELECTED)}},
+        {"select again", 1, LVIS_SELECTED, LVIS_SELECTED, {}},
+        {"mask without the bit", 1, 0, LVIS_FOCUSED, {}},
+        {"state outside the mask", 1, 0, 0, {}},
+        {"focus",
+         1,
+         LVIS_FOCUSED,
+         LVIS_FOCUSED,
+         {Changed(1, kImage1 | LVIS_SELECTED, kImage1 | LVIS_SELECTED | LVIS_FOCUSED)}},
+        {"all at once",
+         2,
+         LVIS_SELECTED | kImage2,
+         LVIS_SELECTED | LVIS_STATEIMAGEMASK,
+         {Changed(2, kImage1, kImage2 | LVIS_SELECTED)}},
+        {"deselect all",
+         -1,
+         0,
+         LVIS_SELECTED,
+         {Changed(1, kImage1 | LVIS_SELECTED | LVIS_FOCUSED, kImage1 | LVIS_FOCUSED),
+          Changed(2, kImage2 | LVIS_SELECTED, kImage2)}},
+        {"deselect all, none selected", -1, 0, LVIS_SELECTED, {}},
+    };
+    for (const Step &step : steps) {
+        Clear();
+        EXPECT_TRUE(SetState(step.row, step.state, step.mask)) << step.what;
+        EXPECT_EQ(ChangedNotes(), step.changed) << step.what;
+    }
+    EXPECT_EQ(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0), 0);
+    EXPECT_EQ(NextItem(-1, LVNI_FOCUSED), 1);
+}
+
+TEST_F(ListViewState, TextAndParamChangesAreAnnouncedWithTheirFlag)
+{
+    MakeCheckList(0, 1);
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT;
+    item.pszText = const_cast<wchar_t *>(L"host0");
+    ASSERT_TRUE(SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_EQ(Notes(), (std::vector<Note>{TextChanging(0)})) << "same text: asked, not reported";
+    Clear();
+    item.pszText = const_cast<wchar_t *>(L"renamed");
+    ASSERT_TRUE(SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_EQ(Notes(), (std::vector<Note>{TextChanging(0), TextChanged(0)}));
+    EXPECT_EQ(Text(0), L"renamed");
+    Clear();
+    item.mask = LVIF_PARAM;
+    item.lParam = 42;
+    ASSERT_TRUE(SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_EQ(ChangedNotes(), (std::vector<Note>{Note{LVN_ITEMCHANGED, 0, 0, 0, LVIF_PARAM}}));
+    LVITEMW get = {};
+    get.mask = LVIF_PARAM | LVIF_STATE;
+    get.stateMask = ~0u;
+    ASSERT_TRUE(SendMessageW(list_, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&get)));
+    EXPECT_EQ(get.lParam, 42);
+    EXPECT_EQ(get.state, kImage1);
+    // A vetoed text change keeps the old text and fails.
+    onNotify = [](const NMHDR *h) -> LRESULT { return h->code == LVN_ITEMCHANGING; };
+    item.mask = LVIF_TEXT;
+    item.pszText = const_cast<wchar_t *>(L"refused");
+    EXPECT_FALSE(SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_EQ(Text(0), L"renamed");
+}
+
+TEST_F(ListViewState, SingleSelectionDeselectsTheOtherRowFirst)
+{
+    MakeCheckList(LVS_SINGLESEL, 3);
+    SelectRow(0);
+    Clear();
+    SelectRow(2);
+    // The old row is deselected after row 2's state is stored, before row
+    // 2 is reported: the last report is the newly selected row.
+    EXPECT_EQ(Notes(), (std::vector<Note>{
+                           Changing(2, kImage1, kImage1 | LVIS_SELECTED),
+                           Changing(0, kImage1 | LVIS_SELECTED, kImage1),
+                           Changed(0, kImage1 | LVIS_SELECTED, kImage1),
+                           Changed(2, kImage1, kImage1 | LVIS_SELECTED),
+                       }));
+    EXPECT_EQ(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0), 1);
+    EXPECT_EQ(NextItem(-1, LVNI_SELECTED), 2);
+    // Selecting every row at once is refused in a single-selection list.
+    EXPECT_FALSE(SetState(-1, LVIS_SELECTED, LVIS_SELECTED));
+}
+
+TEST_F(ListViewState, MultipleSelectionKeepsOtherRows)
+{
+    MakeCheckList(0, 3);
+    SelectRow(0);
+    SelectRow(2);
+    EXPECT_EQ(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0), 2);
+    EXPECT_TRUE(SetState(-1, LVIS_SELECTED, LVIS_SELECTED));
+    EXPECT_EQ(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0), 3);
+    EXPECT_FALSE(SetState(-1, LVIS_FOCUSED, LVIS_FOCUSED)) << "focusing all rows";
+}
+
+TEST_F(ListViewState, FocusMovesFromRowToRow)
+{
+    MakeCheckList(0, 3);
+    SetState(0, LVIS_FOCUSED, LVIS_FOCUSED);
+    Clear();
+    SetState(2, LVIS_FOCUSED, LVIS_FOCUSED);
+    EXPECT_EQ(ChangedNotes(), (std::vector<Note>{
+                                  Changed(0, kImage1 | LVIS_FOCUSED, kImage1),
+                                  Changed(2, kImage1, kImage1 | LVIS_FOCUSED),
+                              }));
+    EXPECT_EQ(NextItem(-1, LVNI_FOCUSED), 2);
+    Insert(0, L"new");
+    EXPECT_EQ(NextItem(-1, LVNI_FOCUSED), 3) << "the focus stays with its row";
+    SendMessageW(list_, LVM_DELETEITEM, 3, 0);
+    EXPECT_EQ(NextItem(-1, LVNI_FOCUSED), -1);
+}
+
+TEST_F(ListViewState, GetNextItem)
+{
+    MakeCheckList(0, 5);
+    SelectRow(1);
+    SelectRow(3);
+    SetState(3, LVIS_FOCUSED, LVIS_FOCUSED);
+    struct Case {
+        int start;
+        UINT flags;
+        int expected;
+    } cases[] = {
+        {-1, LVNI_ALL, 0},
+        {2, LVNI_ALL, 3},
+        {4, LVNI_ALL, -1},
+        {-1, LVNI_SELECTED, 1},
+        {1, LVNI_SELECTED, 3},
+        {3, LVNI_SELECTED, -1},
+        {-1, LVNI_FOCUSED, 3},
+        {3, LVNI_FOCUSED, -1},
+        {-1, LVNI_FOCUSED | LVNI_SELECTED, 3},
+        {4, LVNI_ABOVE | LVNI_SELECTED, 3},
+        {3, LVNI_ABOVE | LVNI_SELECTED, 1},
+        {1, LVNI_ABOVE | LVNI_SELECTED, -1},
+        {9, LVNI_ALL, -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(NextItem(c.start, c.flags), c.expected)
+            << "start " << c.start << " flags 0x" << std::hex << c.flags;
+}
+
+TEST_F(ListViewState, ItemChangingAnsweredNonzeroPreventsTheChange)
+{
+    MakeCheckList(LVS_SINGLESEL, 2);
+    onNotify = [](const NMHDR *h) -> LRESULT { return h->code == LVN_ITEMCHANGING; };
+    EXPECT_FALSE(SetState(0, kImage2, LVIS_STATEIMAGEMASK));
+    EXPECT_FALSE(SelectRow(1));
+    EXPECT_EQ(State(0), kImage1);
+    EXPECT_EQ(State(1), kImage1);
+    EXPECT_EQ(ChangedNotes(), std::vector<Note>{});
+
+    // A veto of one row only: row 0 may not lose its selection, so selecting
+    // row 1 leaves both selected rather than losing row 1's change.
+    onNotify = nullptr;
+    SelectRow(0);
+    onNotify = [](const NMHDR *h) -> LRESULT {
+        auto *nm = reinterpret_cast<const NMLISTVIEW *>(h);
+        return h->code == LVN_ITEMCHANGING && nm->iItem == 0;
+    };
+    EXPECT_TRUE(SelectRow(1));
+    EXPECT_EQ(State(0, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED));
+    EXPECT_EQ(State(1, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED));
+}
+
+TEST_F(ListViewState, ChangingTheListFromInsideItemChangedIsSafe)
+{
+    // As the program does: on a check box change it reads the row's texts,
+    // then selects the row, all from inside LVN_ITEMCHANGED.
+    MakeCheckList(LVS_SINGLESEL, 3);
+    SelectRow(0);
+    Clear();
+    HWND list = list_;
+    std::vector<std::wstring> read;
+    onNotify = [&](const NMHDR *h) -> LRESULT {
+        auto *nm = reinterpret_cast<const NMLISTVIEW *>(h);
+        if (h->code != LVN_ITEMCHANGED || nm->iItem < 0)
+            return 0;
+        wchar_t text[128] = {};
+        LVITEMW get = {};
+        get.pszText = text;
+        get.cchTextMax = 128;
+        SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(nm->iItem),
+                     reinterpret_cast<LPARAM>(&get));
+        read.push_back(text);
+        if (((nm->uNewState ^ nm->uOldState) & LVIS_STATEIMAGEMASK) == 0)
+            return 0;
+        LVITEMW select = {};
+        select.mask = LVIF_STATE;
+        select.iItem = nm->iItem;
+        select.state = LVIS_SELECTED;
+        select.stateMask = LVIS_SELECTED;
+        SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&select));
+        return 0;
+    };
+    ASSERT_TRUE(SetState(2, kImage2, LVIS_STATEIMAGEMASK));
+    EXPECT_EQ(ChangedNotes(), (std::vector<Note>{
+                                  Changed(2, kImage1, kImage2),
+                                  Changed(0, kImage1 | LVIS_SELECTED, kImage1),
+                                  Changed(2, kImage2, kImage2 | LVIS_SELECTED),
+                              }));
+    EXPECT_EQ(read, (std::vector<std::wstring>{L"host2", L"host0", L"host2"}));
+    EXPECT_EQ(State(2), kImage2 | LVIS_SELECTED);
+    EXPECT_EQ(State(0), kImage1);
+}
+
+TEST_F(ListViewState, RowsRemovedOrWindowDestroyedInsideANotification)
+{
+    // Harsher parents: whatever they do from inside a notification, the
+    // list neither touches a removed row nor a destroyed window.
+    MakeCheckList(LVS_SINGLESEL, 4);
+    HWND list = list_;
+    onNotify = [list](const NMHDR *h) -> LRESULT {
+        if (h->code == LVN_ITEMCHANGING)
+            SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+        return 0;
+    };
+    EXPECT_FALSE(SetState(3, kImage2, LVIS_STATEIMAGEMASK));
+    EXPECT_EQ(Count(), 0);
+
+    onNotify = nullptr;
+    for (int i = 0; i < 4; ++i)
+        Insert(i, L"again");
+    SelectRow(0);
+    onNotify = [list](const NMHDR *h) -> LRESULT {
+        auto *nm = reinterpret_cast<const NMLISTVIEW *>(h);
+        if (h->code == LVN_ITEMCHANGED && nm->iItem == 0)
+            SendMessageW(list, LVM_DELETEITEM, 3, 0);
+        return 0;
+    };
+    EXPECT_TRUE(SelectRow(3)); // deselecting row 0 removes row 3 under it
+    EXPECT_EQ(Count(), 3);
+    EXPECT_EQ(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0), 0);
+
+    onNotify = [list](const NMHDR *h) -> LRESULT {
+        if (h->code == LVN_ITEMCHANGED)
+            DestroyWindow(list);
+        return 0;
+    };
+    SetState(1, kImage2, LVIS_STATEIMAGEMASK);
+    EXPECT_FALSE(IsWindow(list));
+}
+
+} // namespace
+} // namespace lvtest

@@ -1,0 +1,269 @@
+#include "listview_test_support.h"
+
+namespace lvtest
+{
+
+std::function<LRESULT(const NMHDR *)> ListViewTest::onNotify;
+std::vector<Note> ListViewTest::notes;
+
+namespace
+{
+
+const wchar_t kParentClass[] = L"ListViewTestParent";
+
+const char *CodeName(UINT code)
+{
+    switch (code) {
+    case LVN_ITEMCHANGING:
+        return "LVN_ITEMCHANGING";
+    case LVN_ITEMCHANGED:
+        return "LVN_ITEMCHANGED";
+    case LVN_INSERTITEM:
+        return "LVN_INSERTITEM";
+    case LVN_DELETEITEM:
+        return "LVN_DELETEITEM";
+    case LVN_DELETEALLITEMS:
+        return "LVN_DELETEALLITEMS";
+    case LVN_KEYDOWN:
+        return "LVN_KEYDOWN";
+    case NM_CLICK:
+        return "NM_CLICK";
+    case NM_SETFOCUS:
+        return "NM_SETFOCUS";
+    case NM_KILLFOCUS:
+        return "NM_KILLFOCUS";
+    default:
+        return "?";
+    }
+}
+
+Note Record(const NMHDR *header)
+{
+    Note note;
+    note.code = header->code;
+    switch (header->code) {
+    case LVN_ITEMCHANGING:
+    case LVN_ITEMCHANGED:
+    case LVN_INSERTITEM:
+    case LVN_DELETEITEM:
+    case LVN_DELETEALLITEMS: {
+        auto *nm = reinterpret_cast<const NMLISTVIEW *>(header);
+        note.item = nm->iItem;
+        note.newState = nm->uNewState;
+        note.oldState = nm->uOldState;
+        note.changed = nm->uChanged;
+        break;
+    }
+    case NM_CLICK:
+        note.item = reinterpret_cast<const NMITEMACTIVATE *>(header)->iItem;
+        break;
+    case LVN_KEYDOWN:
+        note.item = reinterpret_cast<const NMLVKEYDOWN *>(header)->wVKey;
+        break;
+    default:
+        break;
+    }
+    return note;
+}
+
+LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg != WM_NOTIFY)
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    auto *header = reinterpret_cast<const NMHDR *>(lParam);
+    if (header->idFrom != static_cast<UINT_PTR>(kListId))
+        return 0;
+    ListViewTest::notes.push_back(Record(header));
+    if (ListViewTest::onNotify)
+        return ListViewTest::onNotify(header);
+    return 0;
+}
+
+} // namespace
+
+std::ostream &operator<<(std::ostream &os, const Note &note)
+{
+    os << CodeName(note.code) << "(item " << note.item << std::hex << ", old 0x" << note.oldState
+       << ", new 0x" << note.newState << ", changed 0x" << note.changed << std::dec << ")";
+    return os;
+}
+
+Note Changing(int item, UINT oldState, UINT newState, UINT changed)
+{
+    return Note{LVN_ITEMCHANGING, item, newState, oldState, changed};
+}
+
+Note Changed(int item, UINT oldState, UINT newState, UINT changed)
+{
+    return Note{LVN_ITEMCHANGED, item, newState, oldState, changed};
+}
+
+Note TextChanging(int item)
+{
+    return Note{LVN_ITEMCHANGING, item, 0, 0, LVIF_TEXT};
+}
+Note TextChanged(int item)
+{
+    return Note{LVN_ITEMCHANGED, item, 0, 0, LVIF_TEXT};
+}
+Note Code(UINT code, int item)
+{
+    return Note{code, item, 0, 0, 0};
+}
+
+void ListViewTest::SetUpTestSuite()
+{
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_LISTVIEW_CLASSES};
+    ASSERT_TRUE(InitCommonControlsEx(&icc));
+    WNDCLASSW wc = {};
+    if (!GetClassInfoW(nullptr, kParentClass, &wc)) {
+        wc.lpfnWndProc = ParentProc;
+        wc.lpszClassName = kParentClass;
+        ASSERT_NE(RegisterClassW(&wc), 0);
+    }
+}
+
+void ListViewTest::SetUp()
+{
+    notes.clear();
+    onNotify = nullptr;
+    parent_ = CreateWindowExW(0, kParentClass, L"parent", WS_POPUP | WS_VISIBLE, 0, 0, 60, 20,
+                              nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(parent_, nullptr);
+}
+
+void ListViewTest::TearDown()
+{
+    onNotify = nullptr;
+    if (IsWindow(parent_))
+        DestroyWindow(parent_);
+    notes.clear();
+}
+
+HWND ListViewTest::MakeList(DWORD style, int width, int rows)
+{
+    list_ = CreateWindowExW(0, WC_LISTVIEWW, L"List1", WS_CHILD | WS_VISIBLE | style, 0, 0, width,
+                            rows + 1, parent_, reinterpret_cast<HMENU>(kListId), nullptr, nullptr);
+    EXPECT_NE(list_, nullptr);
+    return list_;
+}
+
+void ListViewTest::AddColumns(int width0, int width1)
+{
+    wchar_t name0[] = L"Host Name";
+    wchar_t name1[] = L"Address";
+    LVCOLUMNW column = {};
+    column.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+    column.cx = width0;
+    column.pszText = name0;
+    column.iSubItem = 0;
+    ASSERT_EQ(SendMessageW(list_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column)), 0);
+    column.cx = width1;
+    column.pszText = name1;
+    column.iSubItem = 1;
+    ASSERT_EQ(SendMessageW(list_, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column)), 1);
+}
+
+int ListViewTest::Insert(int position, const wchar_t *text)
+{
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = position;
+    item.pszText = const_cast<wchar_t *>(text);
+    return static_cast<int>(
+        SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+}
+
+BOOL ListViewTest::SetSubItem(int row, int subItem, const wchar_t *text)
+{
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = row;
+    item.iSubItem = subItem;
+    item.pszText = const_cast<wchar_t *>(text);
+    return static_cast<BOOL>(SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+}
+
+BOOL ListViewTest::SetState(int row, UINT state, UINT mask)
+{
+    LVITEMW item = {};
+    item.state = state;
+    item.stateMask = mask;
+    return static_cast<BOOL>(SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                                          reinterpret_cast<LPARAM>(&item)));
+}
+
+BOOL ListViewTest::SelectRow(int row)
+{
+    LVITEMW item = {};
+    item.mask = LVIF_STATE;
+    item.iItem = row;
+    item.state = LVIS_SELECTED;
+    item.stateMask = LVIS_SELECTED;
+    return static_cast<BOOL>(SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+}
+
+UINT ListViewTest::State(int row, UINT mask)
+{
+    return static_cast<UINT>(SendMessageW(list_, LVM_GETITEMSTATE, static_cast<WPARAM>(row), mask));
+}
+
+std::wstring ListViewTest::Text(int row, int subItem)
+{
+    wchar_t buffer[128] = {};
+    LVITEMW item = {};
+    item.iSubItem = subItem;
+    item.pszText = buffer;
+    item.cchTextMax = 128;
+    SendMessageW(list_, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                 reinterpret_cast<LPARAM>(&item));
+    return buffer;
+}
+
+int ListViewTest::Count()
+{
+    return static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
+}
+
+int ListViewTest::NextItem(int start, UINT flags)
+{
+    return static_cast<int>(
+        SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(start), flags));
+}
+
+void ListViewTest::Tap(int x, int y)
+{
+    SendMessageW(list_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageW(list_, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+void ListViewTest::Key(int vk)
+{
+    SendMessageW(list_, WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
+    SendMessageW(list_, WM_KEYUP, static_cast<WPARAM>(vk), 0xC0000001);
+}
+
+std::vector<Note> ListViewTest::Notes(bool includeChanging) const
+{
+    std::vector<Note> out;
+    for (const Note &note : notes)
+        if (includeChanging || note.code != LVN_ITEMCHANGING)
+            out.push_back(note);
+    return out;
+}
+
+std::vector<Note> ListViewTest::ChangedNotes() const
+{
+    std::vector<Note> out;
+    for (const Note &note : notes)
+        if (note.code == LVN_ITEMCHANGED)
+            out.push_back(note);
+    return out;
+}
+
+void ListViewTest::Clear()
+{
+    notes.clear();
+}
+
+} // namespace lvtest

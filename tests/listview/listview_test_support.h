@@ -1,0 +1,78 @@
+// A parent window that records the list view's notifications, in the
+// manner of Wine's message-sequence checks, and small senders of the list
+// view messages the tests use.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace lvtest
+{
+
+// One WM_NOTIFY as the parent saw it. For NM_CLICK `item` is the row of
+// NMITEMACTIVATE, for LVN_KEYDOWN the virtual key; states only for
+// the NMLISTVIEW notifications.
+struct Note {
+    UINT code = 0;
+    int item = -1;
+    UINT newState = 0;
+    UINT oldState = 0;
+    UINT changed = 0;
+
+    bool operator==(const Note &) const = default;
+};
+std::ostream &operator<<(std::ostream &os, const Note &note);
+
+Note Changing(int item, UINT oldState, UINT newState, UINT changed = LVIF_STATE);
+Note Changed(int item, UINT oldState, UINT newState, UINT changed = LVIF_STATE);
+Note TextChanging(int item);
+Note TextChanged(int item);
+Note Code(UINT code, int item = -1);
+
+constexpr int kListId = 1014;
+constexpr UINT kImage1 = 0x1000;
+constexpr UINT kImage2 = 0x2000;
+
+class ListViewTest : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // A list of `rows` client rows below its header (no border).
+    HWND MakeList(DWORD style, int width = 40, int rows = 5);
+    void AddColumns(int width0 = 15, int width1 = 15);
+    int Insert(int position, const wchar_t *text);
+    BOOL SetSubItem(int row, int subItem, const wchar_t *text);
+    BOOL SetState(int row, UINT state, UINT mask);
+    BOOL SelectRow(int row); // LVM_SETITEM with LVIS_SELECTED, as the program does
+    UINT State(int row, UINT mask = ~0u);
+    std::wstring Text(int row, int subItem = 0);
+    int Count();
+    int NextItem(int start, UINT flags);
+    void Tap(int x, int y);
+    void Key(int vk);
+
+    // What the parent received since the last Clear().
+    std::vector<Note> Notes(bool includeChanging = true) const;
+    std::vector<Note> ChangedNotes() const;
+    void Clear();
+
+    HWND parent_ = nullptr;
+    HWND list_ = nullptr;
+
+  public:
+    // The parent's answer to each notification; 0 unless a test says so.
+    static std::function<LRESULT(const NMHDR *)> onNotify;
+    static std::vector<Note> notes;
+};
+
+} // namespace lvtest
