@@ -188,18 +188,18 @@ int main()
     }
     std::printf("peak resident set of the process: %ld KiB\n", PeakKiB());
 
-    double list75 = 0;
-    {
-        std::vector<double> times;
-        for (int run = 0; run < runs; ++run)
-            times.push_back(FillSeconds(list, 75000, 75000));
-        std::sort(times.begin(), times.end());
-        list75 = times[times.size() / 2];
-    }
-    double flat = FlatVectorSeconds(75000, 75000);
-    std::printf("same insertion pattern (75000 + 75000), storage alone in a flat vector: %.4f s "
-                "(one run); whole list view fill: %.4f s; ratio %.1f\n",
-                flat, list75, flat / list75);
+    // The flat vector moves every later row on each insertion: quadratic,
+    // so it is compared on a smaller list.
+    const int half = 20000;
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run)
+        times.push_back(FillSeconds(list, half, half));
+    std::sort(times.begin(), times.end());
+    double chunked = times[times.size() / 2];
+    double flat = FlatVectorSeconds(half, half);
+    std::printf("%d + %d rows: whole list view fill %.4f s (median); the row storage alone as a "
+                "flat vector %.4f s (one run): %.1f times slower\n",
+                half, half, chunked, flat, flat / chunked);
     DestroyWindow(parent);
     return 0;
 }

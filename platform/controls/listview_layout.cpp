@@ -93,6 +93,9 @@ void PaintRow(const ListView &lv, HDC dc, int index)
     int fore = !shown ? COLOR_WINDOWTEXT : lv.hasFocus ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT;
 
     if (lv.Checkboxes()) {
+        // The box keeps the window's colours whatever the row's selection.
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
         UINT image = (row.state & LVIS_STATEIMAGEMASK) >> 12;
         RECT box = {0, y, stateWidth, y + kRowHeight};
         if (image == 1 || image == 2)
@@ -111,7 +114,9 @@ void PaintRow(const ListView &lv, HDC dc, int index)
         UINT align = c == 0 ? DT_LEFT : Alignment(lv.columns[static_cast<size_t>(c)].fmt);
         DrawCellText(dc, row.Cell(c), rc, align);
     }
-    if (lv.hasFocus && index == lv.focused && band.right > band.left)
+    // The highlight of a selected row shows the focus; a focus row without
+    // the selection gets the focus rectangle instead (reverse video).
+    if (lv.hasFocus && index == lv.focused && !shown && band.right > band.left)
         DrawFocusRect(dc, &band);
 }
 

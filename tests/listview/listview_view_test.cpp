@@ -3,6 +3,19 @@
 
 #include "gdi/gdi_diag.h"
 
+#include <ostream>
+
+// gtest compares and prints rectangles through these, found by argument lookup.
+static bool operator==(const RECT &a, const RECT &b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+static std::ostream &operator<<(std::ostream &os, const RECT &r)
+{
+    return os << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
+}
+
 namespace lvtest
 {
 namespace
@@ -26,16 +39,6 @@ class ListViewView : public ListViewTest
     }
     int Top() { return static_cast<int>(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0)); }
 };
-
-bool operator==(const RECT &a, const RECT &b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-std::ostream &operator<<(std::ostream &os, const RECT &r)
-{
-    return os << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
-}
 
 TEST_F(ListViewView, HitTestTellsTheCheckBoxFromTheLabel)
 {
