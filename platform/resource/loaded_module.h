@@ -3,7 +3,8 @@
  * bytes, the parsed entries, and what the API hands out from them (the
  * converted strings behind LoadStringW's read-only pointers, the shared
  * icons of LoadIconW).  Modules live until the process ends, as the
- * program's own image does.
+ * program's own image does.  The table of modules is locked; a module's
+ * caches are filled from the program's one thread.
  */
 #ifndef WCE_RESOURCE_LOADED_MODULE_H
 #define WCE_RESOURCE_LOADED_MODULE_H
@@ -19,8 +20,6 @@
 
 namespace wce::resource
 {
-
-enum class LanguageMatch { Exact, Fallback, Any };
 
 class LoadedModule
 {
