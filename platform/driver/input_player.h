@@ -1,0 +1,60 @@
+/*
+ * input_player.h - the acting lines of a scenario, played as a user's
+ * input.  An action becomes a series of single input events (a key going
+ * down, a button coming up, one typed character); each event is fed in at
+ * one WaitForInput, so the program handles it, and repaints, before the
+ * next arrives, and an event goes where the program's focus is by then.
+ * Targets are found on the screen through the public API at the moment
+ * they are needed.
+ */
+#pragma once
+
+#include "driver/scenario.h"
+
+#include <windows.h>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wce::driver
+{
+
+class InputPlayer
+{
+  public:
+    // Plans an action.  `lines` receives what the action prints (answer).
+    std::optional<std::string> Begin(const Step &step, std::vector<std::string> &lines);
+
+    bool Busy() const { return !m_tasks.empty(); }
+
+    // Runs the action on until it has fed in one input event (*fed true)
+    // or has nothing left to do (*fed false).
+    std::optional<std::string> FeedNext(bool *fed);
+
+  private:
+    // A task feeds in at most one event, or queues further tasks.
+    using Task = std::function<std::optional<std::string>()>;
+
+    void Then(Task task) { m_tasks.push_back(std::move(task)); }
+    void First(std::vector<Task> tasks);
+
+    void Click(POINT point);
+    void Press(const KeyChord &chord);
+    void TypeText(const std::wstring &text);
+
+    std::optional<std::string> BeginType(const Step &step);
+    std::optional<std::string> BeginPress(const Step &step);
+    std::optional<std::string> BeginRow(const Step &step);
+    std::optional<std::string> BeginClose();
+    std::optional<std::string> BeginAnswer(std::vector<std::string> &lines);
+
+    Task Event(std::function<void()> feed);
+
+    std::deque<Task> m_tasks;
+    bool m_fed = false;
+};
+
+} // namespace wce::driver

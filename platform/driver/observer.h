@@ -1,0 +1,30 @@
+/*
+ * observer.h - the observation lines of a scenario.  What they print comes
+ * from what a user sees on the screen, read through the public API as UI
+ * automation reads it (window texts, list view messages, the registry);
+ * only gdiobjects and labelfont ask the layer's diagnostics.
+ */
+#pragma once
+
+#include "driver/scenario.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wce::driver
+{
+
+struct Observation {
+    std::vector<std::string> lines;
+    std::optional<std::string> error;
+};
+
+Observation Observe(const Step &step);
+
+// The two lines of `answer`: owner, caption, icon and text of a message box.
+std::vector<std::string> DescribeMessageBox(HWND box);
+
+} // namespace wce::driver

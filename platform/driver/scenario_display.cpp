@@ -1,0 +1,41 @@
+#include "driver/scenario_display.h"
+
+#include "driver/scenario_session.h"
+
+#include <cstdlib>
+
+namespace wce::driver
+{
+
+ScenarioDisplay::ScenarioDisplay(std::shared_ptr<ScenarioSession> session)
+    : m_session(std::move(session))
+{
+}
+
+ScenarioDisplay::~ScenarioDisplay() = default;
+
+SIZE ScenarioDisplay::ScreenSize() const
+{
+    return SIZE{80, 25};
+}
+
+bool ScenarioDisplay::WaitForInput()
+{
+    return m_session->RunWhileWaiting();
+}
+
+void ScenarioDisplay::OnForeground(HWND window)
+{
+    m_session->NoteForeground(window);
+}
+
+void RegisterScenarioDisplay()
+{
+    RegisterDisplayFactory("scenario", []() -> std::unique_ptr<Display> {
+        auto session = ScenarioSession::Open(std::getenv("FERROWYN_SCENARIO"));
+        session->RunSetUp();
+        return std::make_unique<ScenarioDisplay>(session);
+    });
+}
+
+} // namespace wce::driver

@@ -1,0 +1,42 @@
+/*
+ * scenario_display.h - the display that plays a scenario file
+ * (FERROWYN_SCENARIO) as the user of the program.
+ *
+ * Start-up creates it before WinMain: it then runs the set-up lines up to
+ * `start`.  Each time the program waits for input it runs the following
+ * lines: set-up and observation lines at once, an action as one input
+ * event per wait.  When the program ends, the exit hook runs what may
+ * still run afterwards (registry, gdiobjects, wait) and the process's
+ * exit code is printed last.  The first step that cannot be carried out
+ * ends the run with "  error: ..." and exit status 3.
+ */
+#pragma once
+
+#include "display/display.h"
+
+#include <memory>
+
+namespace wce::driver
+{
+
+class ScenarioSession;
+
+class ScenarioDisplay final : public Display
+{
+  public:
+    explicit ScenarioDisplay(std::shared_ptr<ScenarioSession> session);
+    ~ScenarioDisplay() override;
+
+    SIZE ScreenSize() const override;
+    bool WaitForInput() override;
+    void Present(const Screen &) override {}
+    void OnForeground(HWND window) override;
+
+  private:
+    std::shared_ptr<ScenarioSession> m_session;
+};
+
+// Registers the display under the name start-up picks for FERROWYN_SCENARIO.
+void RegisterScenarioDisplay();
+
+} // namespace wce::driver

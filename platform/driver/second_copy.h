@@ -1,0 +1,29 @@
+/*
+ * second_copy.h - a second copy of the program on the same emulated
+ * device, started while this one runs: the same executable, the same
+ * FERROWYN_DEVICE, no scenario, and neither input nor output a terminal,
+ * so it runs headless without input.
+ */
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+namespace wce::driver
+{
+
+class SecondCopy
+{
+  public:
+    std::optional<std::string> Start();
+    // The exit code once it has ended; nothing while it still runs.
+    std::optional<int> Poll();
+    bool Running() const { return m_pid > 0; }
+
+  private:
+    pid_t m_pid = -1;
+};
+
+} // namespace wce::driver
