@@ -83,7 +83,9 @@ LRESULT OnLButtonDown(ListView &lv, WPARAM keys, POINT pt)
             DeselectAllExcept(lv, -1);
         return 0;
     }
-    if ((lv.rows.At(index).state & kSelectFocus) != kSelectFocus)
+    bool alone =
+        (lv.rows.At(index).state & kSelectFocus) == kSelectFocus && lv.rows.SelectedCount() == 1;
+    if (!alone)
         SelectOnly(lv, index);
     if (IsWindow(self))
         TakeFocus(lv);

@@ -79,6 +79,17 @@ TEST_F(ListViewInput, TapOnASelectedButUnfocusedRowGivesItTheFocusState)
     EXPECT_EQ(State(1), kImage1 | kSelFocus);
 }
 
+TEST_F(ListViewInput, TapInAMultipleSelectionListLeavesOnlyTheTappedRow)
+{
+    MakeHostList(3, 0);
+    SelectRow(0);
+    SetState(2, kSelFocus, kSelFocus);
+    Tap(6, RowY(2));
+    EXPECT_EQ(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0), 1);
+    EXPECT_EQ(State(2), kImage1 | kSelFocus);
+    EXPECT_EQ(State(0), kImage1);
+}
+
 TEST_F(ListViewInput, SpaceSwitchesTheFocusedRowsCheckBox)
 {
     MakeHostList(3);
