@@ -1,0 +1,57 @@
+/*
+ * instance.h - a control's per-window state, kept in the first pointer of
+ * its window extra bytes from WM_NCCREATE to WM_NCDESTROY.
+ */
+#ifndef WCE_CONTROLS_INSTANCE_H
+#define WCE_CONTROLS_INSTANCE_H
+
+#include <windows.h>
+
+namespace wce::controls {
+
+constexpr int kInstanceExtraBytes = sizeof(LONG_PTR);
+
+template <typename State> State *InstanceOf(HWND hwnd)
+{
+    return reinterpret_cast<State *>(GetWindowLongPtrW(hwnd, 0));
+}
+
+template <typename State> State *AttachInstance(HWND hwnd)
+{
+    auto *state = new State();
+    SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(state));
+    return state;
+}
+
+template <typename State> void DetachInstance(HWND hwnd)
+{
+    delete InstanceOf<State>(hwnd);
+    SetWindowLongPtrW(hwnd, 0, 0);
+}
+
+// Sends a notification code to the control's parent as WM_COMMAND.
+inline void NotifyParent(HWND hwnd, WORD code)
+{
+    HWND parent = GetParent(hwnd);
+    if (parent) {
+        SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), code),
+                     reinterpret_cast<LPARAM>(hwnd));
+    }
+}
+
+// Asks the parent for the colours of a control (WM_CTLCOLORSTATIC and
+// its siblings); the parent may also select a font into the DC.
+inline HBRUSH ControlBrush(HWND hwnd, HDC dc, UINT message, int fallbackColor)
+{
+    HWND parent = GetParent(hwnd);
+    HBRUSH brush = nullptr;
+    if (parent) {
+        brush = reinterpret_cast<HBRUSH>(SendMessageW(parent, message, reinterpret_cast<WPARAM>(dc),
+                                                      reinterpret_cast<LPARAM>(hwnd)));
+    }
+    return brush ? brush : GetSysColorBrush(fallbackColor);
+}
+
+} // namespace wce::controls
+
+#endif

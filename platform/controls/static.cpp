@@ -1,0 +1,172 @@
+/*
+ * static.cpp - the "static" control: a label or an icon.
+ *
+ * Text statics draw their text left, centred or right aligned, wrapped at
+ * words, with the '&' mnemonic underlined unless SS_NOPREFIX; SS_ICON
+ * statics draw their icon (STM_SETICON, STM_SETIMAGE with IMAGE_ICON).
+ * Before painting the control asks its parent with WM_CTLCOLORSTATIC for
+ * the background brush; the text colour and the font the answer leaves
+ * in the device context are the ones the text is drawn with.
+ *
+ * Not done: SS_BITMAP, SS_NOTIFY notifications, SS_CENTERIMAGE, the
+ * frame and rectangle types (SS_BLACKRECT and friends), ellipses.
+ */
+#include "controls/controls.h"
+#include "controls/instance.h"
+
+#include <string>
+
+namespace wce::controls {
+namespace {
+
+struct StaticState {
+    HFONT font = nullptr;
+    HICON icon = nullptr;
+};
+
+DWORD TypeOf(HWND hwnd)
+{
+    return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)) & SS_TYPEMASK;
+}
+
+std::wstring TextOf(HWND hwnd)
+{
+    int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+    int copied = GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()));
+    text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+    return text;
+}
+
+UINT DrawFormat(HWND hwnd)
+{
+    DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+    UINT format = DT_EXPANDTABS;
+    switch (style & SS_TYPEMASK) {
+    case SS_CENTER:
+        format |= DT_CENTER | DT_WORDBREAK;
+        break;
+    case SS_RIGHT:
+        format |= DT_RIGHT | DT_WORDBREAK;
+        break;
+    case SS_LEFTNOWORDWRAP:
+        format |= DT_LEFT | DT_SINGLELINE;
+        break;
+    default:
+        format |= DT_LEFT | DT_WORDBREAK;
+        break;
+    }
+    if (style & SS_NOPREFIX) {
+        format |= DT_NOPREFIX;
+    }
+    return format;
+}
+
+void Paint(HWND hwnd, StaticState &state)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (!dc) {
+        return;
+    }
+    RECT client;
+    GetClientRect(hwnd, &client);
+    HGDIOBJ oldFont = SelectObject(dc, state.font ? state.font : GetStockObject(SYSTEM_FONT));
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(COLOR_3DFACE));
+    HBRUSH brush = ControlBrush(hwnd, dc, WM_CTLCOLORSTATIC, COLOR_3DFACE);
+    FillRect(dc, &client, brush);
+    if (TypeOf(hwnd) == SS_ICON) {
+        if (state.icon) {
+            DrawIcon(dc, 0, 0, state.icon);
+        }
+    } else {
+        if (!IsWindowEnabled(hwnd)) {
+            SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+        }
+        std::wstring text = TextOf(hwnd);
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client, DrawFormat(hwnd));
+    }
+    SelectObject(dc, oldFont);
+    EndPaint(hwnd, &ps);
+}
+
+LRESULT SetIcon(HWND hwnd, StaticState &state, HICON icon)
+{
+    HICON previous = state.icon;
+    state.icon = icon;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return reinterpret_cast<LRESULT>(previous);
+}
+
+LRESULT SetFont(HWND hwnd, StaticState &state, HFONT font, BOOL redraw)
+{
+    state.font = font;
+    if (redraw) {
+        InvalidateRect(hwnd, nullptr, TRUE);
+    }
+    return 0;
+}
+
+LRESULT SetText(HWND hwnd, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = DefWindowProcW(hwnd, WM_SETTEXT, wParam, lParam);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return result;
+}
+
+LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        AttachInstance<StaticState>(hwnd);
+    }
+    auto *state = InstanceOf<StaticState>(hwnd);
+    if (!state) {
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    switch (message) {
+    case WM_NCDESTROY:
+        DetachInstance<StaticState>(hwnd);
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_PAINT:
+        Paint(hwnd, *state);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1; // WM_PAINT fills the background with the parent's brush
+    case WM_SETTEXT:
+        return SetText(hwnd, wParam, lParam);
+    case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_SETFONT:
+        return SetFont(hwnd, *state, reinterpret_cast<HFONT>(wParam), LOWORD(lParam));
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(state->font);
+    case WM_GETDLGCODE:
+        return DLGC_STATIC;
+    case STM_SETICON:
+        return SetIcon(hwnd, *state, reinterpret_cast<HICON>(wParam));
+    case STM_GETICON:
+        return reinterpret_cast<LRESULT>(state->icon);
+    case STM_SETIMAGE:
+        return wParam == IMAGE_ICON ? SetIcon(hwnd, *state, reinterpret_cast<HICON>(lParam)) : 0;
+    case STM_GETIMAGE:
+        return wParam == IMAGE_ICON ? reinterpret_cast<LRESULT>(state->icon) : 0;
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+} // namespace
+
+void RegisterStaticClass()
+{
+    WNDCLASSW wc{};
+    wc.style = CS_GLOBALCLASS;
+    wc.lpfnWndProc = StaticWndProc;
+    wc.cbWndExtra = kInstanceExtraBytes;
+    wc.lpszClassName = L"static";
+    RegisterClassW(&wc);
+}
+
+} // namespace wce::controls

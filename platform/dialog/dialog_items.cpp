@@ -1,0 +1,55 @@
+/*
+ * dialog_items.cpp - reaching a dialog's controls by their ids.
+ */
+#include "dialog/dialog_state.h"
+
+#include <algorithm>
+
+WINAPI_BEGIN
+
+HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem)
+{
+    for (HWND child : wce::dialog::ChildWindows(hDlg)) {
+        if (GetDlgCtrlID(child) == nIDDlgItem) {
+            return child;
+        }
+    }
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+}
+
+UINT WINAPI GetDlgItemTextW(HWND hDlg, int nIDDlgItem, LPWSTR lpString, int cchMax)
+{
+    if (!lpString || cchMax <= 0) {
+        return 0;
+    }
+    lpString[0] = L'\0';
+    HWND control = GetDlgItem(hDlg, nIDDlgItem);
+    if (!control) {
+        return 0;
+    }
+    LRESULT copied = SendMessageW(control, WM_GETTEXT, static_cast<WPARAM>(cchMax),
+                                  reinterpret_cast<LPARAM>(lpString));
+    // Whatever the control answered, the text ends inside the buffer.
+    size_t count = static_cast<size_t>(std::clamp<LRESULT>(copied, 0, cchMax - 1));
+    lpString[count] = L'\0';
+    return static_cast<UINT>(count);
+}
+
+BOOL WINAPI SetDlgItemTextW(HWND hDlg, int nIDDlgItem, LPCWSTR lpString)
+{
+    HWND control = GetDlgItem(hDlg, nIDDlgItem);
+    if (!control) {
+        return FALSE;
+    }
+    return SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString)) != 0;
+}
+
+LRESULT WINAPI SendDlgItemMessageW(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM wParam,
+                                   LPARAM lParam)
+{
+    HWND control = GetDlgItem(hDlg, nIDDlgItem);
+    return control ? SendMessageW(control, Msg, wParam, lParam) : 0;
+}
+
+WINAPI_END

@@ -1,0 +1,216 @@
+/*
+ * dialog_proc.cpp - DefDlgProcW: the dialog class's window procedure,
+ * which calls the program's dialog procedure first and does the default
+ * work for whatever that returned FALSE for.
+ *
+ * A dialog procedure returns TRUE when it handled a message; the result
+ * of the message is then what it stored in DWLP_MSGRESULT, except for the
+ * messages whose result is the return value itself (WM_CTLCOLOR*,
+ * WM_INITDIALOG and the few others below).
+ */
+#include "dialog/dialog_create.h"
+#include "dialog/dialog_state.h"
+
+namespace wce::dialog {
+namespace {
+
+bool ReturnsValueDirectly(UINT message)
+{
+    switch (message) {
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+    case WM_INITDIALOG:
+    case 0x0039: // WM_COMPAREITEM
+    case 0x002E: // WM_VKEYTOITEM
+    case 0x002F: // WM_CHARTOITEM
+    case 0x0037: // WM_QUERYDRAGICON
+        return true;
+    default:
+        return false;
+    }
+}
+
+LRESULT OnCtlColor(HDC dc, UINT message)
+{
+    bool window = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
+    int background = window ? COLOR_WINDOW : COLOR_3DFACE;
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(background));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(background));
+}
+
+LRESULT OnEraseBackground(HWND dialog, HDC dc)
+{
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageW(dialog, WM_CTLCOLORDLG,
+                                                       reinterpret_cast<WPARAM>(dc),
+                                                       reinterpret_cast<LPARAM>(dialog)));
+    RECT client;
+    GetClientRect(dialog, &client);
+    FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_3DFACE));
+    return 1;
+}
+
+// The close box: the same as pressing Cancel, unless Cancel is disabled.
+LRESULT OnClose(HWND dialog)
+{
+    HWND cancel = GetDlgItem(dialog, IDCANCEL);
+    if (cancel && !IsWindowEnabled(cancel)) {
+        MessageBeep(0);
+        return 0;
+    }
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(cancel));
+    return 0;
+}
+
+LRESULT OnSysCommand(HWND dialog, WPARAM command, LPARAM lParam)
+{
+    if ((command & 0xFFF0) == SC_CLOSE) {
+        SendMessageW(dialog, WM_CLOSE, 0, 0);
+        return 0;
+    }
+    return DefWindowProcW(dialog, WM_SYSCOMMAND, command, lParam);
+}
+
+void SaveFocus(HWND dialog, DialogState &state)
+{
+    HWND focus = GetFocus();
+    if (focus && IsDescendant(dialog, focus)) {
+        state.focusSave = focus;
+    }
+}
+
+void RestoreFocus(HWND dialog, DialogState &state)
+{
+    HWND target = state.focusSave;
+    if (!target || !IsWindow(target) || !IsDescendant(dialog, target)) {
+        target = GetNextDlgTabItem(dialog, nullptr, FALSE);
+    }
+    if (target) {
+        SetFocus(target);
+        UpdateDefaultButton(dialog, target);
+    }
+}
+
+LRESULT OnActivate(HWND dialog, DialogState &state, WPARAM activation)
+{
+    if (LOWORD(activation) == WA_INACTIVE) {
+        SaveFocus(dialog, state);
+    } else {
+        RestoreFocus(dialog, state);
+    }
+    return 0;
+}
+
+LRESULT OnNextDlgCtl(HWND dialog, WPARAM which, LPARAM isHandle)
+{
+    HWND target;
+    if (LOWORD(isHandle)) {
+        target = reinterpret_cast<HWND>(which);
+    } else {
+        HWND focus = GetFocus();
+        if (!IsDescendant(dialog, focus)) {
+            focus = nullptr;
+        }
+        target = GetNextDlgTabItem(dialog, focus, which != 0);
+    }
+    SetDialogFocus(dialog, target);
+    return 0;
+}
+
+LRESULT OnGetDefId(const DialogState &state)
+{
+    if (!state.defaultId) {
+        return 0;
+    }
+    return MAKELRESULT(state.defaultId, DC_HASDEFID);
+}
+
+LRESULT OnSetDefId(HWND dialog, DialogState &state, WPARAM id)
+{
+    state.defaultId = static_cast<WORD>(id);
+    UpdateDefaultButton(dialog, GetFocus());
+    return TRUE;
+}
+
+LRESULT DefaultDialogMessage(HWND dialog, DialogState &state, UINT message, WPARAM wParam,
+                             LPARAM lParam)
+{
+    switch (message) {
+    case WM_ERASEBKGND:
+        return OnEraseBackground(dialog, reinterpret_cast<HDC>(wParam));
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+        return OnCtlColor(reinterpret_cast<HDC>(wParam), message);
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(state.font);
+    case WM_CLOSE:
+        return OnClose(dialog);
+    case WM_SYSCOMMAND:
+        return OnSysCommand(dialog, wParam, lParam);
+    case WM_ACTIVATE:
+        return OnActivate(dialog, state, wParam);
+    case WM_SETFOCUS:
+        RestoreFocus(dialog, state);
+        return 0;
+    case WM_SHOWWINDOW:
+        if (!wParam) {
+            SaveFocus(dialog, state);
+        }
+        return DefWindowProcW(dialog, message, wParam, lParam);
+    case WM_NEXTDLGCTL:
+        return OnNextDlgCtl(dialog, wParam, lParam);
+    case DM_GETDEFID:
+        return OnGetDefId(state);
+    case DM_SETDEFID:
+        return OnSetDefId(dialog, state, wParam);
+    default:
+        return DefWindowProcW(dialog, message, wParam, lParam);
+    }
+}
+
+} // namespace
+
+LRESULT CALLBACK DialogClassProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefDlgProcW(dialog, message, wParam, lParam);
+}
+
+} // namespace wce::dialog
+
+WINAPI_BEGIN
+
+LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    using namespace wce::dialog;
+    DialogState *state = FindDialog(hDlg);
+    if (!state) {
+        return DefWindowProcW(hDlg, Msg, wParam, lParam);
+    }
+    SetWindowLongPtrW(hDlg, DWLP_MSGRESULT, 0);
+    INT_PTR handled = state->proc ? state->proc(hDlg, Msg, wParam, lParam) : FALSE;
+    if (Msg == WM_NCDESTROY) {
+        DetachDialog(hDlg);
+        return DefWindowProcW(hDlg, Msg, wParam, lParam);
+    }
+    if (handled) {
+        return ReturnsValueDirectly(Msg) ? handled : GetWindowLongPtrW(hDlg, DWLP_MSGRESULT);
+    }
+    state = FindDialog(hDlg);
+    if (!state) {
+        return DefWindowProcW(hDlg, Msg, wParam, lParam);
+    }
+    return DefaultDialogMessage(hDlg, *state, Msg, wParam, lParam);
+}
+
+WINAPI_END

@@ -1,0 +1,102 @@
+/*
+ * template_builder.cpp - in-memory dialog templates.
+ */
+#include "dialog/template_builder.h"
+
+namespace wce::dialog {
+namespace {
+constexpr size_t kCountWord = 4; // DLGTEMPLATE::cdit, in words from the start
+}
+
+TemplateBuilder::TemplateBuilder(DWORD style, RECT units, std::wstring_view title, WORD pointSize,
+                                 std::wstring_view face)
+{
+    bool font = !face.empty();
+    Dword(font ? style | DS_SETFONT : style & ~static_cast<DWORD>(DS_SETFONT));
+    Dword(0);
+    Word(0); // items, filled in by Template()
+    Word(static_cast<WORD>(units.left));
+    Word(static_cast<WORD>(units.top));
+    Word(static_cast<WORD>(units.right - units.left));
+    Word(static_cast<WORD>(units.bottom - units.top));
+    Word(0); // no menu
+    Word(0); // the dialog class
+    String(title);
+    if (font) {
+        Word(pointSize);
+        String(face);
+    }
+}
+
+void TemplateBuilder::AddItem(WORD classAtom, DWORD style, RECT units, WORD id,
+                              std::wstring_view text)
+{
+    ItemHeader(classAtom, style, units, id);
+    String(text);
+    Word(0); // no creation data
+}
+
+void TemplateBuilder::AddItemWithOrdinal(WORD classAtom, DWORD style, RECT units, WORD id,
+                                         WORD ordinal)
+{
+    ItemHeader(classAtom, style, units, id);
+    Word(0xFFFF);
+    Word(ordinal);
+    Word(0);
+}
+
+const DLGTEMPLATE *TemplateBuilder::Template()
+{
+    words_[kCountWord] = count_;
+    return reinterpret_cast<const DLGTEMPLATE *>(words_.data());
+}
+
+void TemplateBuilder::ItemHeader(WORD classAtom, DWORD style, RECT units, WORD id)
+{
+    AlignDword();
+    Dword(style);
+    Dword(0);
+    Word(static_cast<WORD>(units.left));
+    Word(static_cast<WORD>(units.top));
+    Word(static_cast<WORD>(units.right - units.left));
+    Word(static_cast<WORD>(units.bottom - units.top));
+    Word(id);
+    Word(0xFFFF);
+    Word(classAtom);
+    ++count_;
+}
+
+void TemplateBuilder::Word(WORD value)
+{
+    words_.push_back(value);
+}
+
+void TemplateBuilder::Dword(DWORD value)
+{
+    Word(static_cast<WORD>(value & 0xFFFF));
+    Word(static_cast<WORD>(value >> 16));
+}
+
+void TemplateBuilder::String(std::wstring_view text)
+{
+    for (wchar_t ch : text) {
+        auto code = static_cast<uint32_t>(ch);
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            Word(static_cast<WORD>(0xD800 + (code >> 10)));
+            Word(static_cast<WORD>(0xDC00 + (code & 0x3FF)));
+        } else {
+            Word(static_cast<WORD>(code));
+        }
+    }
+    Word(0);
+}
+
+void TemplateBuilder::AlignDword()
+{
+    if (words_.size() % 2) {
+        Word(0);
+    }
+}
+
+} // namespace wce::dialog
