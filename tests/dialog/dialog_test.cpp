@@ -1,0 +1,738 @@
+// The dialog manager through the Win32 API: dialogs made from templates
+// written in the test, their keyboard interface, the modal loop, and the
+// plumbing between the dialog procedure and DefDlgProc.
+#include "dialog_test_support.h"
+#include "gdi/gdi_diag.h"
+#include "test_template.h"
+
+#include <gtest/gtest.h>
+
+#include <cwctype>
+#include <functional>
+#include <vector>
+
+using namespace dialog_test;
+
+namespace {
+
+constexpr WORD kNameLabel = 100, kName = 101, kCodeLabel = 102, kCode = 103;
+constexpr WORD kAdd = 110, kRemove = 111, kDisabled = 112;
+
+// What the dialog procedure saw, and how it answers.
+struct Probe {
+    std::vector<UINT> messages;
+    std::vector<std::pair<WORD, WORD>> commands;
+    HWND initFocus = nullptr;
+    LPARAM initParam = 0;
+    INT_PTR initResult = TRUE;
+    bool endOnCommand = false;
+    std::function<INT_PTR(HWND, UINT, WPARAM, LPARAM)> hook;
+};
+Probe *g_probe = nullptr;
+
+INT_PTR CALLBACK ProbeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Probe &p = *g_probe;
+    p.messages.push_back(message);
+    if (p.hook) {
+        if (INT_PTR handled = p.hook(dialog, message, wParam, lParam)) {
+            return handled;
+        }
+    }
+    switch (message) {
+    case WM_INITDIALOG:
+        p.initFocus = reinterpret_cast<HWND>(wParam);
+        p.initParam = lParam;
+        return p.initResult;
+    case WM_COMMAND:
+        p.commands.emplace_back(LOWORD(wParam), HIWORD(wParam));
+        if (p.endOnCommand) {
+            EndDialog(dialog, 1000 + LOWORD(wParam));
+        }
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+Dialog TestDialog()
+{
+    const DWORD child = WS_CHILD | WS_VISIBLE;
+    Dialog d;
+    d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE;
+    d.cx = 164;
+    d.cy = 72;
+    d.title = L"Probe";
+    d.face = L"Tahoma";
+    d.items = {
+        {kStatic, L"&Name:", kNameLabel, child | SS_LEFT | WS_GROUP, 4, 4, 40, 8},
+        {kEdit, L"", kName, child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 48, 4, 60, 12},
+        {kStatic, L"&Code:", kCodeLabel, child | SS_LEFT | WS_GROUP, 4, 20, 40, 8},
+        {kEdit, L"", kCode, child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 48, 20, 60, 12},
+        {kButton, L"&Add", kAdd, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 120, 4, 40, 12},
+        {kButton, L"&Remove", kRemove, child | WS_TABSTOP | BS_PUSHBUTTON, 120, 20, 40, 12},
+        {kButton, L"&Off", kDisabled, child | WS_TABSTOP | WS_DISABLED, 120, 36, 40, 12},
+        {kButton, L"Cancel", IDCANCEL, child | WS_TABSTOP | BS_PUSHBUTTON, 120, 52, 40, 12},
+    };
+    return d;
+}
+
+class DialogTest : public testing::Test {
+protected:
+    void SetUp() override { g_probe = &probe; }
+    void TearDown() override
+    {
+        if (dialog && IsWindow(dialog)) {
+            DestroyWindow(dialog);
+        }
+        if (owner && IsWindow(owner)) {
+            DestroyWindow(owner);
+        }
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        g_probe = nullptr;
+    }
+
+    HWND Open(const Dialog &d, HWND parent = nullptr, LPARAM param = 0)
+    {
+        TemplateBuffer buffer(d);
+        dialog = CreateDialogIndirectParamW(nullptr, buffer.Get(), parent, ProbeProc, param);
+        return dialog;
+    }
+
+    HWND MakeOwner(RECT rect = RECT{10, 5, 70, 20})
+    {
+        static bool registered = false;
+        if (!registered) {
+            WNDCLASSW wc{};
+            wc.lpfnWndProc = DefWindowProcW;
+            wc.lpszClassName = L"DialogTestOwner";
+            RegisterClassW(&wc);
+            registered = true;
+        }
+        owner = CreateWindowExW(0, L"DialogTestOwner", L"Owner", WS_POPUP | WS_VISIBLE, rect.left,
+                                rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr,
+                                nullptr, nullptr, nullptr);
+        return owner;
+    }
+
+    HWND Item(WORD id) { return GetDlgItem(dialog, id); }
+    WORD FocusId() { return static_cast<WORD>(GetDlgCtrlID(GetFocus())); }
+    void Clear()
+    {
+        probe.commands.clear();
+        probe.messages.clear();
+    }
+
+    Probe probe;
+    HWND dialog = nullptr;
+    HWND owner = nullptr;
+};
+
+std::wstring ClassOf(HWND window)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    std::wstring lowered = name;
+    for (auto &ch : lowered) {
+        ch = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch)));
+    }
+    return lowered;
+}
+
+RECT RectInDialog(HWND dialog, HWND control)
+{
+    RECT rect;
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT *>(&rect), 2);
+    return rect;
+}
+
+bool SameRect(const RECT &a, const RECT &b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST_F(DialogTest, ControlsFollowTheTemplate)
+{
+    ASSERT_TRUE(Open(TestDialog()));
+    EXPECT_EQ(ClassOf(dialog), L"#32770");
+    EXPECT_EQ(TextOf(dialog), L"Probe");
+    const std::pair<WORD, const wchar_t *> expected[] = {
+        {kNameLabel, L"static"}, {kName, L"edit"},     {kCodeLabel, L"static"},
+        {kCode, L"edit"},        {kAdd, L"button"},    {kRemove, L"button"},
+        {kDisabled, L"button"},  {IDCANCEL, L"button"}};
+    HWND child = GetWindow(dialog, GW_CHILD);
+    for (const auto &[id, cls] : expected) {
+        ASSERT_TRUE(child);
+        EXPECT_EQ(GetDlgCtrlID(child), id) << "children stand in template order";
+        EXPECT_EQ(ClassOf(child), cls);
+        child = GetWindow(child, GW_HWNDNEXT);
+    }
+    EXPECT_EQ(child, nullptr);
+    EXPECT_EQ(TextOf(Item(kRemove)), L"&Remove");
+    EXPECT_FALSE(IsWindowEnabled(Item(kDisabled)));
+}
+
+TEST_F(DialogTest, DialogUnitsMapThroughTheFont)
+{
+    ASSERT_TRUE(Open(TestDialog()));
+    // Four horizontal and eight vertical units make one cell.
+    RECT cell{0, 0, 4, 8};
+    ASSERT_TRUE(MapDialogRect(dialog, &cell));
+    EXPECT_TRUE(SameRect(cell, RECT{0, 0, 1, 1}));
+
+    RECT client;
+    GetClientRect(dialog, &client);
+    RECT size{0, 0, 164, 72};
+    MapDialogRect(dialog, &size);
+    EXPECT_TRUE(SameRect(client, size)) << client.right << "x" << client.bottom;
+
+    RECT edit{48, 20, 108, 32};
+    MapDialogRect(dialog, &edit);
+    EXPECT_TRUE(SameRect(RectInDialog(dialog, Item(kCode)), edit));
+    EXPECT_TRUE(SameRect(edit, RECT{12, 3, 27, 4}));
+    EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(1, 1));
+    EXPECT_FALSE(MapDialogRect(nullptr, &edit));
+}
+
+TEST_F(DialogTest, TemplateFontGoesToDialogAndControls)
+{
+    ASSERT_TRUE(Open(TestDialog()));
+    auto font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+    ASSERT_TRUE(font);
+    LOGFONTW logfont{};
+    ASSERT_TRUE(GetObjectW(font, sizeof(logfont), &logfont));
+    EXPECT_STREQ(logfont.lfFaceName, L"Tahoma");
+    HDC dc = GetDC(nullptr);
+    int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+    EXPECT_EQ(logfont.lfHeight, -((8 * dpi + 36) / 72));
+    for (WORD id : {kNameLabel, kName, kAdd, WORD{IDCANCEL}}) {
+        EXPECT_EQ(SendMessageW(Item(id), WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(font));
+    }
+    // The dialog procedure hears of the font before WM_INITDIALOG.
+    auto setFont = std::find(probe.messages.begin(), probe.messages.end(), WM_SETFONT);
+    auto init = std::find(probe.messages.begin(), probe.messages.end(), WM_INITDIALOG);
+    EXPECT_LT(setFont - probe.messages.begin(), init - probe.messages.begin());
+}
+
+TEST_F(DialogTest, FontIsReleasedWithTheDialog)
+{
+    size_t before = wce::gdi::LiveObjectCount();
+    ASSERT_TRUE(Open(TestDialog()));
+    Pump(dialog);
+    EXPECT_GT(wce::gdi::LiveObjectCount(), before);
+    DestroyWindow(dialog);
+    EXPECT_EQ(wce::gdi::LiveObjectCount(), before);
+}
+
+TEST_F(DialogTest, CentredOnTheScreenOrOverTheOwner)
+{
+    Dialog d = TestDialog();
+    d.style |= DS_CENTER;
+    d.x = 40;
+    d.y = 40;
+    int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    ASSERT_TRUE(Open(d));
+    RECT rect;
+    GetWindowRect(dialog, &rect);
+    EXPECT_LE(std::abs(rect.left + rect.right - screenWidth), 1);
+    EXPECT_LE(std::abs(rect.top + rect.bottom - screenHeight), 1);
+    DestroyWindow(dialog);
+
+    MakeOwner(RECT{2, 1, 62, 23});
+    ASSERT_TRUE(Open(d, owner));
+    GetWindowRect(dialog, &rect);
+    EXPECT_LE(std::abs(rect.left + rect.right - 64), 1);
+    EXPECT_LE(std::abs(rect.top + rect.bottom - 24), 1);
+}
+
+TEST_F(DialogTest, PlacedRelativeToTheOwnerWithoutCentre)
+{
+    MakeOwner(RECT{10, 5, 70, 20});
+    Dialog d = TestDialog();
+    d.cx = 40;
+    d.cy = 16;
+    d.items.clear();
+    d.x = 8;  // two cells
+    d.y = 16; // two rows
+    ASSERT_TRUE(Open(d, owner));
+    RECT rect;
+    GetWindowRect(dialog, &rect);
+    POINT origin{0, 0};
+    ClientToScreen(owner, &origin);
+    EXPECT_EQ(rect.left, origin.x + 2);
+    EXPECT_EQ(rect.top, origin.y + 2);
+}
+
+TEST_F(DialogTest, InitDialogGetsParameterAndFirstTabStop)
+{
+    ASSERT_TRUE(Open(TestDialog(), nullptr, 0x5eed));
+    EXPECT_EQ(probe.initParam, 0x5eed);
+    EXPECT_EQ(probe.initFocus, Item(kName));
+    EXPECT_EQ(GetFocus(), Item(kName));
+}
+
+TEST_F(DialogTest, InitDialogReturningFalseKeepsItsOwnFocus)
+{
+    probe.initResult = FALSE;
+    probe.hook = [](HWND d, UINT message, WPARAM, LPARAM) -> INT_PTR {
+        if (message == WM_INITDIALOG) {
+            SetFocus(GetDlgItem(d, kRemove));
+        }
+        return FALSE;
+    };
+    ASSERT_TRUE(Open(TestDialog()));
+    Pump(dialog);
+    EXPECT_EQ(GetFocus(), Item(kRemove));
+}
+
+TEST_F(DialogTest, TabAndShiftTabWalkTheTabStopsWithWrap)
+{
+    ASSERT_TRUE(Open(TestDialog()));
+    const WORD forward[] = {kCode, kAdd, kRemove, IDCANCEL, kName, kCode};
+    for (WORD id : forward) {
+        Press(VK_TAB);
+        Pump(dialog);
+        EXPECT_EQ(FocusId(), id) << "the disabled button is passed over";
+    }
+    const WORD backward[] = {kName, IDCANCEL, kRemove, kAdd, kCode};
+    for (WORD id : backward) {
+        PressWith(VK_SHIFT, VK_TAB);
+        Pump(dialog);
+        EXPECT_EQ(FocusId(), id);
+    }
+    EXPECT_TRUE(probe.commands.empty());
+}
+
+TEST_F(DialogTest, TabIntoAnEditSelectsItsText)
+{
+    ASSERT_TRUE(Open(TestDialog()));
+    SetDlgItemTextW(dialog, kCode, L"hello");
+    Press(VK_TAB);
+    Pump(dialog);
+    ASSERT_EQ(FocusId(), kCode);
+    DWORD start = 99, end = 99;
+    SendMessageW(Item(kCode), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 5u);
+}
+
+TEST_F(DialogTest, NextAndPreviousTabItem)
+{
+    ASSERT_TRUE(Open(TestDialog()));
+    EXPECT_EQ(GetNextDlgTabItem(dialog, nullptr, FALSE), Item(kName));
+    EXPECT_EQ(GetNextDlgTabItem(dialog, nullptr, TRUE), Item(IDCANCEL));
+    EXPECT_EQ(GetNextDlgTabItem(dialog, Item(kRemove), FALSE), Item(IDCANCEL));
+    EXPECT_EQ(GetNextDlgTabItem(dialog, Item(kName), TRUE), Item(IDCANCEL));
+    EXPECT_EQ(GetNextDlgTabItem(dialog, Item(kNameLabel), FALSE), Item(kName));
+}
+
+TEST_F(DialogTest, GroupItemsWrapInsideTheirGroup)
+{
+    ASSERT_TRUE(Open(TestDialog()));
+    // Groups: {Name label, Name}, {Code label, Code, Add, Remove, Off, Cancel}.
+    EXPECT_EQ(GetNextDlgGroupItem(dialog, Item(kName), FALSE), Item(kNameLabel));
+    EXPECT_EQ(GetNextDlgGroupItem(dialog, Item(kAdd), FALSE), Item(kRemove));
+    EXPECT_EQ(GetNextDlgGroupItem(dialog, Item(kRemove), FALSE), Item(IDCANCEL));
+    EXPECT_EQ(GetNextDlgGroupItem(dialog, Item(IDCANCEL), FALSE), Item(kCodeLabel));
+    EXPECT_EQ(GetNextDlgGroupItem(dialog, Item(kCodeLabel), TRUE), Item(IDCANCEL));
+}
+
+TEST_F(DialogTest, ArrowsMoveAmongButtonsOfAGroup)
+{
+    ASSERT_TRUE(Open(TestDialog()));
+    SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(kAdd)), TRUE);
+    Press(VK_DOWN);
+    Pump(dialog);
+    EXPECT_EQ(FocusId(), kRemove);
+    Press(VK_UP);
+    Pump(dialog);
+    EXPECT_EQ(FocusId(), kAdd);
+    // An edit keeps its arrows.
+    SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(kCode)), TRUE);
+    Press(VK_DOWN);
+    Pump(dialog);
+    EXPECT_EQ(FocusId(), kCode);
+}
+
+TEST_F(DialogTest, EnterPressesTheDefaultOrTheFocusedButton)
+{
+    ASSERT_TRUE(Open(TestDialog()));
+    EXPECT_EQ(SendMessageW(dialog, DM_GETDEFID, 0, 0), MAKELRESULT(kAdd, DC_HASDEFID));
+    Press(VK_RETURN);
+    Pump(dialog);
+    ASSERT_EQ(probe.commands.size(), 1u);
+    EXPECT_EQ(probe.commands[0], std::make_pair(kAdd, WORD{BN_CLICKED}));
+
+    // Focus on Remove: Enter presses it, and it takes the default look.
+    SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(kRemove)), TRUE);
+    EXPECT_EQ(StyleOf(Item(kRemove)) & BS_TYPEMASK, static_cast<DWORD>(BS_DEFPUSHBUTTON));
+    EXPECT_EQ(StyleOf(Item(kAdd)) & BS_TYPEMASK, static_cast<DWORD>(BS_PUSHBUTTON));
+    Clear();
+    Press(VK_RETURN);
+    Pump(dialog);
+    ASSERT_EQ(probe.commands.size(), 1u);
+    EXPECT_EQ(probe.commands[0].first, kRemove);
+
+    // Back in a field, the look and Enter return to the default button.
+    PressWith(VK_SHIFT, VK_TAB);
+    PressWith(VK_SHIFT, VK_TAB);
+    Pump(dialog);
+    ASSERT_EQ(FocusId(), kCode);
+    EXPECT_EQ(StyleOf(Item(kAdd)) & BS_TYPEMASK, static_cast<DWORD>(BS_DEFPUSHBUTTON));
+    EXPECT_EQ(StyleOf(Item(kRemove)) & BS_TYPEMASK, static_cast<DWORD>(BS_PUSHBUTTON));
+    Clear();
+    Press(VK_RETURN);
+    Pump(dialog);
+    ASSERT_EQ(probe.commands.size(), 1u);
+    EXPECT_EQ(probe.commands[0].first, kAdd);
+}
+
+TEST_F(DialogTest, SetDefIdMovesTheDefaultButton)
+{
+    ASSERT_TRUE(Open(TestDialog()));
+    SendMessageW(dialog, DM_SETDEFID, kRemove, 0);
+    EXPECT_EQ(SendMessageW(dialog, DM_GETDEFID, 0, 0), MAKELRESULT(kRemove, DC_HASDEFID));
+    EXPECT_EQ(StyleOf(Item(kRemove)) & BS_TYPEMASK, static_cast<DWORD>(BS_DEFPUSHBUTTON));
+    EXPECT_EQ(StyleOf(Item(kAdd)) & BS_TYPEMASK, static_cast<DWORD>(BS_PUSHBUTTON));
+    Press(VK_RETURN);
+    Pump(dialog);
+    ASSERT_EQ(probe.commands.size(), 1u);
+    EXPECT_EQ(probe.commands[0].first, kRemove);
+}
+
+TEST_F(DialogTest, EscapeAndCloseMeanCancel)
+{
+    struct Case {
+        const char *what;
+        std::function<void(HWND)> act;
+    };
+    const Case cases[] = {
+        {"Esc", [](HWND) { Press(VK_ESCAPE); }},
+        {"WM_CLOSE", [](HWND d) { SendMessageW(d, WM_CLOSE, 0, 0); }},
+        {"close box", [](HWND d) { SendMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    };
+    ASSERT_TRUE(Open(TestDialog()));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        c.act(dialog);
+        Pump(dialog);
+        ASSERT_EQ(probe.commands.size(), 1u);
+        EXPECT_EQ(probe.commands[0], std::make_pair(WORD{IDCANCEL}, WORD{BN_CLICKED}));
+        EXPECT_TRUE(IsWindow(dialog)) << "only the dialog procedure ends a dialog";
+    }
+}
+
+TEST_F(DialogTest, AltMnemonicOfALabelFocusesTheFieldAfterIt)
+{
+    ASSERT_TRUE(Open(TestDialog()));
+    SetDlgItemTextW(dialog, kCode, L"xyz");
+    PressWith(VK_MENU, 'C');
+    Pump(dialog);
+    EXPECT_EQ(FocusId(), kCode);
+    DWORD start = 9, end = 9;
+    SendMessageW(Item(kCode), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 3u);
+    PressWith(VK_MENU, 'N');
+    Pump(dialog);
+    EXPECT_EQ(FocusId(), kName);
+    EXPECT_TRUE(probe.commands.empty());
+    EXPECT_EQ(TextOf(Item(kName)), L"") << "Alt+letter types nothing";
+}
+
+TEST_F(DialogTest, AltMnemonicOfAButtonClicksIt)
+{
+    ASSERT_TRUE(Open(TestDialog()));
+    PressWith(VK_MENU, 'R');
+    Pump(dialog);
+    ASSERT_EQ(probe.commands.size(), 1u);
+    EXPECT_EQ(probe.commands[0], std::make_pair(kRemove, WORD{BN_CLICKED}));
+    // A disabled button's mnemonic does nothing.
+    Clear();
+    PressWith(VK_MENU, 'O');
+    Pump(dialog);
+    EXPECT_TRUE(probe.commands.empty());
+}
+
+TEST_F(DialogTest, PlainLetterIsAMnemonicOnlyOutsideFields)
+{
+    ASSERT_TRUE(Open(TestDialog()));
+    Press('R'); // the focus is in the Name field: the letter is typed
+    Pump(dialog);
+    EXPECT_TRUE(probe.commands.empty());
+    EXPECT_EQ(TextOf(Item(kName)), L"r");
+
+    SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(kAdd)), TRUE);
+    Press('R');
+    Pump(dialog);
+    ASSERT_EQ(probe.commands.size(), 1u);
+    EXPECT_EQ(probe.commands[0].first, kRemove);
+    Press('C');
+    Pump(dialog);
+    EXPECT_EQ(FocusId(), kCode);
+}
+
+TEST_F(DialogTest, GetDlgItemTextHonoursTheCapacity)
+{
+    ASSERT_TRUE(Open(TestDialog()));
+    SetDlgItemTextW(dialog, kName, L"abcdef");
+    struct Case {
+        int capacity;
+        const wchar_t *text;
+        UINT count;
+    };
+    const Case cases[] = {{128, L"abcdef", 6}, {7, L"abcdef", 6}, {6, L"abcde", 5},
+                          {4, L"abc", 3},      {1, L"", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.capacity);
+        wchar_t buffer[130];
+        std::fill(std::begin(buffer), std::end(buffer), L'#');
+        EXPECT_EQ(GetDlgItemTextW(dialog, kName, buffer, c.capacity), c.count);
+        EXPECT_STREQ(buffer, c.text);
+        EXPECT_EQ(buffer[c.capacity], L'#') << "nothing written past the capacity";
+    }
+    wchar_t untouched[2] = {L'#', L'#'};
+    EXPECT_EQ(GetDlgItemTextW(dialog, kName, untouched, 0), 0u);
+    EXPECT_EQ(untouched[0], L'#');
+    wchar_t missing[8] = L"junk";
+    EXPECT_EQ(GetDlgItemTextW(dialog, 4242, missing, 8), 0u);
+    EXPECT_STREQ(missing, L"");
+    // Labels and buttons answer the same way.
+    wchar_t label[4];
+    EXPECT_EQ(GetDlgItemTextW(dialog, kNameLabel, label, 4), 3u);
+    EXPECT_STREQ(label, L"&Na");
+}
+
+TEST_F(DialogTest, SendDlgItemMessageReachesTheControl)
+{
+    ASSERT_TRUE(Open(TestDialog()));
+    SetDlgItemTextW(dialog, kCode, L"four");
+    EXPECT_EQ(SendDlgItemMessageW(dialog, kCode, WM_GETTEXTLENGTH, 0, 0), 4);
+    EXPECT_EQ(SendDlgItemMessageW(dialog, 4242, WM_GETTEXTLENGTH, 0, 0), 0);
+}
+
+TEST_F(DialogTest, MessageResultComesFromDwlpMsgResult)
+{
+    constexpr UINT kAsk = WM_USER + 77;
+    probe.hook = [](HWND d, UINT message, WPARAM, LPARAM) -> INT_PTR {
+        if (message == kAsk) {
+            SetWindowLongPtrW(d, DWLP_MSGRESULT, 1234);
+            return TRUE;
+        }
+        if (message == WM_CTLCOLORBTN) {
+            return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_WINDOW));
+        }
+        return FALSE;
+    };
+    ASSERT_TRUE(Open(TestDialog()));
+    EXPECT_EQ(SendMessageW(dialog, kAsk, 0, 0), 1234);
+    EXPECT_EQ(SendMessageW(dialog, WM_USER + 78, 0, 0), 0);
+    // WM_CTLCOLOR* answers are the return value itself.
+    HDC dc = GetDC(dialog);
+    EXPECT_EQ(SendMessageW(dialog, WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc),
+                           reinterpret_cast<LPARAM>(Item(kAdd))),
+              reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW)));
+    ReleaseDC(dialog, dc);
+    EXPECT_EQ(GetWindowLongPtrW(dialog, DWLP_DLGPROC), reinterpret_cast<LONG_PTR>(&ProbeProc));
+}
+
+TEST_F(DialogTest, UnregisteredControlClassFailsTheDialog)
+{
+    Dialog d = TestDialog();
+    d.items.push_back({std::wstring(L"NoSuchClass32"), L"", 120, WS_CHILD | WS_VISIBLE, 0, 0, 8, 8});
+    d.title = L"Doomed";
+    MakeOwner();
+    TemplateBuffer buffer(d);
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, buffer.Get(), owner, ProbeProc, 0), -1);
+    EXPECT_EQ(CreateDialogIndirectParamW(nullptr, buffer.Get(), owner, ProbeProc, 0), nullptr);
+    EXPECT_EQ(std::count(probe.messages.begin(), probe.messages.end(), WM_INITDIALOG), 0);
+    EXPECT_EQ(FindWindowW(L"#32770", L"Doomed"), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+
+    Dialog atom = TestDialog();
+    atom.items.push_back({uint16_t{0x0099}, L"", 121, WS_CHILD, 0, 0, 8, 8});
+    TemplateBuffer atomBuffer(atom);
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, atomBuffer.Get(), owner, ProbeProc, 0), -1);
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, nullptr, owner, ProbeProc, 0), -1);
+}
+
+TEST_F(DialogTest, StaticAsksForColoursWhenItPaints)
+{
+    HFONT labelFont = nullptr;
+    HWND coloured = nullptr;
+    HDC seenDc = nullptr;
+    probe.hook = [&](HWND d, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
+        if (message != WM_CTLCOLORSTATIC || reinterpret_cast<HWND>(lParam) != GetDlgItem(d, kNameLabel)) {
+            return FALSE;
+        }
+        coloured = reinterpret_cast<HWND>(lParam);
+        seenDc = reinterpret_cast<HDC>(wParam);
+        if (!labelFont) {
+            LOGFONTW lf{};
+            lf.lfHeight = -13;
+            lf.lfWeight = FW_NORMAL;
+            wcscpy(lf.lfFaceName, L"Courier");
+            labelFont = CreateFontIndirectW(&lf);
+        }
+        SetTextColor(seenDc, RGB(200, 0, 0));
+        SelectObject(seenDc, labelFont);
+        return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_WINDOW));
+    };
+    ASSERT_TRUE(Open(TestDialog()));
+    Pump(dialog);
+    EXPECT_EQ(coloured, Item(kNameLabel));
+    EXPECT_NE(seenDc, nullptr);
+    LOGFONTW used{};
+    ASSERT_TRUE(wce::gdi::LastTextFont(Item(kNameLabel), &used));
+    EXPECT_STREQ(used.lfFaceName, L"Courier");
+    EXPECT_EQ(used.lfHeight, -13);
+    ASSERT_TRUE(wce::gdi::LastTextFont(Item(kCodeLabel), &used));
+    EXPECT_STREQ(used.lfFaceName, L"Tahoma") << "an unanswered label keeps the dialog font";
+
+    // The label's text cells carry the colour and the brush the answer gave.
+    POINT first = ClientCell(Item(kNameLabel), 0, 0);
+    const wce::Cell &cell = wce::TheScreen().At(first.x, first.y);
+    EXPECT_EQ(cell.ch, L'N');
+    EXPECT_EQ(cell.foreground, RGB(200, 0, 0));
+    EXPECT_TRUE(cell.attributes & wce::CellUnderline) << "the mnemonic is underlined";
+    POINT last = ClientCell(Item(kNameLabel), 8, 0);
+    EXPECT_EQ(wce::TheScreen().At(last.x, last.y).background, GetSysColor(COLOR_WINDOW));
+    DestroyWindow(dialog);
+    DeleteObject(labelFont);
+}
+
+// A modal dialog over a window, ended from inside its own loop.
+class ModalTest : public DialogTest {
+protected:
+    ScriptDisplay display;
+};
+
+TEST_F(ModalTest, RunsUntilEndDialogWithTheOwnerDisabled)
+{
+    MakeOwner();
+    probe.endOnCommand = true;
+    HWND running = nullptr;
+    bool ownerEnabledMeanwhile = true;
+    display.Then([&] {
+        running = GetActiveWindow();
+        ownerEnabledMeanwhile = IsWindowEnabled(owner);
+        Type(L"hi");
+        Press(VK_ESCAPE);
+    });
+    TemplateBuffer buffer(TestDialog());
+    INT_PTR result = DialogBoxIndirectParamW(nullptr, buffer.Get(), owner, ProbeProc, 7);
+    EXPECT_EQ(result, 1000 + IDCANCEL);
+    EXPECT_EQ(probe.initParam, 7);
+    EXPECT_FALSE(ownerEnabledMeanwhile);
+    ASSERT_NE(running, nullptr);
+    EXPECT_NE(running, owner);
+    EXPECT_FALSE(IsWindow(running)) << "the dialog is destroyed when it returns";
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(GetActiveWindow(), owner);
+    EXPECT_EQ(display.Remaining(), 0u);
+}
+
+TEST_F(ModalTest, EnterInTheLoopPressesTheDefaultButton)
+{
+    probe.endOnCommand = true;
+    display.Then([] { Press(VK_RETURN); });
+    TemplateBuffer buffer(TestDialog());
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, buffer.Get(), nullptr, ProbeProc, 0), 1000 + kAdd);
+}
+
+TEST_F(ModalTest, ClickOnAButtonEndsTheDialog)
+{
+    probe.endOnCommand = true;
+    display.Then([] {
+        HWND box = GetActiveWindow();
+        ClickAt(ClientCell(GetDlgItem(box, kRemove), 1, 0));
+    });
+    TemplateBuffer buffer(TestDialog());
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, buffer.Get(), nullptr, ProbeProc, 0),
+              1000 + kRemove);
+}
+
+TEST_F(ModalTest, EndDialogDuringInitReturnsAtOnce)
+{
+    probe.hook = [](HWND d, UINT message, WPARAM, LPARAM) -> INT_PTR {
+        if (message == WM_INITDIALOG) {
+            EndDialog(d, 31);
+        }
+        return FALSE;
+    };
+    MakeOwner();
+    TemplateBuffer buffer(TestDialog());
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, buffer.Get(), owner, ProbeProc, 0), 31);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(display.Remaining(), 0u);
+}
+
+TEST_F(ModalTest, QuitEndsTheLoopAndIsPostedAgain)
+{
+    display.Then([] { PostQuitMessage(5); });
+    TemplateBuffer buffer(TestDialog());
+    DialogBoxIndirectParamW(nullptr, buffer.Get(), nullptr, ProbeProc, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(msg.wParam, 5u);
+}
+
+TEST_F(ModalTest, NestedDialogReturnsToTheFieldItCameFrom)
+{
+    // The outer dialog opens an inner one on Add; when it ends, the focus
+    // is back in the outer dialog's field.
+    INT_PTR inner = 0;
+    probe.hook = [&](HWND d, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+        if (message == WM_COMMAND && LOWORD(wParam) == kAdd) {
+            Dialog small;
+            small.title = L"Inner";
+            small.items = {{kButton, L"OK", IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                            4, 4, 30, 12}};
+            TemplateBuffer buffer(small);
+            Probe *outer = g_probe;
+            Probe innerProbe;
+            innerProbe.endOnCommand = true;
+            g_probe = &innerProbe;
+            inner = DialogBoxIndirectParamW(nullptr, buffer.Get(), d, ProbeProc, 0);
+            g_probe = outer;
+            return TRUE;
+        }
+        if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+            EndDialog(d, 2);
+            return TRUE;
+        }
+        return FALSE;
+    };
+    HWND focusAfter = nullptr;
+    HWND code = nullptr;
+    display.Then([] {
+        PressWith(VK_SHIFT, VK_TAB); // to Cancel
+        PressWith(VK_SHIFT, VK_TAB); // to Remove
+        PressWith(VK_SHIFT, VK_TAB); // to Add
+        PressWith(VK_SHIFT, VK_TAB); // to Code
+        Press(VK_RETURN);            // Add: opens the inner dialog
+    });
+    display.Then([] { Press(VK_RETURN); }); // the inner dialog's OK
+    display.Then([&] {
+        HWND outer = GetActiveWindow();
+        code = GetDlgItem(outer, kCode);
+        focusAfter = GetFocus();
+        Press(VK_ESCAPE);
+    });
+    TemplateBuffer buffer(TestDialog());
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, buffer.Get(), nullptr, ProbeProc, 0), 2);
+    EXPECT_EQ(inner, 1000 + IDOK);
+    EXPECT_NE(code, nullptr);
+    EXPECT_EQ(focusAfter, code);
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+/*
+ * dialog_test_support.h - what the dialog and control tests share: a
+ * display that plays a script of user actions whenever a modal loop waits
+ * for input, key and mouse helpers built on keybd_event and mouse_event,
+ * and a pump for modeless dialogs.
+ */
+#ifndef FERROWYN_TESTS_DIALOG_TEST_SUPPORT_H
+#define FERROWYN_TESTS_DIALOG_TEST_SUPPORT_H
+
+#include <windows.h>
+
+#include "display/display.h"
+#include "window/input.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace dialog_test {
+
+// Plays one step each time the message loop runs dry.  When the script is
+// used up while a loop still waits, the test fails and the loop is ended
+// with WM_QUIT rather than left waiting for ever.
+class ScriptDisplay : public wce::Display {
+public:
+    ScriptDisplay() { wce::AttachDisplay(this); }
+    ~ScriptDisplay() override
+    {
+        wce::AttachDisplay(nullptr);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+
+    void Then(std::function<void()> step) { steps_.push_back(std::move(step)); }
+    size_t Remaining() const { return steps_.size(); }
+    int Presented() const { return presented_; }
+
+    SIZE ScreenSize() const override { return SIZE{80, 25}; }
+    bool WaitForInput() override
+    {
+        if (steps_.empty()) {
+            ADD_FAILURE() << "the dialog still waits for input after the last step";
+            PostQuitMessage(0);
+            return true;
+        }
+        auto step = std::move(steps_.front());
+        steps_.pop_front();
+        step();
+        return true;
+    }
+    void Present(const wce::Screen &) override { ++presented_; }
+
+private:
+    std::deque<std::function<void()>> steps_;
+    int presented_ = 0;
+};
+
+inline void KeyDown(BYTE vk)
+{
+    keybd_event(vk, 0, 0, 0);
+}
+inline void KeyUp(BYTE vk)
+{
+    keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
+}
+inline void Press(BYTE vk)
+{
+    KeyDown(vk);
+    KeyUp(vk);
+}
+inline void PressWith(BYTE modifier, BYTE vk)
+{
+    KeyDown(modifier);
+    Press(vk);
+    KeyUp(modifier);
+}
+inline void Type(std::wstring_view text)
+{
+    for (wchar_t ch : text) {
+        wce::input::TypeCharacter(ch);
+    }
+}
+
+// A press and release of the left button at a cell of the screen.
+inline void ClickAt(POINT screen)
+{
+    auto x = static_cast<DWORD>(screen.x);
+    auto y = static_cast<DWORD>(screen.y);
+    mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE, x, y, 0, 0);
+    mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN, x, y, 0, 0);
+    mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP, x, y, 0, 0);
+}
+
+// A cell of a window's client area, in screen cells.
+inline POINT ClientCell(HWND window, int x, int y)
+{
+    POINT point{x, y};
+    ClientToScreen(window, &point);
+    return point;
+}
+
+// Delivers everything queued, offering it to the dialog as its modal
+// loop would.
+inline void Pump(HWND dialog)
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            ADD_FAILURE() << "unexpected WM_QUIT";
+            continue;
+        }
+        if (!IsDialogMessageW(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
+inline std::wstring TextOf(HWND window)
+{
+    wchar_t buffer[512];
+    int n = GetWindowTextW(window, buffer, 512);
+    return std::wstring(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+inline DWORD StyleOf(HWND window)
+{
+    return static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+}
+
+} // namespace dialog_test
+
+#endif
