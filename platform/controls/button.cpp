@@ -20,8 +20,10 @@
 
 #include <string>
 
-namespace wce::controls {
-namespace {
+namespace wce::controls
+{
+namespace
+{
 
 enum class Redraw { No, Yes };
 
@@ -98,8 +100,7 @@ void Paint(HWND hwnd, ButtonState &state)
     HBRUSH brush = ControlBrush(hwnd, dc, WM_CTLCOLORBTN, COLOR_3DFACE);
     FillRect(dc, &client, brush);
 
-    HFONT bold = IsDefault(hwnd) ? CreateBoldOf(font)
-                                 : nullptr;
+    HFONT bold = IsDefault(hwnd) ? CreateBoldOf(font) : nullptr;
     if (bold) {
         SelectObject(dc, bold);
     }

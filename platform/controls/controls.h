@@ -6,7 +6,8 @@
 #ifndef WCE_CONTROLS_CONTROLS_H
 #define WCE_CONTROLS_CONTROLS_H
 
-namespace wce::controls {
+namespace wce::controls
+{
 
 void RegisterStaticClass();
 void RegisterEditClass();

@@ -28,8 +28,10 @@
 #include <string>
 #include <string_view>
 
-namespace wce::controls {
-namespace {
+namespace wce::controls
+{
+namespace
+{
 
 constexpr size_t kDefaultLimit = 32767;
 constexpr size_t kUnlimited = 0x7FFFFFFE;
@@ -470,6 +472,7 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_KEYDOWN:
         return OnKeyDown(hwnd, *state, wParam);
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
         return OnLButtonDown(hwnd, *state, wParam, GET_X_LPARAM(lParam));
     case WM_MOUSEMOVE:
         return OnMouseMove(hwnd, *state, GET_X_LPARAM(lParam));
@@ -500,7 +503,8 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case EM_SETSEL:
         return OnSetSel(hwnd, *state, wParam, lParam);
     case EM_GETSEL:
-        return OnGetSel(*state, reinterpret_cast<DWORD *>(wParam), reinterpret_cast<DWORD *>(lParam));
+        return OnGetSel(*state, reinterpret_cast<DWORD *>(wParam),
+                        reinterpret_cast<DWORD *>(lParam));
     case EM_REPLACESEL:
         return OnReplaceSel(hwnd, *state, text);
     case EM_LIMITTEXT:

@@ -7,7 +7,8 @@
 
 #include <windows.h>
 
-namespace wce::controls {
+namespace wce::controls
+{
 
 constexpr int kInstanceExtraBytes = sizeof(LONG_PTR);
 

@@ -16,8 +16,10 @@
 
 #include <string>
 
-namespace wce::controls {
-namespace {
+namespace wce::controls
+{
+namespace
+{
 
 struct StaticState {
     HFONT font = nullptr;

@@ -17,8 +17,10 @@
 #include <cwctype>
 #include <string>
 
-namespace wce::dialog {
-namespace {
+namespace wce::dialog
+{
+namespace
+{
 
 // The window class name a template names, or empty when it names an
 // atom nobody knows.
@@ -95,19 +97,16 @@ HWND CreateControl(HWND dialog, HINSTANCE instance, const TemplateItem &item, Ba
     RECT rect = MapUnits(UnitsRect(item.x, item.y, item.cx, item.cy), units);
     const wchar_t *text = item.text.IsString() ? item.text.text.c_str() : L"";
     DWORD style = (item.style | WS_CHILD) & ~static_cast<DWORD>(WS_POPUP);
-    void *creationData = item.creationData.empty()
-                             ? nullptr
-                             : const_cast<uint8_t *>(item.creationData.data());
-    HWND control = CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY, className.c_str(), text,
-                                   style, rect.left, rect.top, rect.right - rect.left,
-                                   rect.bottom - rect.top, dialog,
-                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id & 0xFFFF)),
-                                   instance, creationData);
+    void *creationData =
+        item.creationData.empty() ? nullptr : const_cast<uint8_t *>(item.creationData.data());
+    HWND control = CreateWindowExW(
+        item.exStyle | WS_EX_NOPARENTNOTIFY, className.c_str(), text, style, rect.left, rect.top,
+        rect.right - rect.left, rect.bottom - rect.top, dialog,
+        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id & 0xFFFF)), instance, creationData);
     if (!control) {
         return nullptr;
     }
-    bool iconStatic = Lowered(className) == L"static" &&
-                      (item.style & SS_TYPEMASK) == SS_ICON;
+    bool iconStatic = Lowered(className) == L"static" && (item.style & SS_TYPEMASK) == SS_ICON;
     if (iconStatic && item.text.IsOrdinal()) {
         HICON icon = LoadIconW(instance, MAKEINTRESOURCEW(item.text.ordinal));
         if (icon) {
@@ -123,8 +122,7 @@ bool IsDefPushButtonItem(const TemplateItem &item)
            (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
 }
 
-bool CreateControls(HWND dialog, HINSTANCE instance, const DialogTemplate &tmpl,
-                    DialogState &state)
+bool CreateControls(HWND dialog, HINSTANCE instance, const DialogTemplate &tmpl, DialogState &state)
 {
     for (const auto &item : tmpl.items) {
         HWND control = CreateControl(dialog, instance, item, state.units);
@@ -146,8 +144,7 @@ RECT WindowRectFor(const DialogTemplate &tmpl, BaseUnits units)
 {
     RECT client = MapUnits(UnitsRect(0, 0, tmpl.cx, tmpl.cy), units);
     RECT window = client;
-    AdjustWindowRectEx(&window, tmpl.style & ~static_cast<DWORD>(WS_VISIBLE), FALSE,
-                       tmpl.exStyle);
+    AdjustWindowRectEx(&window, tmpl.style & ~static_cast<DWORD>(WS_VISIBLE), FALSE, tmpl.exStyle);
     return window;
 }
 
@@ -229,7 +226,8 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const void *dialogTemplate, HW
         return nullptr;
     }
     HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
-    LRESULT initResult = SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
+    LRESULT initResult =
+        SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
     if (!IsWindow(dialog)) {
         return nullptr;
     }

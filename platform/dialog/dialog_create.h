@@ -7,7 +7,8 @@
 
 #include "dialog/dialog_state.h"
 
-namespace wce::dialog {
+namespace wce::dialog
+{
 
 // Creates the dialog, sends WM_INITDIALOG and sets the focus; NULL when
 // the template is malformed or a control cannot be created.  A modal

@@ -23,8 +23,10 @@
 
 #include <string>
 
-namespace wce::dialog {
-namespace {
+namespace wce::dialog
+{
+namespace
+{
 
 enum class Direction { Forward, Backward };
 
@@ -170,7 +172,7 @@ bool HandleKeyDown(HWND dialog, const MSG &msg, UINT code)
             return false;
         }
         MoveInGroup(dialog, msg.wParam == VK_LEFT || msg.wParam == VK_UP ? Direction::Backward
-                                                                          : Direction::Forward);
+                                                                         : Direction::Forward);
         return true;
     case VK_RETURN:
         if (code & DLGC_WANTALLKEYS) {

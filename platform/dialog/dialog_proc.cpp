@@ -11,8 +11,10 @@
 #include "dialog/dialog_create.h"
 #include "dialog/dialog_state.h"
 
-namespace wce::dialog {
-namespace {
+namespace wce::dialog
+{
+namespace
+{
 
 bool ReturnsValueDirectly(UINT message)
 {
@@ -46,9 +48,8 @@ LRESULT OnCtlColor(HDC dc, UINT message)
 
 LRESULT OnEraseBackground(HWND dialog, HDC dc)
 {
-    auto brush = reinterpret_cast<HBRUSH>(SendMessageW(dialog, WM_CTLCOLORDLG,
-                                                       reinterpret_cast<WPARAM>(dc),
-                                                       reinterpret_cast<LPARAM>(dialog)));
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
+        dialog, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(dialog)));
     RECT client;
     GetClientRect(dialog, &client);
     FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_3DFACE));

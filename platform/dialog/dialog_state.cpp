@@ -5,8 +5,10 @@
 
 #include <unordered_map>
 
-namespace wce::dialog {
-namespace {
+namespace wce::dialog
+{
+namespace
+{
 
 std::unordered_map<HWND, std::unique_ptr<DialogState>> &Dialogs()
 {

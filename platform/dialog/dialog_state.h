@@ -14,7 +14,8 @@
 #include <memory>
 #include <vector>
 
-namespace wce::dialog {
+namespace wce::dialog
+{
 
 enum class DialogMode { Modeless, Modal };
 

@@ -6,8 +6,10 @@
 
 #include <cwchar>
 
-namespace wce::dialog {
-namespace {
+namespace wce::dialog
+{
+namespace
+{
 
 // a * b / c rounded half away from zero, as MulDiv does.
 int ScaleRounded(int a, int b, int c)

@@ -14,7 +14,8 @@
 #include "dialog/dialog_state.h"
 #include "dialog/template_parser.h"
 
-namespace wce::dialog {
+namespace wce::dialog
+{
 
 BaseUnits UnitsOfFont(HFONT font);
 BaseUnits SystemUnits();

@@ -25,8 +25,10 @@
 #include <string_view>
 #include <vector>
 
-namespace wce {
-namespace {
+namespace wce
+{
+namespace
+{
 
 std::vector<MessageBoxRecord> &History()
 {
@@ -103,9 +105,9 @@ TextSize MeasureWrapped(HDC dc, std::wstring_view text, int maxWidth)
     size_t lineStart = 0;
     while (lineStart <= text.size()) {
         size_t lineEnd = text.find(L'\n', lineStart);
-        std::wstring_view line = text.substr(lineStart, lineEnd == std::wstring_view::npos
-                                                            ? std::wstring_view::npos
-                                                            : lineEnd - lineStart);
+        std::wstring_view line =
+            text.substr(lineStart, lineEnd == std::wstring_view::npos ? std::wstring_view::npos
+                                                                      : lineEnd - lineStart);
         if (!line.empty() && line.back() == L'\r') {
             line.remove_suffix(1);
         }

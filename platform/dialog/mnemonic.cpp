@@ -5,7 +5,8 @@
 
 #include <cwctype>
 
-namespace wce::dialog {
+namespace wce::dialog
+{
 
 wchar_t MnemonicOf(std::wstring_view text)
 {
@@ -41,7 +42,8 @@ bool MnemonicMatches(wchar_t mnemonic, wchar_t typed)
     if (!mnemonic || !typed) {
         return false;
     }
-    return std::towupper(static_cast<wint_t>(mnemonic)) == std::towupper(static_cast<wint_t>(typed));
+    return std::towupper(static_cast<wint_t>(mnemonic)) ==
+           std::towupper(static_cast<wint_t>(typed));
 }
 
 } // namespace wce::dialog

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-namespace wce::dialog {
+namespace wce::dialog
+{
 
 // The character marked by the first single '&', or 0 when there is none.
 wchar_t MnemonicOf(std::wstring_view text);

@@ -11,8 +11,10 @@
 #include "dialog/dialog_create.h"
 #include "dialog/dialog_state.h"
 
-namespace wce::dialog {
-namespace {
+namespace wce::dialog
+{
+namespace
+{
 
 void EnableOwner(DialogState &state)
 {

@@ -8,12 +8,15 @@
 
 #include <windows.h>
 
-namespace wce {
-namespace dialog {
+namespace wce
+{
+namespace dialog
+{
 LRESULT CALLBACK DialogClassProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 }
 
-namespace {
+namespace
+{
 
 bool IsRegistered(const wchar_t *name)
 {

@@ -10,7 +10,8 @@
 #ifndef WCE_DIALOG_SYSTEM_CLASSES_H
 #define WCE_DIALOG_SYSTEM_CLASSES_H
 
-namespace wce {
+namespace wce
+{
 
 void RegisterSystemClasses();
 

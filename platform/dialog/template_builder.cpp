@@ -3,8 +3,10 @@
  */
 #include "dialog/template_builder.h"
 
-namespace wce::dialog {
-namespace {
+namespace wce::dialog
+{
+namespace
+{
 constexpr size_t kCountWord = 4; // DLGTEMPLATE::cdit, in words from the start
 }
 

@@ -12,10 +12,12 @@
 #include <string_view>
 #include <vector>
 
-namespace wce::dialog {
+namespace wce::dialog
+{
 
-class TemplateBuilder {
-public:
+class TemplateBuilder
+{
+  public:
     TemplateBuilder(DWORD style, RECT units, std::wstring_view title, WORD pointSize = 0,
                     std::wstring_view face = {});
 
@@ -28,7 +30,7 @@ public:
     // DWORD-aligned since vectors allocate at least that alignment.
     const DLGTEMPLATE *Template();
 
-private:
+  private:
     void Word(WORD value);
     void Dword(DWORD value);
     void String(std::wstring_view text);

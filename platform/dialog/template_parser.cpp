@@ -5,8 +5,10 @@
 
 #include <cstring>
 
-namespace wce::dialog {
-namespace {
+namespace wce::dialog
+{
+namespace
+{
 
 constexpr WORD kExtendedSignature = 0xFFFF;
 constexpr WORD kOrdinalMarker = 0xFFFF;
@@ -16,8 +18,9 @@ constexpr size_t kMaxItems = 4096;
 constexpr size_t kMaxTemplateBytes = 64 * 1024;
 
 // A cursor over the template that refuses to leave its bytes.
-class TemplateReader {
-public:
+class TemplateReader
+{
+  public:
     explicit TemplateReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
     bool Failed() const { return failed_; }
@@ -76,8 +79,8 @@ public:
             }
             if (unit >= 0xD800 && unit <= 0xDBFF && PeekWord() >= 0xDC00 && PeekWord() <= 0xDFFF) {
                 WORD low = Read<WORD>();
-                text.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) +
-                                                    (low - 0xDC00)));
+                text.push_back(
+                    static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00)));
             } else if (unit >= 0xD800 && unit <= 0xDFFF) {
                 text.push_back(L'\xFFFD');
             } else {
@@ -108,7 +111,7 @@ public:
         return name;
     }
 
-private:
+  private:
     std::span<const uint8_t> bytes_;
     size_t pos_ = 0;
     bool failed_ = false;
@@ -117,8 +120,8 @@ private:
 void ReadHeader(TemplateReader &in, DialogTemplate &dlg, WORD &count)
 {
     if (dlg.extended) {
-        in.Read<WORD>(); // version
-        in.Read<WORD>(); // signature
+        in.Read<WORD>();  // version
+        in.Read<WORD>();  // signature
         in.Read<DWORD>(); // help id
         dlg.exStyle = in.Read<DWORD>();
         dlg.style = in.Read<DWORD>();

@@ -25,7 +25,8 @@
 #include <string>
 #include <vector>
 
-namespace wce::dialog {
+namespace wce::dialog
+{
 
 // A name or number as templates write them.
 struct TemplateName {

@@ -11,7 +11,8 @@
 
 using namespace dialog_test;
 
-namespace {
+namespace
+{
 
 constexpr WORD kField = 201, kNarrow = 202, kFixed = 203, kButtonId = 210, kOther = 211;
 constexpr WORD kLabel = 220, kIcon = 221;
@@ -41,8 +42,9 @@ INT_PTR CALLBACK RecordingProc(HWND, UINT message, WPARAM wParam, LPARAM)
     return FALSE;
 }
 
-class ControlTest : public testing::Test {
-protected:
+class ControlTest : public testing::Test
+{
+  protected:
     void SetUp() override
     {
         g_events = &events;
@@ -126,14 +128,14 @@ TEST_F(ControlTest, EditBackspaceDeleteAndCaretKeys)
 {
     Focus(kField);
     Type(L"hosts");
-    Press(VK_BACK);       // host|
-    Press(VK_HOME);       // |host
-    Press(VK_DELETE);     // |ost
-    Press(VK_RIGHT);      // o|st
-    Type(L"X");           // oX|st
-    Press(VK_END);        // oXst|
-    Press(VK_LEFT);       // oXs|t
-    Press(VK_BACK);       // oX|t
+    Press(VK_BACK);   // host|
+    Press(VK_HOME);   // |host
+    Press(VK_DELETE); // |ost
+    Press(VK_RIGHT);  // o|st
+    Type(L"X");       // oX|st
+    Press(VK_END);    // oXst|
+    Press(VK_LEFT);   // oXs|t
+    Press(VK_BACK);   // oX|t
     Pump(dialog);
     EXPECT_EQ(TextOf(Item(kField)), L"oXt");
     EXPECT_EQ(Selection(kField), std::make_pair(DWORD{2}, DWORD{2}));
@@ -254,7 +256,7 @@ TEST_F(ControlTest, EditClickPlacesTheCaretAndFocuses)
     EXPECT_EQ(GetFocus(), Item(kField));
     EXPECT_EQ(Selection(kField), std::make_pair(DWORD{4}, DWORD{4})) << "no select-all on a click";
     EXPECT_EQ(events.Count(kField, EN_SETFOCUS), 1);
-    ClickAt(ClientCell(Item(kField), 30, 0)); // past the text
+    ClickAt(ClientCell(Item(kField), 20, 0)); // past the text
     Pump(dialog);
     EXPECT_EQ(Selection(kField), std::make_pair(DWORD{10}, DWORD{10}));
     Focus(kButtonId);
@@ -280,8 +282,7 @@ TEST_F(ControlTest, EditAnswersTheDialogManager)
     EXPECT_EQ(SendMessageW(Item(kField), WM_GETDLGCODE, 0, 0),
               DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS);
     EXPECT_EQ(SendMessageW(Item(kLabel), WM_GETDLGCODE, 0, 0), DLGC_STATIC);
-    EXPECT_EQ(SendMessageW(Item(kButtonId), WM_GETDLGCODE, 0, 0),
-              DLGC_BUTTON | DLGC_DEFPUSHBUTTON);
+    EXPECT_EQ(SendMessageW(Item(kButtonId), WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_DEFPUSHBUTTON);
     EXPECT_EQ(SendMessageW(Item(kOther), WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
 }
 

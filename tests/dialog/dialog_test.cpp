@@ -13,7 +13,8 @@
 
 using namespace dialog_test;
 
-namespace {
+namespace
+{
 
 constexpr WORD kNameLabel = 100, kName = 101, kCodeLabel = 102, kCode = 103;
 constexpr WORD kAdd = 110, kRemove = 111, kDisabled = 112;
@@ -45,6 +46,10 @@ INT_PTR CALLBACK ProbeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         p.initParam = lParam;
         return p.initResult;
     case WM_COMMAND:
+        // Fields report their own events (EN_*); only clicks count here.
+        if (HIWORD(wParam) != BN_CLICKED) {
+            return FALSE;
+        }
         p.commands.emplace_back(LOWORD(wParam), HIWORD(wParam));
         if (p.endOnCommand) {
             EndDialog(dialog, 1000 + LOWORD(wParam));
@@ -77,8 +82,9 @@ Dialog TestDialog()
     return d;
 }
 
-class DialogTest : public testing::Test {
-protected:
+class DialogTest : public testing::Test
+{
+  protected:
     void SetUp() override { g_probe = &probe; }
     void TearDown() override
     {
@@ -489,8 +495,8 @@ TEST_F(DialogTest, GetDlgItemTextHonoursTheCapacity)
         const wchar_t *text;
         UINT count;
     };
-    const Case cases[] = {{128, L"abcdef", 6}, {7, L"abcdef", 6}, {6, L"abcde", 5},
-                          {4, L"abc", 3},      {1, L"", 0}};
+    const Case cases[] = {
+        {128, L"abcdef", 6}, {7, L"abcdef", 6}, {6, L"abcde", 5}, {4, L"abc", 3}, {1, L"", 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.capacity);
         wchar_t buffer[130];
@@ -547,7 +553,8 @@ TEST_F(DialogTest, MessageResultComesFromDwlpMsgResult)
 TEST_F(DialogTest, UnregisteredControlClassFailsTheDialog)
 {
     Dialog d = TestDialog();
-    d.items.push_back({std::wstring(L"NoSuchClass32"), L"", 120, WS_CHILD | WS_VISIBLE, 0, 0, 8, 8});
+    d.items.push_back(
+        {std::wstring(L"NoSuchClass32"), L"", 120, WS_CHILD | WS_VISIBLE, 0, 0, 8, 8});
     d.title = L"Doomed";
     MakeOwner();
     TemplateBuffer buffer(d);
@@ -570,7 +577,8 @@ TEST_F(DialogTest, StaticAsksForColoursWhenItPaints)
     HWND coloured = nullptr;
     HDC seenDc = nullptr;
     probe.hook = [&](HWND d, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
-        if (message != WM_CTLCOLORSTATIC || reinterpret_cast<HWND>(lParam) != GetDlgItem(d, kNameLabel)) {
+        if (message != WM_CTLCOLORSTATIC ||
+            reinterpret_cast<HWND>(lParam) != GetDlgItem(d, kNameLabel)) {
             return FALSE;
         }
         coloured = reinterpret_cast<HWND>(lParam);
@@ -610,8 +618,9 @@ TEST_F(DialogTest, StaticAsksForColoursWhenItPaints)
 }
 
 // A modal dialog over a window, ended from inside its own loop.
-class ModalTest : public DialogTest {
-protected:
+class ModalTest : public DialogTest
+{
+  protected:
     ScriptDisplay display;
 };
 
@@ -695,8 +704,8 @@ TEST_F(ModalTest, NestedDialogReturnsToTheFieldItCameFrom)
         if (message == WM_COMMAND && LOWORD(wParam) == kAdd) {
             Dialog small;
             small.title = L"Inner";
-            small.items = {{kButton, L"OK", IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                            4, 4, 30, 12}};
+            small.items = {{kButton, L"OK", IDOK,
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 4, 4, 30, 12}};
             TemplateBuffer buffer(small);
             Probe *outer = g_probe;
             Probe innerProbe;

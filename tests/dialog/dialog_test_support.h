@@ -19,21 +19,17 @@
 #include <string>
 #include <string_view>
 
-namespace dialog_test {
+namespace dialog_test
+{
 
 // Plays one step each time the message loop runs dry.  When the script is
 // used up while a loop still waits, the test fails and the loop is ended
 // with WM_QUIT rather than left waiting for ever.
-class ScriptDisplay : public wce::Display {
-public:
+class ScriptDisplay : public wce::Display
+{
+  public:
     ScriptDisplay() { wce::AttachDisplay(this); }
-    ~ScriptDisplay() override
-    {
-        wce::AttachDisplay(nullptr);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
-    }
+    ~ScriptDisplay() override /*x*/ { wce::AttachDisplay(nullptr); }
 
     void Then(std::function<void()> step) { steps_.push_back(std::move(step)); }
     size_t Remaining() const { return steps_.size(); }
@@ -54,7 +50,7 @@ public:
     }
     void Present(const wce::Screen &) override { ++presented_; }
 
-private:
+  private:
     std::deque<std::function<void()>> steps_;
     int presented_ = 0;
 };

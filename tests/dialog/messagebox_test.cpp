@@ -10,10 +10,12 @@
 
 using namespace dialog_test;
 
-namespace {
+namespace
+{
 
-class MessageBoxTest : public testing::Test {
-protected:
+class MessageBoxTest : public testing::Test
+{
+  protected:
     void SetUp() override
     {
         wce::ClearMessageBoxHistory();
@@ -53,7 +55,7 @@ struct Seen {
     std::wstring caption;
     std::wstring text;
     bool hasOk = false, hasCancel = false, hasYes = false, hasNo = false;
-    HWND focus = nullptr;
+    int focusId = 0;
     RECT rect{};
     HICON icon = nullptr;
 };
@@ -69,7 +71,7 @@ Seen Look(HWND owner)
     s.hasCancel = GetDlgItem(s.box, IDCANCEL) != nullptr;
     s.hasYes = GetDlgItem(s.box, IDYES) != nullptr;
     s.hasNo = GetDlgItem(s.box, IDNO) != nullptr;
-    s.focus = GetFocus();
+    s.focusId = GetDlgCtrlID(GetFocus());
     GetWindowRect(s.box, &s.rect);
     if (HWND icon = GetDlgItem(s.box, 20)) {
         s.icon = reinterpret_cast<HICON>(SendMessageW(icon, STM_GETICON, 0, 0));
@@ -94,7 +96,7 @@ TEST_F(MessageBoxTest, ModalOverItsOwnerWithCaptionTextAndOk)
     EXPECT_EQ(seen.text, L"Please enter a proper IP address!");
     EXPECT_TRUE(seen.hasOk);
     EXPECT_FALSE(seen.hasCancel);
-    EXPECT_EQ(GetDlgCtrlID(seen.focus), IDOK);
+    EXPECT_EQ(seen.focusId, IDOK);
     EXPECT_EQ(seen.icon, LoadIconW(nullptr, IDI_HAND));
     // Centred over the owner (4,2 .. 64,22), and wide enough for the text.
     EXPECT_LE(std::abs(seen.rect.left + seen.rect.right - 68), 1);

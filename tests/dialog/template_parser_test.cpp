@@ -10,7 +10,8 @@
 using namespace dialog_test;
 using wce::dialog::ParseDialogTemplate;
 
-namespace {
+namespace
+{
 
 std::optional<wce::dialog::DialogTemplate> Parse(const Words &w)
 {
@@ -63,7 +64,7 @@ TEST(TemplateParser, ReadsHeaderFontAndItems)
     EXPECT_EQ(t->items[0].x, 4);
     EXPECT_EQ(t->items[0].cy, 9);
 
-    EXPECT_TRUE(t->items[1].text.IsString());
+    EXPECT_TRUE(t->items[1].text.IsNone()) << "an empty text is the lone zero word";
     EXPECT_EQ(t->items[1].text.text, L"");
     EXPECT_EQ(t->items[1].style & ES_AUTOHSCROLL, static_cast<DWORD>(ES_AUTOHSCROLL));
 
@@ -216,7 +217,8 @@ TEST(TemplateParser, DamagedTemplatesAreRefused)
     };
     Words moreItemsThanWritten;
     moreItemsThanWritten.D(WS_POPUP).D(0).W(3).W(0).W(0).W(10).W(10).W(0).W(0).S(L"x");
-    moreItemsThanWritten.Align().D(WS_CHILD).D(0).W(0).W(0).W(1).W(1).W(1).Ord(kButton).S(L"a").W(0);
+    moreItemsThanWritten.Align().D(WS_CHILD).D(0).W(0).W(0).W(1).W(1).W(1).Ord(kButton).S(L"a").W(
+        0);
     Words unterminatedTitle;
     unterminatedTitle.D(WS_POPUP).D(0).W(0).W(0).W(0).W(10).W(10).W(0).W(0).W('a').W('b');
     Words creationDataPastEnd;

@@ -15,17 +15,22 @@
 #include <variant>
 #include <vector>
 
-namespace dialog_test {
+namespace dialog_test
+{
 
-class Words {
-public:
+class Words
+{
+  public:
     Words &W(uint16_t value)
     {
         bytes_.push_back(static_cast<uint8_t>(value & 0xFF));
         bytes_.push_back(static_cast<uint8_t>(value >> 8));
         return *this;
     }
-    Words &D(uint32_t value) { return W(static_cast<uint16_t>(value)).W(static_cast<uint16_t>(value >> 16)); }
+    Words &D(uint32_t value)
+    {
+        return W(static_cast<uint16_t>(value)).W(static_cast<uint16_t>(value >> 16));
+    }
     Words &B(uint8_t value)
     {
         bytes_.push_back(value);
@@ -57,7 +62,7 @@ public:
     const std::vector<uint8_t> &Bytes() const { return bytes_; }
     size_t Size() const { return bytes_.size(); }
 
-private:
+  private:
     std::vector<uint8_t> bytes_;
 };
 
@@ -119,16 +124,20 @@ inline Words Write(const Dialog &d)
 }
 
 // Template bytes in storage aligned as the API wants them.
-class TemplateBuffer {
-public:
+class TemplateBuffer
+{
+  public:
     explicit TemplateBuffer(const Words &w) : storage_((w.Size() + 3) / 4)
     {
         std::memcpy(storage_.data(), w.Bytes().data(), w.Size());
     }
     explicit TemplateBuffer(const Dialog &d) : TemplateBuffer(Write(d)) {}
-    const DLGTEMPLATE *Get() const { return reinterpret_cast<const DLGTEMPLATE *>(storage_.data()); }
+    const DLGTEMPLATE *Get() const
+    {
+        return reinterpret_cast<const DLGTEMPLATE *>(storage_.data());
+    }
 
-private:
+  private:
     std::vector<uint32_t> storage_;
 };
 
