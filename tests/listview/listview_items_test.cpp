@@ -1,6 +1,8 @@
 // Items, subitems, texts and columns of the list view, through its messages.
 #include "listview_test_support.h"
 
+#include "dialog/test_template.h"
+
 #include <string>
 
 namespace lvtest
@@ -31,6 +33,38 @@ TEST(ListViewClass, ExistsOnlyAfterInitCommonControlsEx)
     GetClassNameW(list, name, 32);
     EXPECT_STREQ(name, L"SysListView32");
     DestroyWindow(list);
+}
+
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT msg, WPARAM, LPARAM)
+{
+    return msg == WM_INITDIALOG;
+}
+
+TEST(ListViewClass, ADialogNamingItIsCreatedOnlyAfterInitCommonControlsEx)
+{
+    dialog_test::Dialog d;
+    d.items.push_back({std::wstring(L"SysListView32"), std::wstring(L"List1"), 1014,
+                       WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL,
+                       4, 22, 208, 70});
+    dialog_test::TemplateBuffer buffer(d);
+    WNDCLASSW wc = {};
+    if (!GetClassInfoW(nullptr, WC_LISTVIEWW, &wc)) {
+        EXPECT_EQ(CreateDialogIndirectParamW(nullptr, buffer.Get(), nullptr, PlainDialogProc, 0),
+                  nullptr);
+    }
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_LISTVIEW_CLASSES};
+    ASSERT_TRUE(InitCommonControlsEx(&icc));
+    HWND dialog = CreateDialogIndirectParamW(nullptr, buffer.Get(), nullptr, PlainDialogProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    HWND list = GetDlgItem(dialog, 1014);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(SendMessageW(list, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS | DLGC_WANTCHARS);
+    // 208 by 70 dialog units are 52 by 8 cells; the border takes one each side.
+    RECT client = {};
+    GetClientRect(list, &client);
+    EXPECT_EQ(client.right - client.left, 50);
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0), client.bottom - client.top - 1);
+    DestroyWindow(dialog);
 }
 
 class ListViewItems : public ListViewTest
