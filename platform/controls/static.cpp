@@ -2,11 +2,10 @@
  * static.cpp - the "static" control: a label or an icon.
  *
  * Text statics draw their text left, centred or right aligned, wrapped at
- * words, with the '&' mnemonic underlined unless SS_NOPREFIX; SS_ICON
- * statics draw their icon (STM_SETICON, STM_SETIMAGE with IMAGE_ICON).
- * Before painting the control asks its parent with WM_CTLCOLORSTATIC for
- * the background brush; the text colour and the font the answer leaves
- * in the device context are the ones the text is drawn with.
+ * words when they are more than one line high, with the '&' mnemonic underlined unless SS_NOPREFIX;
+ * SS_ICON statics draw their icon (STM_SETICON, STM_SETIMAGE with IMAGE_ICON). Before painting the
+ * control asks its parent with WM_CTLCOLORSTATIC for the background brush; the text colour and the
+ * font the answer leaves in the device context are the ones the text is drawn with.
  *
  * Not done: SS_BITMAP, SS_NOTIFY notifications, SS_CENTERIMAGE, the
  * frame and rectangle types (SS_BLACKRECT and friends), ellipses.
@@ -40,7 +39,16 @@ std::wstring TextOf(HWND hwnd)
     return text;
 }
 
-UINT DrawFormat(HWND hwnd)
+// A label one line high shows as much of its text as fits on that line,
+// instead of wrapping the rest onto lines it does not have.
+bool OneLineHigh(HDC dc, const RECT &client)
+{
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    return metrics.tmHeight > 0 && client.bottom - client.top < 2 * metrics.tmHeight;
+}
+
+UINT DrawFormat(HWND hwnd, bool oneLine)
 {
     DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
     UINT format = DT_EXPANDTABS;
@@ -60,6 +68,9 @@ UINT DrawFormat(HWND hwnd)
     }
     if (style & SS_NOPREFIX) {
         format |= DT_NOPREFIX;
+    }
+    if (oneLine) {
+        format = (format & ~static_cast<UINT>(DT_WORDBREAK)) | DT_SINGLELINE;
     }
     return format;
 }
@@ -87,7 +98,8 @@ void Paint(HWND hwnd, StaticState &state)
             SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
         }
         std::wstring text = TextOf(hwnd);
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client, DrawFormat(hwnd));
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client,
+                  DrawFormat(hwnd, OneLineHigh(dc, client)));
     }
     SelectObject(dc, oldFont);
     EndPaint(hwnd, &ps);
