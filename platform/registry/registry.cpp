@@ -40,8 +40,9 @@ class Registry
   public:
     static Registry &Get()
     {
-        static Registry registry;
-        return registry;
+        // Never destroyed: exit handlers and late callers may still close the hive.
+        static Registry *registry = new Registry;
+        return *registry;
     }
 
     std::mutex mutex;
