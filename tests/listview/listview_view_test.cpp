@@ -1,6 +1,7 @@
 // Geometry, scrolling, extended styles and painting of the list view.
 #include "listview_test_support.h"
 
+#include "display/display.h"
 #include "gdi/gdi_diag.h"
 
 #include <ostream>
@@ -147,6 +148,105 @@ TEST_F(ListViewView, ExtendedStyleMaskZeroMeansAllBits)
     EXPECT_EQ(SendMessageW(list_, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0), LVS_EX_GRIDLINES);
     SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, 0);
     EXPECT_EQ(SendMessageW(list_, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0), 0);
+}
+
+// What the list shows on the screen (the parent is a frameless popup at
+// the screen's origin, the list the top-left child in it).
+class ListViewScreen : public ListViewView
+{
+  protected:
+    void Paint()
+    {
+        InvalidateRect(list_, nullptr, TRUE);
+        UpdateWindow(list_);
+    }
+    std::wstring Line(int y) { return wce::TheScreen().RowText(y); }
+    COLORREF Background(int x, int y) { return wce::TheScreen().At(x, y).background; }
+    static std::wstring At(std::initializer_list<std::pair<int, std::wstring>> parts)
+    {
+        std::wstring line;
+        for (const auto &[x, text] : parts) {
+            line.resize(static_cast<size_t>(x), L' ');
+            line += text;
+        }
+        return line;
+    }
+};
+
+TEST_F(ListViewScreen, HeaderRowsCheckBoxesAndCutTexts)
+{
+    MakeList(LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
+    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
+    AddColumns(14, 12);
+    Insert(0, L"alpha");
+    SetSubItem(0, 1, L"10.0.0.1");
+    SetState(0, kImage2, LVIS_STATEIMAGEMASK);
+    Insert(1, L"a-very-long-name");
+    SetSubItem(1, 1, L"192.168.100.200");
+    Paint();
+    EXPECT_EQ(Line(0), At({{0, L"Host Name"}, {14, L"Address"}}));
+    EXPECT_EQ(Line(1), At({{0, L"[x]"}, {4, L"alpha"}, {14, L"10.0.0.1"}}));
+    // Cut with an ellipsis to the column, the last cell of each left free.
+    EXPECT_EQ(Line(2), At({{0, L"[ ]"}, {4, L"a-very..."}, {14, L"192.168...."}}));
+    EXPECT_EQ(Text(1), L"a-very-long-name") << "only the screen is cut";
+    EXPECT_EQ(Line(3), L"");
+    EXPECT_EQ(Background(5, 1), GetSysColor(COLOR_WINDOW));
+}
+
+TEST_F(ListViewScreen, SelectionIsHighlightedWithFocusAndGreyedWithout)
+{
+    MakeList(LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
+    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
+    AddColumns(14, 12);
+    Insert(0, L"alpha");
+    Insert(1, L"beta");
+    SelectRow(1);
+    Paint();
+    // Kept without the focus (LVS_SHOWSELALWAYS): drawn in the face colour.
+    EXPECT_EQ(Background(5, 2), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(Background(5, 1), GetSysColor(COLOR_WINDOW));
+    SetFocus(list_);
+    Paint();
+    EXPECT_EQ(Background(5, 2), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(Background(20, 2), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(wce::TheScreen().At(5, 2).foreground, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    EXPECT_EQ(Background(1, 2), GetSysColor(COLOR_WINDOW)) << "the check box is not highlighted";
+    // A focus row without the selection shows the focus in reverse video.
+    SetState(1, 0, LVIS_SELECTED);
+    SetState(0, LVIS_FOCUSED, LVIS_FOCUSED);
+    Paint();
+    EXPECT_TRUE(wce::TheScreen().At(5, 1).attributes & wce::CellReverse);
+    EXPECT_FALSE(wce::TheScreen().At(5, 2).attributes & wce::CellReverse);
+
+    // Without LVS_SHOWSELALWAYS a selection is not drawn while unfocused.
+    SetWindowLongW(list_, GWL_STYLE, GetWindowLongW(list_, GWL_STYLE) & ~LVS_SHOWSELALWAYS);
+    SelectRow(1);
+    SetFocus(parent_);
+    Paint();
+    EXPECT_EQ(Background(5, 2), GetSysColor(COLOR_WINDOW));
+}
+
+TEST_F(ListViewScreen, ScrollIndicatorWhenRowsOverflow)
+{
+    MakeList(LVS_REPORT);
+    AddColumns(14, 12);
+    Fill(5);
+    Paint();
+    for (int y = 1; y <= 5; ++y)
+        EXPECT_EQ(wce::TheScreen().At(39, y).ch, L' ') << "five rows fit";
+    Fill(15); // 20 rows, 5 shown: the thumb is a quarter of the track
+    Paint();
+    std::wstring track;
+    for (int y = 1; y <= 5; ++y)
+        track += wce::TheScreen().At(39, y).ch;
+    EXPECT_EQ(track, L"\x2588\x2592\x2592\x2592\x2592");
+    SendMessageW(list_, LVM_ENSUREVISIBLE, 19, FALSE);
+    Paint();
+    track.clear();
+    for (int y = 1; y <= 5; ++y)
+        track += wce::TheScreen().At(39, y).ch;
+    EXPECT_EQ(track, L"\x2592\x2592\x2592\x2592\x2588");
+    EXPECT_EQ(Line(1).substr(0, Text(15).size()), Text(15)) << "row 15 is the first one shown";
 }
 
 TEST_F(ListViewView, PaintingUsesTheListsFontAndLeavesNoGdiObject)
