@@ -617,6 +617,66 @@ TEST_F(DialogTest, StaticAsksForColoursWhenItPaints)
     DeleteObject(labelFont);
 }
 
+TEST_F(DialogTest, EditsButtonsAndTheDialogAskForTheirColours)
+{
+    HBRUSH field = CreateSolidBrush(RGB(250, 250, 0));
+    HBRUSH button = CreateSolidBrush(RGB(200, 0, 0));
+    HBRUSH back = CreateSolidBrush(RGB(0, 100, 0));
+    probe.hook = [&](HWND d, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
+        auto dc = reinterpret_cast<HDC>(wParam);
+        auto control = reinterpret_cast<HWND>(lParam);
+        if (message == WM_CTLCOLOREDIT && control == GetDlgItem(d, kName)) {
+            SetTextColor(dc, RGB(0, 0, 200));
+            SetBkColor(dc, RGB(250, 250, 0));
+            return reinterpret_cast<INT_PTR>(field);
+        }
+        if (message == WM_CTLCOLORBTN && control == GetDlgItem(d, kAdd)) {
+            return reinterpret_cast<INT_PTR>(button);
+        }
+        if (message == WM_CTLCOLORDLG && control == d) {
+            return reinterpret_cast<INT_PTR>(back);
+        }
+        return FALSE;
+    };
+    ASSERT_TRUE(Open(TestDialog()));
+    Type(L"x");
+    Pump(dialog);
+    auto cellOf = [](HWND window, int x, int y) -> const wce::Cell & {
+        POINT p = ClientCell(window, x, y);
+        return wce::TheScreen().At(p.x, p.y);
+    };
+    EXPECT_EQ(cellOf(Item(kName), 0, 0).ch, L'x');
+    EXPECT_EQ(cellOf(Item(kName), 0, 0).foreground, RGB(0, 0, 200));
+    EXPECT_EQ(cellOf(Item(kName), 5, 0).background, RGB(250, 250, 0));
+    EXPECT_EQ(cellOf(Item(kCode), 5, 0).background, GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(cellOf(Item(kAdd), 0, 0).background, RGB(200, 0, 0));
+    EXPECT_EQ(cellOf(dialog, 0, 0).background, RGB(0, 100, 0));
+    DestroyWindow(dialog);
+    DeleteObject(field);
+    DeleteObject(button);
+    DeleteObject(back);
+}
+
+TEST_F(DialogTest, ReadOnlyFieldTakesNoTypingButKeepsItsKeys)
+{
+    Dialog d = TestDialog();
+    d.items[1].style |= ES_READONLY;
+    ASSERT_TRUE(Open(d));
+    SetDlgItemTextW(dialog, kName, L"fixed");
+    SendMessageW(Item(kName), EM_SETSEL, 5, 5);
+    Type(L"ab");
+    Press(VK_BACK);
+    Press(VK_DELETE);
+    PressWith(VK_SHIFT, VK_HOME);
+    Pump(dialog);
+    EXPECT_EQ(TextOf(Item(kName)), L"fixed");
+    DWORD start = 9, end = 9;
+    SendMessageW(Item(kName), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 5u);
+}
+
 // A modal dialog over a window, ended from inside its own loop.
 class ModalTest : public DialogTest
 {

@@ -124,6 +124,24 @@ TEST_F(ProgramTemplates, MainDialogKeys)
         Pump(dialog);
         EXPECT_EQ(GetDlgCtrlID(GetFocus()), id);
     }
+    // In the list, letters and arrows are the list's; Enter still means Add.
+    Press(VK_TAB);
+    Press(VK_TAB);
+    Pump(dialog);
+    ASSERT_EQ(GetDlgCtrlID(GetFocus()), IDC_HOSTLIST);
+    Press('A');
+    Press(VK_DOWN);
+    Pump(dialog);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_HOSTLIST);
+    EXPECT_TRUE(g_commands.empty());
+    Press(VK_RETURN);
+    Pump(dialog);
+    ASSERT_EQ(g_commands.size(), 1u);
+    EXPECT_EQ(g_commands[0].first, IDC_ADD);
+    g_commands.clear();
+    PressWith(VK_MENU, 'H');
+    Pump(dialog);
+    ASSERT_EQ(GetDlgCtrlID(GetFocus()), IDC_HOSTNAME);
     Type(L"host");
     Press(VK_RETURN);
     Pump(dialog);
