@@ -1,17 +1,56 @@
 #include "display/screen.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwchar>
+#include <iterator>
 
 namespace wce
 {
 
+namespace
+{
+
+struct Range {
+    uint32_t first, last;
+};
+
+// East Asian wide and full-width characters, for when the C library
+// cannot say (no UTF-8 locale).
+constexpr Range WideRanges[] = {
+    {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},
+    {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},
+    {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F},
+    {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
+};
+
+constexpr Range CombiningRanges[] = {
+    {0x0300, 0x036F}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF},
+    {0x200B, 0x200F}, {0x20D0, 0x20FF}, {0xFE20, 0xFE2F},
+};
+
+bool InRanges(uint32_t c, const Range *begin, const Range *end)
+{
+    return std::any_of(begin, end, [c](const Range &r) { return c >= r.first && c <= r.last; });
+}
+
+} // namespace
+
+// The terminal measures characters with the C library, so the screen does
+// the same whenever the locale lets it.
 int CellWidth(wchar_t ch)
 {
-    int width = ::wcwidth(ch);
-    if (width < 0)
+    auto c = static_cast<uint32_t>(ch);
+    if (c < 0x7F)
         return 1;
-    return std::min(width, 2);
+    if (MB_CUR_MAX > 1) {
+        int width = ::wcwidth(ch);
+        if (width >= 0)
+            return std::min(width, 2);
+    }
+    if (InRanges(c, std::begin(CombiningRanges), std::end(CombiningRanges)))
+        return 0;
+    return InRanges(c, std::begin(WideRanges), std::end(WideRanges)) ? 2 : 1;
 }
 
 Screen::Screen(int width, int height) : m_width(std::max(width, 1)), m_height(std::max(height, 1))

@@ -160,7 +160,7 @@ HGDIOBJ PermanentObject(const GdiObject &object)
 
 bool BrushColour(HBRUSH brush, COLORREF *colour)
 {
-    auto value = reinterpret_cast<uintptr_t>(brush);
+    auto value = reinterpret_cast<uintptr_t>(brush) & ~uintptr_t{SYS_COLOR_INDEX_FLAG};
     if (value > 0 && value <= 31) {
         *colour = GetSysColor(static_cast<int>(value - 1));
         return true;

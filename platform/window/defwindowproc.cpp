@@ -49,10 +49,8 @@ LRESULT OnEraseBackground(const Window &w, HDC hdc)
     HBRUSH brush = w.windowClass->info.hbrBackground;
     if (!brush)
         return 0;
-    // A class brush may be given as a system colour index plus one.
-    auto value = reinterpret_cast<uintptr_t>(brush);
-    if (value > 0 && value <= 31)
-        brush = GetSysColorBrush(static_cast<int>(value - 1));
+    // FillRect takes a system colour index plus one as well.
+
     RECT client{};
     GetClientRect(w.handle, &client);
     FillRect(hdc, &client, brush);
@@ -126,6 +124,8 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         return OnActivate(hWnd, wParam);
     case WM_MOUSEACTIVATE:
         return OnMouseActivate();
+    case WM_NCHITTEST:
+        return NonClientHit(*w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     case WM_SETFONT:
     case WM_GETFONT:
         return 0;

@@ -106,6 +106,21 @@ void Relocate(Window &w, const RECT &rect)
 
 } // namespace
 
+LRESULT NonClientHit(const Window &w, POINT screen)
+{
+    RECT whole = WindowRectOnScreen(w);
+    if (!Inside(whole, screen))
+        return HTNOWHERE;
+    if (Inside(ClientRectOnScreen(w), screen))
+        return HTCLIENT;
+    if ((w.style & WS_CAPTION) == WS_CAPTION && screen.y == whole.top + 1) {
+        if ((w.style & WS_SYSMENU) && screen.x == whole.right - 2)
+            return HTCLOSE;
+        return HTCAPTION;
+    }
+    return HTNOWHERE;
+}
+
 HWND HitTest(POINT screen)
 {
     for (HWND top : TopLevelWindows()) {

@@ -83,14 +83,6 @@ bool IsBlocked(HWND hwnd)
     return false;
 }
 
-bool OnCloseBox(const Window &top, POINT screen)
-{
-    if ((top.style & (WS_CAPTION | WS_SYSMENU)) != (WS_CAPTION | WS_SYSMENU))
-        return false;
-    RECT r = WindowRectOnScreen(top);
-    return screen.y == r.top + 1 && screen.x == r.right - 2;
-}
-
 void ActivateOnClick(HWND target)
 {
     HWND root = RootOf(target);
@@ -109,16 +101,15 @@ void PostMouse(UINT message)
         target = HitTest(g_cursor);
         if (!target || IsBlocked(target))
             return;
-        Window *w = Find(target);
-        RECT client = ClientRectOnScreen(*w);
-        bool inClient = PtInRect(&client, g_cursor);
-        if (!inClient) {
+        LRESULT hit = Send(target, WM_NCHITTEST, 0, MAKELPARAM(g_cursor.x, g_cursor.y));
+        if (!Find(target))
+            return;
+        if (hit != HTCLIENT) {
             // The frame and caption: only activation and the close box.
-            HWND root = RootOf(target);
             if (message == WM_LBUTTONDOWN)
-                ActivateOnClick(root);
-            if (message == WM_LBUTTONUP && OnCloseBox(*Find(root), g_cursor))
-                PostInput(root, WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(g_cursor.x, g_cursor.y));
+                ActivateOnClick(target);
+            if (message == WM_LBUTTONUP && hit == HTCLOSE)
+                PostInput(target, WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(g_cursor.x, g_cursor.y));
             return;
         }
         if (message == WM_LBUTTONDOWN)
@@ -241,13 +232,15 @@ void WINAPI keybd_event(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR)
 
 void WINAPI mouse_event(DWORD dwFlags, DWORD dx, DWORD dy, DWORD dwData, ULONG_PTR)
 {
+    POINT before = g_cursor;
     if (dwFlags & MOUSEEVENTF_ABSOLUTE) {
         g_cursor = POINT{static_cast<LONG>(dx), static_cast<LONG>(dy)};
     } else if (dwFlags & MOUSEEVENTF_MOVE) {
         g_cursor.x += static_cast<LONG>(dx);
         g_cursor.y += static_cast<LONG>(dy);
     }
-    if (dwFlags & (MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE))
+    // An absolute position given with a button is taken as a move too.
+    if ((dwFlags & MOUSEEVENTF_MOVE) || g_cursor.x != before.x || g_cursor.y != before.y)
         PostMouse(WM_MOUSEMOVE);
     if (dwFlags & MOUSEEVENTF_LEFTDOWN) {
         g_leftButton = true;

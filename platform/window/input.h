@@ -14,7 +14,8 @@
  * is disabled, or whose top-level window is (the owner of a modal dialog),
  * is dropped.  A click on an inactive top-level window activates it
  * (WM_MOUSEACTIVATE).  A click on the close box (the last cell of the
- * caption row before the frame) of a window with WS_SYSMENU posts
+ * caption row before the frame; WM_NCHITTEST says HTCLOSE) of a window
+ * with WS_SYSMENU posts
  * WM_SYSCOMMAND SC_CLOSE.
  */
 #ifndef WCE_WINDOW_INPUT_H

@@ -116,11 +116,12 @@ bool TakeMessage(MSG *out, HWND filter, UINT first, UINT last, Removal removal)
     std::exit(3);
 }
 
-// Returns when something may have arrived.
-void Idle()
+// Returns when something may have arrived that the caller looks for.
+void Idle(HWND filter, UINT first, UINT last)
 {
     ProcessForeignRequests();
-    if (!TheQueue().messages.empty())
+    MSG arrived;
+    if (TakeMessage(&arrived, filter, first, last, Removal::Keep))
         return;
     device::RunIdleHooks();
     Display *display = CurrentDisplay();
@@ -217,7 +218,7 @@ BOOL WINAPI GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
         return -1;
     }
     while (!TakeMessage(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, Removal::Remove))
-        Idle();
+        Idle(hWnd, wMsgFilterMin, wMsgFilterMax);
     return lpMsg->message != WM_QUIT;
 }
 
@@ -225,7 +226,7 @@ BOOL WINAPI WaitMessage(void)
 {
     MSG msg;
     if (!TakeMessage(&msg, nullptr, 0, 0, Removal::Keep))
-        Idle();
+        Idle(nullptr, 0, 0);
     return TRUE;
 }
 

@@ -88,6 +88,9 @@ bool IsShown(const Window &w);
 // The deepest shown window at a screen point (disabled ones included),
 // searching top-level windows in z-order; null over the desktop.
 HWND HitTest(POINT screen);
+// WM_NCHITTEST's answer for a screen point: HTCLIENT, HTCAPTION, HTCLOSE
+// (the close box) or HTNOWHERE (outside, or on the frame line).
+LRESULT NonClientHit(const Window &w, POINT screen);
 
 // Painting (paint.cpp).
 void InvalidateScreenArea(const RECT &screenRect);

@@ -196,7 +196,8 @@ TEST_F(FocusInput, DisabledWindowsReceiveNoClicksAndLoseTheFocus)
     EXPECT_TRUE(EnableWindow(owner, TRUE));
     Click(2, 0);
     Pump();
-    EXPECT_EQ(test::MessagesOf(field, {WM_MOUSEMOVE, WM_SETFOCUS, WM_KILLFOCUS, WM_NCPAINT}),
+    EXPECT_EQ(test::MessagesOf(field,
+                               {WM_MOUSEMOVE, WM_SETFOCUS, WM_KILLFOCUS, WM_NCPAINT, WM_NCHITTEST}),
               (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
 }
 
@@ -208,7 +209,7 @@ TEST_F(FocusInput, ClickOnAnInactiveWindowActivatesIt)
     Log().clear();
     Click(3, 3);
     EXPECT_EQ(GetActiveWindow(), left);
-    EXPECT_EQ(MessagesOf(left, {WM_SETFOCUS, WM_NCPAINT}).front(),
+    EXPECT_EQ(MessagesOf(left, {WM_SETFOCUS, WM_NCPAINT, WM_NCHITTEST}).front(),
               static_cast<UINT>(WM_MOUSEACTIVATE));
 }
 
@@ -241,7 +242,7 @@ TEST_F(FocusInput, CloseBoxClickClosesThroughSysCommand)
     Pump();
     std::vector<UINT> expected{WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY};
     EXPECT_EQ(MessagesOf(top, {WM_MOUSEMOVE, WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS, WM_SHOWWINDOW,
-                               WM_NCPAINT}),
+                               WM_NCPAINT, WM_NCHITTEST}),
               expected);
     EXPECT_FALSE(IsWindow(top));
 }

@@ -1,0 +1,70 @@
+// A second program for the cross-process tests: `window_copy CLASS TITLE`
+// creates a hidden top-level window, says "ready" on stdout and runs its
+// message loop until another copy makes that window the foreground window,
+// which it reports as "foreground TITLE" before it ends with code 0.
+#include <windows.h>
+
+#include "display/display.h"
+#include "window/directory.h"
+
+#include <cstdio>
+#include <poll.h>
+#include <string>
+
+namespace
+{
+
+class WaitingDisplay final : public wce::Display
+{
+  public:
+    SIZE ScreenSize() const override { return SIZE{80, 25}; }
+    bool WaitForInput() override
+    {
+        pollfd request{wce::window::ForeignRequestFd(), POLLIN, 0};
+        return poll(&request, 1, -1) > 0;
+    }
+    void Present(const wce::Screen &) override {}
+    void OnForeground(HWND window) override
+    {
+        wchar_t title[64];
+        GetWindowTextW(window, title, 64);
+        std::printf("foreground %ls active %d\n", title, GetForegroundWindow() == window);
+        std::fflush(stdout);
+        PostQuitMessage(0);
+    }
+};
+
+std::wstring Wide(const char *text)
+{
+    std::wstring out;
+    while (*text)
+        out.push_back(static_cast<unsigned char>(*text++));
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 3)
+        return 2;
+    WaitingDisplay display;
+    wce::AttachDisplay(&display);
+    std::wstring className = Wide(argv[1]);
+    std::wstring title = Wide(argv[2]);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = className.c_str();
+    RegisterClassW(&wc);
+    HWND hwnd = CreateWindowExW(0, className.c_str(), title.c_str(), 0, 0, 0, CW_USEDEFAULT,
+                                CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+    if (!hwnd)
+        return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0))
+        DispatchMessageW(&msg);
+    wce::AttachDisplay(nullptr);
+    return static_cast<int>(msg.wParam);
+}
