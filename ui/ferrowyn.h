@@ -6,6 +6,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <string.h>
 #include <wchar.h>
 
 #include "res/resource.h"

@@ -12,6 +12,7 @@ static void SetRowStateImage(int row, int stateImage)
 {
     LVITEM lvi;
 
+    memset(&lvi, 0, sizeof(lvi));
     lvi.state = INDEXTOSTATEIMAGEMASK(stateImage);
     lvi.stateMask = LVIS_STATEIMAGEMASK;
     SendMessage(hwndHostList, LVM_SETITEMSTATE, (WPARAM)row, (LPARAM)&lvi);
@@ -22,6 +23,7 @@ static void AddHostRow(DWORD index, LPCWSTR hostName, LPCWSTR addressText, LPARA
     LVITEM lvi;
     int row;
 
+    memset(&lvi, 0, sizeof(lvi));
     /*
      * The row goes to the host's enumeration index, not to the end: the
      * second (inactive) pass thereby lands above the active rows.
@@ -58,6 +60,7 @@ void TrackListSelection(int save)
     LVITEM lvi;
     int rowCount;
 
+    memset(&lvi, 0, sizeof(lvi));
     if (save) {
         savedSelection = (int)SendMessage(hwndHostList, LVM_GETNEXTITEM, (WPARAM)-1,
                                           MAKELPARAM(LVNI_SELECTED, 0));

@@ -17,11 +17,11 @@ static void InsertHostListColumn(int subItem, LPCWSTR heading, int width)
 {
     LVCOLUMN lvc;
 
+    memset(&lvc, 0, sizeof(lvc));
     lvc.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
     lvc.fmt = LVCFMT_LEFT;
     lvc.cx = width;
     lvc.pszText = (LPWSTR)heading;
-    lvc.cchTextMax = 0;
     lvc.iSubItem = subItem;
     SendMessage(hwndHostList, LVM_INSERTCOLUMN, (WPARAM)subItem, (LPARAM)&lvc);
 }
@@ -52,6 +52,7 @@ static void CopyRowTextToField(int row, int subItem, int fieldId)
     WCHAR szText[TEXT_CAPACITY];
     LVITEM lvi;
 
+    memset(&lvi, 0, sizeof(lvi));
     szText[0] = 0;
     lvi.iSubItem = subItem;
     lvi.pszText = szText;
@@ -64,6 +65,7 @@ static void SetRowState(int row, UINT state, UINT stateMask)
 {
     LVITEM lvi;
 
+    memset(&lvi, 0, sizeof(lvi));
     lvi.mask = LVIF_STATE;
     lvi.iItem = row;
     lvi.iSubItem = 0;
