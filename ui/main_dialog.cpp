@@ -78,24 +78,17 @@ static void SetRowState(int row, UINT state, UINT stateMask)
  * The user toggled a check box: move the host of the fields into the set
  * the new tick stands for.  It is written into its new set first and
  * removed from the old one only once that write succeeded, so a failing
- * write never loses the host; the tick is then put back so the row still
- * shows the set the host really is in.
+ * write never loses the host.
  */
-static void MoveToggledHost(int row, UINT oldState)
+static void MoveToggledHost(int row)
 {
     UINT stateImage =
         (UINT)SendMessage(hwndHostList, LVM_GETITEMSTATE, (WPARAM)row, LVIS_STATEIMAGEMASK) >> 12;
     int newSet = stateImage == 1 ? HOST_SET_INACTIVE : HOST_SET_ACTIVE;
     int oldSet = newSet == HOST_SET_ACTIVE ? HOST_SET_INACTIVE : HOST_SET_ACTIVE;
 
-    if (StoreHostInSet(newSet)) {
+    if (StoreHostInSet(newSet))
         RemoveHostFromSet(oldSet);
-    } else {
-        /* Our own change of the row, like a fill's: it must not move anything. */
-        fillingList = 1;
-        SetRowState(row, oldState & LVIS_STATEIMAGEMASK, LVIS_STATEIMAGEMASK);
-        fillingList = 0;
-    }
     SetRowState(row, LVIS_SELECTED, LVIS_SELECTED);
 }
 
@@ -115,7 +108,7 @@ static INT_PTR OnHostListNotify(const NMHDR *pnmh)
     if (((pnmlv->uNewState ^ pnmlv->uOldState) & LVIS_STATEIMAGEMASK) == 0)
         return FALSE;
 
-    MoveToggledHost(pnmlv->iItem, pnmlv->uOldState);
+    MoveToggledHost(pnmlv->iItem);
     return FALSE;
 }
 
