@@ -56,7 +56,10 @@ BEGIN {
     for (i = 1; i <= h; i++) { print header[i]; n++ }
     d = 0
     while (n < total) {
-        if (d % 5000 == 0) { print "# Section " d / 5000 + 1; n++; continue }
+        if (d % 5000 == 0 && section <= d / 5000) {
+            section = d / 5000 + 1
+            print "# Section " section; n++; continue
+        }
         d++
         line = sprintf("0.0.0.0 ad%d.tracker%d.example.com", d, d % 997)
         if (d % 10 == 0) line = line " # tracking pixel"
