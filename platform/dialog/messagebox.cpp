@@ -148,8 +148,11 @@ BoxLayout Layout(std::wstring_view text, bool hasIcon, const std::vector<ButtonS
     BaseUnits units = SystemUnits();
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-    int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    int maxTextPixels = std::max(8 * units.x, screenWidth - 8 * units.x);
+    // The text may take the screen's width less the frame, the margins and the icon.
+    int iconUnits = hasIcon ? PixelsToUnitsX(GetSystemMetrics(SM_CXICON), units) + kGap : 0;
+    int reserved =
+        (2 * kMargin + iconUnits) * units.x / 4 + 2 * GetSystemMetrics(SM_CXDLGFRAME) + 2;
+    int maxTextPixels = std::max(8 * units.x, GetSystemMetrics(SM_CXSCREEN) - reserved);
     TextSize measured = MeasureWrapped(dc, text, maxTextPixels);
     int buttonWidth = kMinButtonWidth;
     for (const auto &button : buttons) {

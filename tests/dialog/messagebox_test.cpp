@@ -172,7 +172,7 @@ TEST_F(MessageBoxTest, LongTextIsWrappedInsideTheScreen)
         seen = Look(owner);
         Press(VK_RETURN);
     });
-    MessageBoxW(nullptr, text.c_str(), L"Long", MB_OK);
+    MessageBoxW(nullptr, text.c_str(), L"Long", MB_ICONINFORMATION);
     EXPECT_EQ(seen.text, text);
     EXPECT_GE(seen.rect.left, 0);
     EXPECT_LE(seen.rect.right, GetSystemMetrics(SM_CXSCREEN));
