@@ -1,0 +1,68 @@
+// The C runtime's start-up as Windows CE programs see it: pick a display,
+// register the module's resources, call WinMain, run the exit hooks and end
+// the process with WinMain's result.
+#include <windows.h>
+
+#include "device/device.h"
+#include "display/display.h"
+#include "resource/module.h"
+
+#include <clocale>
+#include <cstring>
+#include <cwchar>
+#include <langinfo.h>
+#include <memory>
+#include <string>
+
+extern "C" const unsigned char wce_module_resources[];
+extern "C" const unsigned int wce_module_resources_size;
+
+namespace
+{
+
+// Wide text must mean UTF-8 outside, whatever the environment says.
+void UseUtf8()
+{
+    std::setlocale(LC_ALL, "");
+    const char *codeset = nl_langinfo(CODESET);
+    if (!codeset || std::strcmp(codeset, "UTF-8") != 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// Like the device's, the command line is everything after the program name.
+std::wstring CommandLine(int argc, char **argv)
+{
+    std::wstring line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            line.push_back(L' ');
+        std::mbstate_t state{};
+        const char *source = argv[i];
+        size_t length = std::mbsrtowcs(nullptr, &source, 0, &state);
+        if (length == static_cast<size_t>(-1))
+            continue;
+        std::wstring word(length, L'\0');
+        source = argv[i];
+        state = std::mbstate_t{};
+        std::mbsrtowcs(word.data(), &source, length, &state);
+        line += word;
+    }
+    return line;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    UseUtf8();
+    std::unique_ptr<wce::Display> display = wce::SelectDisplay();
+    wce::AttachDisplay(display.get());
+    HINSTANCE instance =
+        wce::resource::RegisterModule(wce_module_resources, wce_module_resources_size);
+    std::wstring commandLine = CommandLine(argc, argv);
+    int result = WinMain(instance, nullptr, commandLine.data(), SW_SHOW);
+    wce::device::RunExitHooks();
+    wce::AttachDisplay(nullptr);
+    display.reset();
+    return result;
+}
