@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -24,6 +25,7 @@ namespace
 
 struct Figures {
     double write, commit, reopen, enumerate, total; // seconds
+    double reference; // std::map insert and find of the same names, for the machine's speed
     long peakKiB;
     long baselineKiB;
     long listed;
@@ -48,6 +50,22 @@ std::wstring HostName(long i)
     static const wchar_t *zones[] = {L".example.com", L".example.net", L".test", L".example.org"};
     return std::wstring(words[i % 6]) + std::to_wstring(i * 2654435761u % 1000003) + L"-" +
            std::to_wstring(i) + zones[(i / 7) % 4];
+}
+
+// What the same names cost in a plain std::map on this machine right now,
+// so figures taken on a loaded machine can be read as ratios.
+double Reference(long hosts)
+{
+    auto start = std::chrono::steady_clock::now();
+    std::map<std::wstring, uint32_t> map;
+    for (long i = 0; i < hosts; ++i)
+        map[L"Comm\\Tcpip\\Hosts\\" + HostName(i)] = uint32_t(i);
+    long found = 0;
+    for (long i = 0; i < hosts; ++i)
+        found += long(map.count(L"Comm\\Tcpip\\Hosts\\" + HostName(i)));
+    if (found != hosts)
+        std::abort();
+    return Seconds(start);
 }
 
 Figures Run(long hosts)
@@ -101,6 +119,7 @@ Figures Run(long hosts)
     f.enumerate = Seconds(phase);
     f.total = Seconds(start);
     f.peakKiB = PeakKiB();
+    f.reference = Reference(hosts);
     return f;
 }
 
@@ -165,7 +184,12 @@ int main(int argc, char **argv)
     std::printf("  reopen     %7.0f ns/host\n", median([](auto &f) { return f.reopen; }) * perHost);
     std::printf("  enumerate  %7.0f ns/host\n",
                 median([](auto &f) { return f.enumerate; }) * perHost);
-    std::printf("  whole run  %7.3f s\n", median([](auto &f) { return f.total; }));
+    double total = median([](auto &f) { return f.total; });
+    double reference = median([](auto &f) { return f.reference; });
+    std::printf("  whole run  %7.3f s\n", total);
+    std::printf("  reference  %7.3f s for std::map insert+find of the same paths (whole run / "
+                "reference = %.1f)\n",
+                reference, total / reference);
     std::printf("  peak memory %.1f MiB (%.0f bytes/host; %.0f bytes/host above the %.1f MiB "
                 "at start)\n",
                 peak / 1024, peak * 1024 / double(hosts), (peak - baseline) * 1024 / double(hosts),

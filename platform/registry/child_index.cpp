@@ -68,7 +68,7 @@ int ChildIndex::Compare(const Entry &entry, uint64_t prefix, std::string_view na
 
 size_t ChildIndex::Count() const
 {
-    return blocks_ ? blocks_->count : 0;
+    return blocks_ ? blocks_->count + blocks_->tail.size() : 0;
 }
 
 // The first block whose last entry is not before the name (or the last block).
@@ -90,20 +90,14 @@ Key *ChildIndex::Find(std::string_view name) const
 {
     if (!blocks_)
         return nullptr;
-    uint64_t prefix = PrefixOf(name);
-    const Block &block = blocks_->blocks[BlockFor(prefix, name)];
-    auto it = std::lower_bound(block.begin(), block.end(), 0, [&](const Entry &entry, int) {
-        return Compare(entry, prefix, name) < 0;
-    });
-    if (it == block.end() || Compare(*it, prefix, name) != 0)
-        return nullptr;
-    return it->key;
+    return blocks_->names.Find(name, HashName(name));
 }
 
-Key *ChildIndex::At(size_t index) const
+Key *ChildIndex::At(size_t index)
 {
-    if (!blocks_ || index >= blocks_->count)
+    if (!blocks_ || index >= Count())
         return nullptr;
+    Settle();
     // Descend the Fenwick tree to the block holding the index.
     const std::vector<uint32_t> &tree = blocks_->fenwick;
     size_t position = 0, rest = index;
@@ -131,10 +125,8 @@ void ChildIndex::Rebuild()
     std::vector<Block> &blocks = blocks_->blocks;
     std::vector<uint32_t> &tree = blocks_->fenwick;
     blocks_->lasts.clear();
-    for (const Block &block : blocks) {
-        if (!block.empty())
-            blocks_->lasts.push_back(block.back());
-    }
+    for (const Block &block : blocks)
+        blocks_->lasts.push_back(block.back());
     tree.assign(blocks.size() + 1, 0);
     for (size_t i = 1; i < tree.size(); ++i) {
         tree[i] += static_cast<uint32_t>(blocks[i - 1].size());
@@ -146,19 +138,28 @@ void ChildIndex::Rebuild()
 
 void ChildIndex::Insert(Key *key)
 {
-    Entry entry = MakeEntry(key);
-    if (!blocks_) {
+    if (!blocks_)
         blocks_ = std::make_unique<Blocks>();
-        blocks_->blocks.emplace_back(1, entry);
+    key->nameHash = HashName(key->name);
+    blocks_->names.Insert(key);
+    blocks_->tail.push_back(MakeEntry(key));
+}
+
+// One entry into its block: O(log n) to find it, at most one block moved.
+void ChildIndex::InsertOrdered(const Entry &entry)
+{
+    std::vector<Block> &blocks = blocks_->blocks;
+    if (blocks.empty()) {
+        blocks.emplace_back(1, entry);
         blocks_->count = 1;
         Rebuild();
         return;
     }
-    std::vector<Block> &blocks = blocks_->blocks;
-    size_t index = BlockFor(entry.prefix, key->name);
+    std::string_view name = entry.key->name;
+    size_t index = BlockFor(entry.prefix, name);
     Block &block = blocks[index];
     auto it = std::lower_bound(block.begin(), block.end(), 0, [&](const Entry &each, int) {
-        return Compare(each, entry.prefix, key->name) < 0;
+        return Compare(each, entry.prefix, name) < 0;
     });
     if (it == block.end())
         blocks_->lasts[index] = entry;
@@ -174,10 +175,50 @@ void ChildIndex::Insert(Key *key)
     Rebuild();
 }
 
+void ChildIndex::Settle()
+{
+    Block tail = std::move(blocks_->tail);
+    blocks_->tail = Block();
+    if (tail.empty())
+        return;
+    auto before = [](const Entry &a, const Entry &b) {
+        return Compare(a, b.prefix, b.key->name) < 0;
+    };
+    std::sort(tail.begin(), tail.end(), before);
+    // A few new children go in one by one; many are merged in one pass.
+    if (tail.size() * 16 < blocks_->count) {
+        for (const Entry &entry : tail)
+            InsertOrdered(entry);
+        return;
+    }
+    Block all;
+    all.reserve(blocks_->count + tail.size());
+    for (const Block &block : blocks_->blocks)
+        all.insert(all.end(), block.begin(), block.end());
+    Block merged(all.size() + tail.size());
+    std::merge(all.begin(), all.end(), tail.begin(), tail.end(), merged.begin(), before);
+    CutIntoBlocks(merged);
+}
+
+void ChildIndex::CutIntoBlocks(const Block &ordered)
+{
+    // Blocks start three quarters full, so the next writes do not split them all.
+    constexpr size_t fill = kBlockSize * 3 / 4;
+    blocks_->blocks.clear();
+    for (size_t start = 0; start < ordered.size(); start += fill) {
+        size_t end = std::min(ordered.size(), start + fill);
+        blocks_->blocks.emplace_back(ordered.begin() + start, ordered.begin() + end);
+    }
+    blocks_->count = ordered.size();
+    Rebuild();
+}
+
 void ChildIndex::Remove(Key *key)
 {
     if (!blocks_)
         return;
+    Settle();
+    blocks_->names.Remove(key);
     uint64_t prefix = PrefixOf(key->name);
     std::vector<Block> &blocks = blocks_->blocks;
     size_t index = BlockFor(prefix, key->name);
@@ -202,13 +243,11 @@ void ChildIndex::Remove(Key *key)
     // Small neighbours join, so deleting most of a set does not leave
     // thousands of nearly empty blocks behind.
     if (block.size() < kMergeBelow) {
-        size_t first = index;
+        size_t first = blocks.size();
         if (index + 1 < blocks.size() && block.size() + blocks[index + 1].size() <= kBlockSize / 2)
             first = index;
         else if (index > 0 && block.size() + blocks[index - 1].size() <= kBlockSize / 2)
             first = index - 1;
-        else
-            first = blocks.size();
         if (first < blocks.size()) {
             blocks[first].insert(blocks[first].end(), blocks[first + 1].begin(),
                                  blocks[first + 1].end());
@@ -224,42 +263,34 @@ void ChildIndex::Stage(Key *key)
 {
     if (!blocks_)
         blocks_ = std::make_unique<Blocks>();
-    blocks_->staged.push_back(MakeEntry(key));
+    key->nameHash = HashName(key->name);
+    blocks_->tail.push_back(MakeEntry(key));
 }
 
 bool ChildIndex::FinishStaged()
 {
-    if (!blocks_ || blocks_->staged.empty())
+    if (!blocks_ || blocks_->tail.empty())
         return true;
-    Block staged = std::move(blocks_->staged);
-    blocks_->staged = Block();
+    Block &tail = blocks_->tail;
     auto before = [](const Entry &a, const Entry &b) {
         return Compare(a, b.prefix, b.key->name) < 0;
     };
-    std::sort(staged.begin(), staged.end(), before);
-    for (size_t i = 1; i < staged.size(); ++i) {
-        if (!before(staged[i - 1], staged[i]))
+    std::sort(tail.begin(), tail.end(), before);
+    for (size_t i = 1; i < tail.size(); ++i) {
+        if (!before(tail[i - 1], tail[i]))
             return false;
     }
-    // Blocks start three quarters full, so the first writes do not split them all.
-    constexpr size_t fill = kBlockSize * 3 / 4;
-    blocks_->blocks.clear();
-    for (size_t start = 0; start < staged.size(); start += fill) {
-        size_t end = std::min(staged.size(), start + fill);
-        blocks_->blocks.emplace_back(staged.begin() + start, staged.begin() + end);
-    }
-    blocks_->count = staged.size();
-    Rebuild();
+    blocks_->names.Reserve(tail.size());
+    for (const Entry &entry : tail)
+        blocks_->names.Insert(entry.key);
+    CutIntoBlocks(tail);
+    blocks_->tail = Block();
     return true;
 }
 
 void ChildIndex::TakeAll(std::vector<Key *> &out)
 {
     ForEach([&](Key *key) { out.push_back(key); });
-    if (blocks_) {
-        for (const Entry &entry : blocks_->staged)
-            out.push_back(entry.key);
-    }
     blocks_.reset();
 }
 

@@ -1,19 +1,24 @@
 /*
- * child_index.h - the subkeys of one key, ordered by upper-cased name.
+ * child_index.h - the subkeys of one key: found by name in O(1) through a
+ * hash table, and enumerated in the order of their upper-cased names.
  *
- * A sorted sequence cut into blocks of at most kBlockSize entries, with a
- * Fenwick tree over the block sizes: finding a name and taking the i-th
- * child cost O(log n); inserting and removing cost O(log n) plus moving at
- * most one block's entries (splitting or merging blocks rebuilds the tree,
- * O(n / kBlockSize), once every many writes).  Each entry carries the first
- * upper-cased characters of its name, so most comparisons never leave the
- * block's own memory.  A key without subkeys pays one pointer.
+ * The order is a sorted sequence cut into blocks of at most kBlockSize
+ * entries with a Fenwick tree over the block sizes, so taking the i-th
+ * child costs O(log n).  New children wait in an unordered tail until the
+ * order is next needed; then the tail is sorted and merged in, O(k log k)
+ * for k new children plus, for a large tail, one pass over the blocks.  A
+ * run of writes (an import) thus costs O(1) each, and a walk by index
+ * after it O(log n) per step.  Each entry carries the first upper-cased
+ * characters of its name, so most comparisons stay in the block's own
+ * memory.  A key without subkeys pays one pointer.
  */
 #ifndef WCE_REGISTRY_CHILD_INDEX_H
 #define WCE_REGISTRY_CHILD_INDEX_H
 
 #include <cstddef>
 #include <cstdint>
+#include "registry/name_table.h"
+
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -33,7 +38,8 @@ class ChildIndex
 
     size_t Count() const;
     Key *Find(std::string_view name) const;
-    Key *At(size_t index) const;
+    // Not const: the order may first have to take in new children.
+    Key *At(size_t index);
     // The key's name must not be present yet.
     void Insert(Key *key);
     void Remove(Key *key);
@@ -43,6 +49,7 @@ class ChildIndex
     bool FinishStaged();
     // Empties the index, handing every child to `out`, in order.
     void TakeAll(std::vector<Key *> &out);
+    // Every child, in no particular order.
     template <typename Visit> void ForEach(Visit &&visit) const
     {
         if (!blocks_)
@@ -51,6 +58,8 @@ class ChildIndex
             for (const Entry &entry : block)
                 visit(entry.key);
         }
+        for (const Entry &entry : blocks_->tail)
+            visit(entry.key);
     }
 
   private:
@@ -63,8 +72,9 @@ class ChildIndex
         std::vector<Block> blocks;
         std::vector<Entry> lasts;      // the last entry of each block, searched first
         std::vector<uint32_t> fenwick; // sizes of the blocks, 1-based
-        size_t count = 0;
-        Block staged;
+        size_t count = 0;              // in the blocks
+        Block tail;                    // not yet ordered
+        NameTable names;
     };
 
     static Entry MakeEntry(Key *key);
@@ -72,6 +82,9 @@ class ChildIndex
     size_t BlockFor(uint64_t prefix, std::string_view name) const;
     void Rebuild();
     void AddToBlockSize(size_t block, int delta);
+    void Settle();
+    void CutIntoBlocks(const Block &ordered);
+    void InsertOrdered(const Entry &entry);
 
     std::unique_ptr<Blocks> blocks_;
 };

@@ -22,8 +22,9 @@ struct Key {
     ValueList values;
     int64_t id = 0; // row of the key in the database
     uint32_t openHandles = 0;
-    bool stored = false;  // the database holds a row for this key
-    bool pending = false; // on the hive's list of changes since the last commit
+    uint32_t nameHash = 0; // HashName(name), kept by the parent's index
+    bool stored = false;   // the database holds a row for this key
+    bool pending = false;  // on the hive's list of changes since the last commit
     bool deleted = false;
 };
 

@@ -143,6 +143,27 @@ int CompareNames(std::string_view a, std::string_view b)
     return 0;
 }
 
+uint32_t HashName(std::string_view name)
+{
+    // FNV-1a over the upper-cased characters.
+    uint32_t hash = 2166136261u;
+    for (size_t pos = 0; pos < name.size();) {
+        unsigned char byte = static_cast<unsigned char>(name[pos]);
+        char32_t c;
+        if (byte < 0x80) {
+            c = (byte >= 'a' && byte <= 'z') ? byte - ('a' - 'A') : byte;
+            ++pos;
+        } else {
+            c = UpperCase(NextChar(name, pos));
+        }
+        for (int shift = 0; shift < 32 && (shift == 0 || (c >> shift) != 0); shift += 8) {
+            hash ^= (c >> shift) & 0xFF;
+            hash *= 16777619u;
+        }
+    }
+    return hash;
+}
+
 std::optional<size_t> CheckedNameLength(std::string_view bytes)
 {
     size_t length = 0;

@@ -10,6 +10,7 @@
 #ifndef WCE_REGISTRY_KEY_NAME_H
 #define WCE_REGISTRY_KEY_NAME_H
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ std::optional<size_t> CopyWideName(std::string_view name, wchar_t *out, size_t c
 
 // <0, 0, >0 as the upper-cased names order.
 int CompareNames(std::string_view a, std::string_view b);
+
+// A hash of the upper-cased name: names that compare equal hash equal.
+uint32_t HashName(std::string_view name);
 
 // The upper-case form of one character (Unicode simple mapping, independent of the locale).
 char32_t UpperCase(char32_t c);
