@@ -121,12 +121,20 @@ std::optional<POINT> CheckBoxPoint(HWND list, int row)
     return POINT{(first + last) / 2, y};
 }
 
-// The close box: the last cell of the caption row, inside the frame.
-POINT CloseBoxPoint(HWND window)
+// The close box, where the window's own hit test says HTCLOSE: looked
+// for in its top rows, from the right, as the box sits in the caption.
+std::optional<POINT> CloseBoxPoint(HWND window)
 {
     RECT frame{};
     GetWindowRect(window, &frame);
-    return POINT{frame.right - 2, frame.top + 1};
+    for (int y = frame.top; y < frame.bottom && y < frame.top + 4; ++y) {
+        for (int x = frame.right - 1; x >= frame.left; --x) {
+            LRESULT hit = SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y));
+            if (hit == HTCLOSE)
+                return POINT{x, y};
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -295,9 +303,10 @@ std::optional<std::string> InputPlayer::BeginClose()
     HWND active = GetActiveWindow();
     if (!active)
         return "no window is active";
-    if (!(GetWindowLongW(active, GWL_STYLE) & WS_SYSMENU))
+    auto box = CloseBoxPoint(active);
+    if (!box)
         return "the active window " + CaptionOf(active) + " has no close box";
-    Click(CloseBoxPoint(active));
+    Click(*box);
     return std::nullopt;
 }
 
