@@ -174,8 +174,12 @@ ParseResult ParseScenario(std::string_view source)
 
 ParseResult Parser::Run()
 {
-    if (!DecodeUtf8(m_source))
-        return ParseError{0, "the scenario is not UTF-8 text"};
+    for (int line = 1; auto text = NextLine(); ++line) {
+        if (!DecodeUtf8(*text))
+            return ParseError{line, "the line is not UTF-8 text"};
+    }
+    m_offset = 0;
+    m_line = 0;
     while (auto line = NextLine()) {
         if (auto error = ParseLine(*line))
             return *error;

@@ -128,7 +128,8 @@ TEST(ScenarioParse, RefusesMalformedLinesWithTheirLineNumber)
         {"reg Hosts a 1.2.3.4\n", 1, "no start line"},
         {"# platforms: linux beos\nstart\n", 1, "unknown platform \"beos\""},
         {"# platforms:\nstart\n", 1, "no platform named"},
-        {"start\ntype hostname \xff\n", 0, "not UTF-8"},
+        {"start\ntype hostname \xff\n", 2, "not UTF-8"},
+        {"file \\HOSTS\n\xc3\nend\nstart\n", 2, "not UTF-8"},
     };
     for (const auto &c : cases) {
         auto result = ParseScenario(c.source);
