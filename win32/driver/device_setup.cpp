@@ -11,14 +11,24 @@ namespace
 const wchar_t kSetParent[] = L"Comm\\Tcpip";
 const wchar_t *const kSets[] = {L"Hosts", L"HostsInactive"};
 
+// "NAME", then the bytes in hex when there are any.
+std::string WithBytes(std::string name, const std::vector<uint8_t> &data)
+{
+    if (!data.empty()) {
+        name += ' ';
+        name += HexBytes(data);
+    }
+    return name;
+}
+
 std::string DescribeValue(DWORD type, const std::vector<uint8_t> &data)
 {
     switch (type) {
     case REG_BINARY:
-        return "binary " + HexBytes(data);
+        return WithBytes("binary", data);
     case REG_DWORD: {
         if (data.size() != 4)
-            return "dword " + HexBytes(data);
+            break;
         DWORD value = data[0] | data[1] << 8 | data[2] << 16 | static_cast<DWORD>(data[3]) << 24;
         char text[16];
         wsprintfA(text, "%08lx", value);
@@ -31,8 +41,9 @@ std::string DescribeValue(DWORD type, const std::vector<uint8_t> &data)
         return "sz " + Quote(text);
     }
     default:
-        return "type" + std::to_string(type) + " " + HexBytes(data);
+        break;
     }
+    return WithBytes("type" + std::to_string(type), data);
 }
 
 void DescribeKey(HKEY key, const std::wstring &path, std::vector<std::string> &lines)

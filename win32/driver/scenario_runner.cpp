@@ -154,6 +154,20 @@ std::string Describe(const std::optional<std::wstring> &caption)
     return caption ? Quote(*caption) : std::string("none");
 }
 
+std::string CaptionOf(HWND window)
+{
+    return window ? Quote(WindowText(window)) : std::string("none");
+}
+
+std::string CheckUsable(HWND control, const std::string &what)
+{
+    if (!IsWindowVisible(control))
+        return what + " is not visible";
+    if (!IsWindowEnabled(control))
+        return what + " is disabled";
+    return {};
+}
+
 } // namespace
 
 ScenarioRunner::ScenarioRunner(RunOptions options, Transcript &transcript)
@@ -176,7 +190,7 @@ int ScenarioRunner::Run(const Scenario &scenario)
         }
     }
     if (m_program && !m_program->HasEnded()) {
-        m_transcript.Error("the scenario ended while the program still waits for input");
+        m_transcript.Error("the scenario has ended, but the program still waits for input");
         return 1;
     }
     if (m_program)
@@ -198,10 +212,11 @@ std::string ScenarioRunner::RunStep(const Step &step)
     case Command::File:
     case Command::FileHex:
         return SetUp(step);
+    case Command::GdiObjects:
+        return GdiObjects();
     case Command::LogPixelsY:
     case Command::FailWrite:
     case Command::LabelFont:
-    case Command::GdiObjects:
         return "not available on win32 (a service of the Linux layer)";
     case Command::Start:
         return Start();
@@ -297,16 +312,19 @@ std::string ScenarioRunner::BringMainDialogForward()
 {
     HWND dialog = m_program->MainDialog();
     if (!dialog)
-        return "the main dialog is not there";
-    if (!IsWindowEnabled(dialog))
-        return "the main dialog is not the active window";
-    if (m_program->ActiveWindow() == dialog)
+        return "the main dialog is not on the screen";
+    HWND active = m_program->ActiveWindow();
+    if (active == dialog)
         return {};
+    if (!IsWindowEnabled(dialog))
+        return "the main dialog is not the active window (the active window is " +
+               CaptionOf(active) + ")";
     SetForegroundWindow(dialog);
     if (auto error = Settle(); !error.empty())
         return error;
     if (m_program->ActiveWindow() != dialog)
-        return "the main dialog cannot be made the active window";
+        return "the main dialog is not the active window (the active window is " +
+               CaptionOf(m_program->ActiveWindow()) + ")";
     return {};
 }
 
@@ -316,10 +334,16 @@ std::string ScenarioRunner::TypeInto(const Step &step)
         return error;
     HWND field = GetDlgItem(m_program->MainDialog(),
                             step.field == Field::HostName ? kHostNameId : kAddressId);
-    size_t held = WindowText(field).size();
+    std::string name =
+        std::string("the ") + (step.field == Field::HostName ? "hostname" : "address") + " field";
+    if (auto error = CheckUsable(field, name); !error.empty())
+        return error;
     PostClickAtCentre(field);
     if (auto error = Settle(); !error.empty())
         return error;
+    if (m_program->FocusWindow() != field)
+        return "clicking " + name + " did not give it the focus";
+    size_t held = WindowText(field).size();
     // One key at a time: the character TranslateMessage makes of a key is
     // queued behind whatever was posted after that key.
     if (auto error = Stroke(field, VK_END); !error.empty())
@@ -342,18 +366,23 @@ std::string ScenarioRunner::Stroke(HWND window, UINT virtualKey)
 std::string ScenarioRunner::Press(const Step &step)
 {
     HWND button = nullptr;
+    std::string name;
     if (step.button == Button::Ok) {
         HWND active = m_program->ActiveWindow();
-        if (!active)
-            return "no active window";
-        button = FindOkButton(active);
+        button = active ? FindOkButton(active) : nullptr;
         if (!button)
-            return "the active window has no OK button";
+            return "the active window " + CaptionOf(active) + " has no OK button";
+        name = "the OK button";
     } else {
         if (auto error = BringMainDialogForward(); !error.empty())
             return error;
         button = GetDlgItem(m_program->MainDialog(), ButtonId(step.button));
+        if (!button)
+            return "the main dialog has no button " + std::to_string(ButtonId(step.button));
+        name = "the button " + Quote(WindowText(button));
     }
+    if (auto error = CheckUsable(button, name); !error.empty())
+        return error;
     PostClickAtCentre(button);
     return Settle();
 }
@@ -381,19 +410,21 @@ std::string ScenarioRunner::TapRow(const Step &step, bool checkBox)
     if (!view.IsUsable())
         return "cannot reach the host list's memory";
     int row = static_cast<int>(step.number);
-    if (row >= view.RowCount())
-        return "no row " + std::to_string(row);
+    int rows = view.RowCount();
+    if (row >= rows)
+        return "there is no row " + std::to_string(row) + " (the list has " + std::to_string(rows) +
+               (rows == 1 ? " row)" : " rows)");
     view.ScrollIntoView(row);
     POINT point = {};
     if (checkBox) {
         auto box = view.CheckBoxPoint(row);
         if (!box)
-            return "row " + std::to_string(row) + " shows no check box";
+            return "the list shows no check box for row " + std::to_string(row);
         point = *box;
     } else {
         auto label = view.RowRect(row, LVIR_LABEL);
         if (!label)
-            return "row " + std::to_string(row) + " is not shown";
+            return "the list shows no text for row " + std::to_string(row);
         point = {(label->left + label->right) / 2, (label->top + label->bottom) / 2};
     }
     PostClick(list, point);
@@ -404,7 +435,10 @@ std::string ScenarioRunner::Close()
 {
     HWND active = m_program->ActiveWindow();
     if (!active)
-        return "no active window";
+        return "no window is active";
+    if (!(GetWindowLongW(active, GWL_STYLE) & WS_SYSMENU))
+        return "the active window " + CaptionOf(active) + " has no close box";
+    // What a click on the close box sends.
     PostMessageW(active, WM_SYSCOMMAND, SC_CLOSE, 0);
     return Settle();
 }
@@ -414,12 +448,12 @@ std::string ScenarioRunner::Answer()
     HWND active = m_program->ActiveWindow();
     auto reading = active ? ReadMessageBox(active) : std::nullopt;
     if (!reading)
-        return "the active window is not a message box";
+        return "no message box is active (the active window is " + CaptionOf(active) + ")";
     m_transcript.Print("message owner " + Describe(reading->owner) + " caption " +
                        Quote(reading->caption) + " icon " + reading->icon);
     m_transcript.Print("text " + Quote(reading->text));
-    if (!reading->okButton)
-        return "the message box has no OK button";
+    if (auto error = CheckUsable(reading->okButton, "the OK button"); !error.empty())
+        return error;
     PostClickAtCentre(reading->okButton);
     return Settle();
 }
@@ -430,7 +464,7 @@ std::string ScenarioRunner::SecondCopy()
     if (!second.Start(m_options.program, m_options.root))
         return "cannot start a second copy";
     if (!second.WaitForEnd(kSecondCopyBoundMs))
-        return "the second copy did not end";
+        return "the second copy has not ended";
     m_transcript.Print("second copy exit " + std::to_string(second.ExitCode()));
     DWORD begin = GetTickCount();
     HWND foreground = nullptr;
@@ -442,15 +476,19 @@ std::string ScenarioRunner::SecondCopy()
         Sleep(5);
     }
     if (!foreground)
-        return "this copy was not made the foreground window";
+        return "the second copy did not make this one the foreground window";
     m_transcript.Print("foreground " + Quote(WindowText(foreground)));
     return Settle();
 }
 
+// The program must be on its way out already: with its main dialog still
+// there it waits for input and will not end by itself.
 std::string ScenarioRunner::Wait()
 {
+    if (m_program->MainDialog() && !m_program->HasEnded())
+        return "the program is still running";
     if (!m_program->WaitForEnd(kEndBoundMs))
-        return "the program did not end";
+        return "the program is still running";
     return {};
 }
 
@@ -458,7 +496,7 @@ std::string ScenarioRunner::Show()
 {
     HWND dialog = m_program->MainDialog();
     if (!dialog)
-        return "the main dialog is not there";
+        return "the main dialog is not on the screen";
     RemoteListView view(m_program->Process(), m_program->HostList());
     if (!view.IsUsable())
         return "cannot reach the host list's memory";
@@ -493,6 +531,18 @@ std::string ScenarioRunner::Registry()
     return {};
 }
 
+// Windows frees every GDI object of a process when it ends, so before the
+// start and after the end the program holds none.  While it runs, the
+// system's count (GetGuiResources) also holds what the system made for it,
+// which is not what this line reports.
+std::string ScenarioRunner::GdiObjects()
+{
+    if (m_program && !m_program->HasEnded())
+        return "not available on win32 while the program runs";
+    m_transcript.Print("gdiobjects 0");
+    return {};
+}
+
 std::string ScenarioRunner::Active()
 {
     HWND active = m_program->ActiveWindow();
@@ -513,14 +563,14 @@ std::string ScenarioRunner::FocusName(HWND focus, HWND active)
     if (focus == active)
         return "window";
     HWND dialog = m_program->MainDialog();
-    if (dialog && active == dialog && GetParent(focus) == dialog) {
+    if (dialog && GetParent(focus) == dialog) {
         int id = GetDlgCtrlID(focus);
         for (const NamedControl &control : kMainControls) {
             if (control.id == id)
                 return control.name;
         }
     }
-    if (active && GetParent(focus) == active && FindOkButton(active) == focus)
+    if (GetParent(focus) && FindOkButton(GetParent(focus)) == focus)
         return "ok";
     return "id " + std::to_string(GetDlgCtrlID(focus));
 }

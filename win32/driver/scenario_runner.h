@@ -5,8 +5,9 @@
  * WM_GETTEXT and the list view's own messages, and the registry and files
  * are the device's.  It prints the same transcript as the Linux driver.
  *
- * What it does not do: logpixelsy, failwrite, labelfont and gdiobjects
- * are services of the Linux layer with no counterpart here.
+ * What it does not do: logpixelsy, failwrite and labelfont are services of
+ * the Linux layer with no counterpart here, and gdiobjects only answers
+ * while the program is not running.
  */
 #pragma once
 
@@ -50,6 +51,7 @@ class ScenarioRunner
     std::string Show();
     std::string Registry();
     std::string Active();
+    std::string GdiObjects();
     std::string Focus();
 
     std::string BringMainDialogForward();

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <cwchar>
 #include <vector>
 
 namespace wce::driver::win32
@@ -13,7 +14,7 @@ namespace
 // Bounds of the polls below; generous, since a large import takes a while
 // under Wine.  They only end runs that hang.
 constexpr DWORD kStartBoundMs = 60000;
-constexpr DWORD kIdleBoundMs = 300000;
+constexpr DWORD kDefaultIdleBoundMs = 300000;
 constexpr DWORD kEndBoundMs = 30000;
 constexpr int kHostListId = 1014;
 
@@ -35,6 +36,19 @@ BOOL CALLBACK FindMainDialogOf(HWND window, LPARAM lParam)
         return TRUE;
     search->found = window;
     return FALSE;
+}
+
+// FERROWYN_DRIVER_PATIENCE (seconds) widens the bound for benchmarks:
+// under Wine, filling a shown list of 150,000 rows takes far longer.
+DWORD IdleBoundMs()
+{
+    WCHAR text[16] = {};
+    DWORD length = GetEnvironmentVariableW(L"FERROWYN_DRIVER_PATIENCE", text, 16);
+    if (length == 0 || length >= 16)
+        return kDefaultIdleBoundMs;
+    long seconds = wcstol(text, nullptr, 10);
+    return seconds > 0 && seconds < 86400 ? static_cast<DWORD>(seconds) * 1000
+                                          : kDefaultIdleBoundMs;
 }
 
 } // namespace
@@ -106,7 +120,8 @@ Settled TargetProgram::WaitForMarker()
     if (!PostMessageW(list, LVM_SETHOVERTIME, 0, marker))
         return WaitForEnd(kEndBoundMs) ? Settled::Ended : Settled::TimedOut;
     DWORD begin = GetTickCount();
-    while (GetTickCount() - begin < kIdleBoundMs) {
+    DWORD bound = IdleBoundMs();
+    while (GetTickCount() - begin < bound) {
         DWORD_PTR seen = 0;
         if (SendMessageTimeoutW(list, LVM_GETHOVERTIME, 0, 0, SMTO_NORMAL, 1000, &seen) &&
             static_cast<LPARAM>(seen) == marker)
