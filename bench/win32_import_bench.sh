@@ -4,12 +4,15 @@
 # build) through the Win32 scenario driver under Wine on a virtual X
 # display.  Each run is the whole scenario: start, import a generated
 # blocklist-shaped \HOSTS (answering the address message of each IPv6 line
-# and the success message), the reload, exit.  A start-and-exit run on an
-# empty device is timed too, to show what each platform spends on starting.
-# Both platforms' import transcripts must be the same.
+# and the success message), the reload, exit.  Both platforms' transcripts
+# must be the same.
 #
-# Prints the median wall time of RUNS runs for each and the ratio
-# Win32 / Linux.
+# Prints, as medians of RUNS runs, the wall time of the whole run, of the
+# import (Import pressed to the success message) and of the reload that
+# follows (the list filled with every host), for each platform, and the
+# ratio Win32 / Linux.  Wine's list view takes several milliseconds for
+# each row it adds to a list on the screen, so the Win32 reload of 150,000
+# rows runs for a long time; a smaller LINES gives a quick look.
 #
 #   bench/win32_import_bench.sh [RUNS] [LINES]
 set -euo pipefail
@@ -36,6 +39,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/ferrowyn-w32bench.XXXXXX")
 # Wine as scripts/win32-test sets it up (the same prefix, made there).
 export WINEPREFIX=$win32_build/wineprefix WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# Hang detection of the driver, widened for the long reload under Wine.
+export FERROWYN_DRIVER_PATIENCE=${FERROWYN_DRIVER_PATIENCE:-14400}
 if [ ! -f "$WINEPREFIX/.ferrowyn-ready" ]; then
   echo "$0: run scripts/win32-test once first (it makes the Wine prefix)" >&2
   exit 2
@@ -76,65 +81,73 @@ BEGIN {
   echo "press exit"
   echo "wait"
 } > "$work/import.scn"
-printf 'start\npress exit\nwait\n' > "$work/startexit.scn"
 
-seconds() { date +%s.%N; }
+# Every transcript line with the time it arrived: both drivers write each
+# line as soon as it happens, and echo the next command only once the
+# program waits for input again.
+stamp() { while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done; }
 
-# One run of a scenario on a fresh device; prints the wall seconds and
-# keeps the transcript, which must show no error.
-run_linux() {
-  rm -rf "$work/device"
-  local begin end
-  begin=$(seconds)
-  FERROWYN_DEVICE="$work/device" FERROWYN_SCENARIO="$1" "$linux_program" \
-    </dev/null >"$work/linux.transcript" 2>/dev/null || { echo "$0: linux run failed" >&2; exit 1; }
-  end=$(seconds)
-  check "$work/linux.transcript"
-  awk -v b="$begin" -v e="$end" 'BEGIN { printf "%.3f\n", e - b }'
+# Appends "WHOLE IMPORT RELOAD" seconds to FILE: the whole run; from the
+# Import press to the success message (the file read into the registry,
+# with the address messages answered); from answering it to the program
+# waiting again (the list reloaded with every host).
+phases() {
+  awk -v begin="$1" -v end="$2" '
+    / > press import$/ { press = $1 }
+    / [ ]+text "Successfully imported/ { done = $1 }
+    / > press exit$/ { back = $1 }
+    END {
+      if (!press || !done || !back) exit 1
+      printf "%.3f %.3f %.3f\n", end - begin, done - press, back - done
+    }' "$3"
 }
-run_win32() {
-  rm -rf "$files" && mkdir -p "$files"
-  local begin end
-  begin=$(seconds)
-  wine "$win32_build/driver/ferrowyn-driver.exe" "$(winpath "$win32_build/ferrowyn.exe")" 'F:\' \
-    "$(winpath "$1")" </dev/null >"$work/win32.transcript" 2>/dev/null ||
-    { echo "$0: win32 run failed" >&2; tail -3 "$work/win32.transcript" >&2; exit 1; }
-  end=$(seconds)
-  check "$work/win32.transcript"
-  awk -v b="$begin" -v e="$end" 'BEGIN { printf "%.3f\n", e - b }'
-}
-check() {
-  if grep -q '^  error: ' "$1"; then
-    echo "$0: $(grep -m1 '^  error: ' "$1")" >&2
+
+run() {
+  local platform=$1 scenario=$2 out=$3 begin status=0
+  rm -rf "$work/device" "$files" && mkdir -p "$files"
+  begin=$EPOCHREALTIME
+  if [ "$platform" = linux ]; then
+    FERROWYN_DEVICE="$work/device" FERROWYN_SCENARIO="$scenario" "$linux_program" \
+      </dev/null 2>/dev/null | stamp >"$work/$platform.stamped" || status=$?
+  else
+    wine "$win32_build/driver/ferrowyn-driver.exe" "$(winpath "$win32_build/ferrowyn.exe")" 'F:\' \
+      "$(winpath "$scenario")" </dev/null 2>/dev/null | stamp >"$work/$platform.stamped" || status=$?
+  fi
+  local end=$EPOCHREALTIME
+  cut -d' ' -f2- "$work/$platform.stamped" >"$work/$platform.transcript"
+  if [ $status -ne 0 ] || grep -q '^  error: ' "$work/$platform.transcript"; then
+    echo "$0: the $platform run failed:" >&2
+    tail -3 "$work/$platform.transcript" >&2
     exit 1
   fi
+  phases "$begin" "$end" "$work/$platform.stamped" >>"$out"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-for kind in import startexit; do
-  : > "$work/$kind.linux"
-  : > "$work/$kind.win32"
-done
+for platform in linux win32; do : >"$work/import.$platform"; done
 for _ in $(seq "$runs"); do
-  for kind in startexit import; do
-    run_linux "$work/$kind.scn" >> "$work/$kind.linux"
-    run_win32 "$work/$kind.scn" >> "$work/$kind.win32"
+  for platform in linux win32; do
+    run $platform "$work/import.scn" "$work/import.$platform"
   done
 done
 
 # Both platforms must have shown the same messages for the same file (the
-# transcripts left are those of the last import runs).
+# transcripts left are those of the last runs).
 if ! diff -q "$work/linux.transcript" "$work/win32.transcript" >/dev/null; then
   echo "$0: the two platforms' import transcripts differ:" >&2
   diff "$work/linux.transcript" "$work/win32.transcript" | head -20 >&2
   exit 1
 fi
 
+column() { cut -d' ' -f"$1" "$2" | median; }
 echo "hosts file: $lines lines, $(du -k "$work/hosts" | cut -f1) KB, $ipv6_lines IPv6 lines; median of $runs runs"
-for kind in import startexit; do
-  l=$(median < "$work/$kind.linux")
-  w=$(median < "$work/$kind.win32")
-  printf '%-9s linux %7.2f s   win32 (Wine) %7.2f s   win32/linux %5.2f\n' "$kind" "$l" "$w" \
-    "$(awk -v w="$w" -v l="$l" 'BEGIN { print w / l }')"
+printf '%-28s %10s %14s %12s\n' "" "linux" "win32 (Wine)" "win32/linux"
+for phase in 1:whole 2:import 3:reload; do
+  n=${phase%%:*}
+  name=${phase#*:}
+  l=$(column "$n" "$work/import.linux")
+  w=$(column "$n" "$work/import.win32")
+  printf '%-28s %9.2fs %13.2fs %12.2f\n' "$name" "$l" "$w" \
+    "$(awk -v w="$w" -v l="$l" 'BEGIN { print (l > 0) ? w / l : 0 }')"
 done
