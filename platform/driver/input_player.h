@@ -6,6 +6,10 @@
  * next arrives, and an event goes where the program's focus is by then.
  * Targets are found on the screen through the public API at the moment
  * they are needed.
+ *
+ * Not done: double clicks, dragging, the mouse wheel and scroll bars (a
+ * row out of view is brought into view with LVM_ENSUREVISIBLE, as UI
+ * automation scrolls an item into view), selecting text with the mouse.
  */
 #pragma once
 
