@@ -5,6 +5,7 @@
 #include "gdi/objects.h"
 
 #include "display/display.h"
+#include "resource/icon.h"
 
 #include <algorithm>
 
@@ -65,6 +66,39 @@ void ToggleReverse(DeviceContext &dc, const RECT &r)
                 int sy = dc.origin.y + y;
                 screen.SetAttributes(sx, sy, screen.At(sx, sy).attributes ^ wce::CellReverse);
             }
+}
+
+int Luminance(COLORREF c)
+{
+    return (GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114) / 1000;
+}
+
+// The mean colour of the icon's pixels under one cell, or false when most
+// of them are transparent.
+bool CellColour(const wce::resource::Icon &icon, int column, int row, int columns, int rows,
+                COLORREF *out)
+{
+    int x0 = column * icon.width / columns;
+    int x1 = std::max(x0 + 1, (column + 1) * icon.width / columns);
+    int y0 = row * icon.height / rows;
+    int y1 = std::max(y0 + 1, (row + 1) * icon.height / rows);
+    long r = 0, g = 0, b = 0, opaque = 0, all = 0;
+    for (int y = y0; y < y1 && y < icon.height; ++y) {
+        for (int x = x0; x < x1 && x < icon.width; ++x) {
+            uint32_t argb = icon.Pixel(x, y);
+            ++all;
+            if ((argb >> 24) < 0x80)
+                continue;
+            ++opaque;
+            r += (argb >> 16) & 0xFF;
+            g += (argb >> 8) & 0xFF;
+            b += argb & 0xFF;
+        }
+    }
+    if (opaque == 0 || opaque * 2 < all)
+        return false;
+    *out = RGB(r / opaque, g / opaque, b / opaque);
+    return true;
 }
 
 struct SavedColours {
@@ -176,18 +210,36 @@ BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState)
     return FALSE;
 }
 
-// Until icons carry glyphs of their own, an icon is drawn as a block of
-// SM_CXICON by SM_CYICON cells.
+// An icon becomes SM_CXICON by SM_CYICON cells: each cell takes the mean
+// colour of the pixels it covers (a cell mostly transparent is left as it
+// is), and the icon's glyph stands in the second cell of the top row.
 BOOL WINAPI DrawIcon(HDC hDC, int X, int Y, HICON hIcon)
 {
     DeviceContext *dc = FindDC(hDC);
-    if (!dc || !hIcon)
+    const wce::resource::Icon *icon = wce::resource::IconFromHandle(hIcon);
+    if (!dc || !icon || icon->width <= 0 || icon->height <= 0)
         return FALSE;
-    int width = GetSystemMetrics(SM_CXICON);
-    int height = GetSystemMetrics(SM_CYICON);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            PutCell(*dc, X + x, Y + y, L'\x2592', 0, nullptr);
+    int columns = GetSystemMetrics(SM_CXICON);
+    int rows = GetSystemMetrics(SM_CYICON);
+    SavedColours saved(*dc);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            bool glyphCell = row == 0 && column == std::min(1, columns - 1);
+            COLORREF colour;
+            if (CellColour(*icon, column, row, columns, rows, &colour)) {
+                dc->backMode = OPAQUE;
+                dc->backColour = colour;
+                dc->textColour = Luminance(colour) > 128 ? RGB(0, 0, 0) : RGB(255, 255, 255);
+            } else if (glyphCell) {
+                dc->backMode = TRANSPARENT;
+                dc->textColour = saved.text;
+            } else {
+                continue;
+            }
+            PutCell(*dc, X + column, Y + row, glyphCell ? icon->glyph : L' ', wce::CellBold,
+                    nullptr);
+        }
+    }
     return TRUE;
 }
 

@@ -36,6 +36,10 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
         RECT was = WindowRectOnScreen(*w);
         bool shown = IsShown(*w);
         w->style &= ~WS_VISIBLE;
+        // A hidden child gives the focus back to its parent, as on Windows.
+        HWND focus = GetFocus();
+        if (IsChildWindow(*w) && focus && IsDescendant(hWnd, focus))
+            SetFocus(w->parent);
         ForgetWindow(hWnd);
         if (shown)
             InvalidateScreenArea(was);

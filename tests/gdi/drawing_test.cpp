@@ -186,6 +186,18 @@ TEST_F(Drawing, ShapesOnTheGrid)
     EXPECT_FALSE(Attributes(6, 0) & wce::CellReverse) << "a second call takes it away";
 }
 
+TEST_F(Drawing, IconsShowTheirGlyphInTheirCells)
+{
+    HICON hand = LoadIconW(nullptr, IDI_HAND);
+    ASSERT_NE(hand, nullptr);
+    EXPECT_TRUE(DrawIcon(hdc, 2, 1, hand));
+    EXPECT_EQ(wce::TheScreen().At(10 + 3, 5 + 1).ch, L'X');
+    HICON info = LoadIconW(nullptr, IDI_ASTERISK);
+    EXPECT_TRUE(DrawIcon(hdc, 2, 1, info));
+    EXPECT_EQ(wce::TheScreen().At(10 + 3, 5 + 1).ch, L'i');
+    EXPECT_FALSE(DrawIcon(hdc, 0, 0, reinterpret_cast<HICON>(GetStockObject(WHITE_BRUSH))));
+}
+
 TEST_F(Drawing, TheFontOfTheLastTextIsRememberedPerWindow)
 {
     LOGFONTW lf;

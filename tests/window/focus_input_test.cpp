@@ -76,6 +76,24 @@ TEST_F(FocusInput, ActivationMovesBetweenTopLevelWindows)
     EXPECT_EQ(GetWindow(first, GW_HWNDFIRST), first); // brought to the top
 }
 
+TEST_F(FocusInput, HidingOrDestroyingTheFocusedChildGivesTheFocusToItsParent)
+{
+    HWND top = Top(L"top");
+    HWND outer = Child(top, 1, RECT{0, 0, 8, 3});
+    HWND inner = Child(outer, 2, RECT{0, 0, 4, 1});
+    SetFocus(inner);
+    Log().clear();
+    ShowWindow(outer, SW_HIDE);
+    EXPECT_EQ(GetFocus(), top);
+    std::vector<Seen> expected{{inner, WM_KILLFOCUS}, {top, WM_SETFOCUS}};
+    EXPECT_EQ(Sequence({WM_KILLFOCUS, WM_SETFOCUS}), expected);
+    ShowWindow(outer, SW_SHOW);
+    SetFocus(inner);
+    DestroyWindow(outer);
+    EXPECT_EQ(GetFocus(), top);
+    EXPECT_EQ(GetActiveWindow(), top);
+}
+
 TEST_F(FocusInput, DestroyingTheActiveWindowActivatesItsOwner)
 {
     HWND owner = Top(L"owner");

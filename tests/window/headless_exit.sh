@@ -1,0 +1,10 @@
+#!/bin/sh
+# A program whose message loop waits while no display can give input ends
+# with exit code 3 and says why, instead of hanging.  Usage: PROGRAM
+device=$(mktemp -d)
+trap 'rm -rf "$device"' EXIT
+FERROWYN_DEVICE=$device "$1" </dev/null >/dev/null 2>"$device/stderr"
+code=$?
+cat "$device/stderr"
+[ "$code" -eq 3 ] || { echo "exit code $code, not 3"; exit 1; }
+grep -q "no display can give any" "$device/stderr" || { echo "no reason given"; exit 1; }
