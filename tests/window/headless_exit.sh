@@ -3,7 +3,9 @@
 # with exit code 3 and says why, instead of hanging.  Usage: PROGRAM
 device=$(mktemp -d)
 trap 'rm -rf "$device"' EXIT
-FERROWYN_DEVICE=$device "$1" </dev/null >/dev/null 2>"$device/stderr"
+# The process ends in the middle of its dialog, holding what the dialog
+# still uses; LeakSanitizer would take that for leaks.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" FERROWYN_DEVICE=$device "$1" </dev/null >/dev/null 2>"$device/stderr"
 code=$?
 cat "$device/stderr"
 [ "$code" -eq 3 ] || { echo "exit code $code, not 3"; exit 1; }
