@@ -160,10 +160,14 @@ std::optional<std::string> Storage::Open(const fs::path &file, Hive &hive)
         Close();
         return "cannot use it: " + *error;
     }
-    const char *insert = "INSERT INTO keys (id, parent, name, vals) VALUES (?1, ?2, ?3, ?4)";
+    const char *insert = "INSERT INTO keys (id, parent, name, vals) VALUES (?, ?, ?, ?)";
+    std::string insertBatch = insert;
+    for (size_t i = 1; i < kInsertBatch; ++i)
+        insertBatch += ", (?, ?, ?, ?)";
     const char *update = "UPDATE keys SET vals = ?2 WHERE id = ?1";
     const char *remove = "DELETE FROM keys WHERE id = ?1";
     if (sqlite3_prepare_v2(db_, insert, -1, &insert_, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db_, insertBatch.c_str(), -1, &insertBatch_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db_, update, -1, &update_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db_, remove, -1, &delete_, nullptr) != SQLITE_OK) {
         std::string error = Error("cannot use it");
@@ -235,35 +239,65 @@ std::optional<std::string> Storage::Load(Hive &hive)
     return error;
 }
 
+std::optional<std::string> Storage::Step(sqlite3_stmt *statement, const char *what)
+{
+    int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    if (rc != SQLITE_DONE)
+        return Error(what);
+    return std::nullopt;
+}
+
+// New keys go in kInsertBatch rows to a statement: a large import is one
+// commit of many rows, and the statement's own cost then counts once per batch.
+std::optional<std::string> Storage::InsertKeys(const Key *const *keys, size_t count)
+{
+    sqlite3_stmt *statement = count == kInsertBatch ? insertBatch_ : insert_;
+    for (size_t i = 0; i < count; ++i) {
+        const Key *key = keys[i];
+        const std::string &packed = key->values.Packed();
+        int first = static_cast<int>(4 * i);
+        sqlite3_bind_int64(statement, first + 1, key->id);
+        sqlite3_bind_int64(statement, first + 2, key->parent->id);
+        sqlite3_bind_text(statement, first + 3, key->name.data(),
+                          static_cast<int>(key->name.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(statement, first + 4, packed.data(), static_cast<int>(packed.size()),
+                          SQLITE_STATIC);
+    }
+    return Step(statement, "writing a key");
+}
+
 std::optional<std::string> Storage::WriteChanges(const Hive &hive)
 {
     for (int64_t id : hive.DeletedRows()) {
         sqlite3_bind_int64(delete_, 1, id);
-        int rc = sqlite3_step(delete_);
-        sqlite3_reset(delete_);
-        if (rc != SQLITE_DONE)
-            return Error("deleting a key");
+        if (auto error = Step(delete_, "deleting a key"))
+            return error;
     }
+    const Key *batch[kInsertBatch];
+    size_t batched = 0;
     for (const Key *key : hive.PendingKeys()) {
         if (key->deleted)
             continue;
-        const std::string &packed = key->values.Packed();
-        int size = static_cast<int>(packed.size());
-        sqlite3_stmt *statement = key->stored ? update_ : insert_;
-        sqlite3_bind_int64(statement, 1, key->id);
-        if (key->stored) {
-            sqlite3_bind_blob(statement, 2, packed.data(), size, SQLITE_STATIC);
-        } else {
-            sqlite3_bind_int64(statement, 2, key->parent->id);
-            sqlite3_bind_text(statement, 3, key->name.data(), static_cast<int>(key->name.size()),
-                              SQLITE_STATIC);
-            sqlite3_bind_blob(statement, 4, packed.data(), size, SQLITE_STATIC);
+        if (!key->stored) {
+            batch[batched++] = key;
+            if (batched == kInsertBatch) {
+                if (auto error = InsertKeys(batch, batched))
+                    return error;
+                batched = 0;
+            }
+            continue;
         }
-        int rc = sqlite3_step(statement);
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-        if (rc != SQLITE_DONE)
-            return Error("writing a key");
+        const std::string &packed = key->values.Packed();
+        sqlite3_bind_int64(update_, 1, key->id);
+        sqlite3_bind_blob(update_, 2, packed.data(), static_cast<int>(packed.size()),
+                          SQLITE_STATIC);
+        if (auto error = Step(update_, "writing a key"))
+            return error;
+    }
+    for (size_t i = 0; i < batched; ++i) {
+        if (auto error = InsertKeys(&batch[i], 1))
+            return error;
     }
     return std::nullopt;
 }
@@ -286,7 +320,7 @@ std::optional<std::string> Storage::Commit(const Hive &hive)
 
 void Storage::Close()
 {
-    for (sqlite3_stmt **statement : {&insert_, &update_, &delete_}) {
+    for (sqlite3_stmt **statement : {&insert_, &insertBatch_, &update_, &delete_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }

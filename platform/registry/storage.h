@@ -42,10 +42,15 @@ class Storage
     std::optional<std::string> CheckHeader(const std::filesystem::path &file);
     std::optional<std::string> Execute(const char *sql);
     std::optional<std::string> WriteChanges(const Hive &hive);
+    std::optional<std::string> InsertKeys(const Key *const *keys, size_t count);
+    std::optional<std::string> Step(sqlite3_stmt *statement, const char *what);
+
+    static constexpr size_t kInsertBatch = 64;
     std::string Error(const char *what) const;
 
     sqlite3 *db_ = nullptr;
     sqlite3_stmt *insert_ = nullptr;
+    sqlite3_stmt *insertBatch_ = nullptr;
     sqlite3_stmt *update_ = nullptr;
     sqlite3_stmt *delete_ = nullptr;
 };
