@@ -23,6 +23,7 @@ constexpr WORD kAdd = 110, kRemove = 111, kDisabled = 112;
 struct Probe {
     std::vector<UINT> messages;
     std::vector<std::pair<WORD, WORD>> commands;
+    std::vector<std::pair<WORD, WORD>> notifications; // every WM_COMMAND, in order
     HWND initFocus = nullptr;
     LPARAM initParam = 0;
     INT_PTR initResult = TRUE;
@@ -46,6 +47,7 @@ INT_PTR CALLBACK ProbeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         p.initParam = lParam;
         return p.initResult;
     case WM_COMMAND:
+        p.notifications.emplace_back(LOWORD(wParam), HIWORD(wParam));
         // Fields report their own events (EN_*); only clicks count here.
         if (HIWORD(wParam) != BN_CLICKED) {
             return FALSE;
@@ -312,6 +314,27 @@ TEST_F(DialogTest, TabAndShiftTabWalkTheTabStopsWithWrap)
         EXPECT_EQ(FocusId(), id);
     }
     EXPECT_TRUE(probe.commands.empty());
+}
+
+// The order of the fields' notifications as the focus moves, as a
+// program sees them: the old field's EN_KILLFOCUS, then the new one's
+// EN_SETFOCUS, and no EN_CHANGE for selecting the text.
+TEST_F(DialogTest, FocusNotificationsInOrder)
+{
+    ASSERT_TRUE(Open(TestDialog()));
+    SetDlgItemTextW(dialog, kCode, L"abc");
+    probe.notifications.clear();
+    Press(VK_TAB);
+    Pump(dialog);
+    const std::vector<std::pair<WORD, WORD>> expected = {{kName, EN_KILLFOCUS},
+                                                         {kCode, EN_SETFOCUS}};
+    EXPECT_EQ(probe.notifications, expected);
+    probe.notifications.clear();
+    Type(L"d");
+    Pump(dialog);
+    const std::vector<std::pair<WORD, WORD>> typed = {{kCode, EN_UPDATE}, {kCode, EN_CHANGE}};
+    EXPECT_EQ(probe.notifications, typed);
+    EXPECT_EQ(TextOf(Item(kCode)), L"d") << "typing replaced the selected text";
 }
 
 TEST_F(DialogTest, TabIntoAnEditSelectsItsText)

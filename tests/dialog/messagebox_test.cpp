@@ -3,6 +3,7 @@
 // answer.
 #include "dialog/messagebox_log.h"
 #include "dialog_test_support.h"
+#include "gdi/gdi_diag.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,7 @@ Seen Look(HWND owner)
 
 TEST_F(MessageBoxTest, ModalOverItsOwnerWithCaptionTextAndOk)
 {
+    size_t gdiObjects = wce::gdi::LiveObjectCount();
     ScriptDisplay display;
     Seen seen;
     display.Then([&] {
@@ -105,6 +107,7 @@ TEST_F(MessageBoxTest, ModalOverItsOwnerWithCaptionTextAndOk)
     EXPECT_FALSE(IsWindow(seen.box));
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_EQ(GetActiveWindow(), owner);
+    EXPECT_EQ(wce::gdi::LiveObjectCount(), gdiObjects) << "the box leaves no GDI object behind";
     ASSERT_EQ(wce::MessageBoxHistory().size(), 1u);
     EXPECT_EQ(wce::MessageBoxHistory()[0].owner, owner);
     EXPECT_EQ(wce::MessageBoxHistory()[0].text, L"Please enter a proper IP address!");
