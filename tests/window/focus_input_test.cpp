@@ -1,6 +1,7 @@
 // Focus, activation and the routing of keyboard and mouse input.
 #include "message_log.h"
 
+#include "display/display.h"
 #include "window/input.h"
 
 using test::Log;
@@ -92,6 +93,41 @@ TEST_F(FocusInput, HidingOrDestroyingTheFocusedChildGivesTheFocusToItsParent)
     DestroyWindow(outer);
     EXPECT_EQ(GetFocus(), top);
     EXPECT_EQ(GetActiveWindow(), top);
+}
+
+TEST_F(FocusInput, ForegroundOfADisabledOwnerGoesToItsModalPopup)
+{
+    HWND frame = Top(L"frame", WS_POPUP); // hidden, as the program's frame is
+    HWND other = Top(L"other");
+    HWND dialog = CreateWindowExW(0, test::LoggingClass, L"dialog", WS_POPUP | WS_VISIBLE, 0, 0, 5,
+                                  5, frame, nullptr, nullptr, nullptr);
+    EnableWindow(frame, FALSE);
+    SetActiveWindow(other);
+    ASSERT_EQ(GetActiveWindow(), other);
+    EXPECT_TRUE(SetForegroundWindow(frame));
+    EXPECT_EQ(GetForegroundWindow(), dialog);
+    EXPECT_EQ(GetFocus(), dialog);
+}
+
+class BeepCounter : public wce::Display
+{
+  public:
+    SIZE ScreenSize() const override { return SIZE{80, 25}; }
+    bool WaitForInput() override { return false; }
+    void Present(const wce::Screen &) override {}
+    void Beep() override { ++beeps; }
+    int beeps = 0;
+};
+
+TEST_F(FocusInput, MessageBeepTellsTheDisplay)
+{
+    EXPECT_TRUE(MessageBeep(MB_ICONERROR)); // no display: nothing to tell
+    BeepCounter display;
+    wce::AttachDisplay(&display);
+    MessageBeep(MB_OK);
+    MessageBeep(MB_ICONERROR);
+    wce::AttachDisplay(nullptr);
+    EXPECT_EQ(display.beeps, 2);
 }
 
 TEST_F(FocusInput, DestroyingTheActiveWindowActivatesItsOwner)
