@@ -7,6 +7,12 @@
  * order (which is the tab order) and given the font; then WM_INITDIALOG,
  * the focus to the first tab stop unless the procedure returned FALSE,
  * and the window is shown when the template asks for WS_VISIBLE.
+ *
+ * A control that cannot be created (its class is not registered, as
+ * "SysListView32" before InitCommonControlsEx) fails the whole dialog.
+ *
+ * Not done: menus named by templates, DS_NOFAILCREATE, DS_FIXEDSYS and
+ * DS_SHELLFONT, help ids, WS_EX_CONTROLPARENT nesting of tab stops.
  */
 #include "dialog/dialog_create.h"
 

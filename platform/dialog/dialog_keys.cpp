@@ -16,6 +16,13 @@
  * The default push button look follows the focus: a focused push button
  * looks default, and the dialog's default button gets the look back
  * when the focus goes to a control that is not a push button.
+ *
+ * A push button's mnemonic sends its command without taking the focus.
+ * Arrow keys pass over statics, which cannot show a focus.
+ *
+ * Not done: radio button groups, WS_EX_CONTROLPARENT, DLGC_WANTMESSAGE
+ * controls other than by passing everything to them, beeps for keys that
+ * match nothing.
  */
 #include "dialog/dialog_create.h"
 #include "dialog/dialog_state.h"

@@ -7,6 +7,8 @@
  * so the focus returns to where it was in the owner.  A WM_QUIT that
  * arrives meanwhile ends the loop and is posted again for the loop
  * outside.
+ *
+ * Not done: WM_ENTERIDLE, DS_NOIDLEMSG, system-modal dialogs.
  */
 #include "dialog/dialog_create.h"
 #include "dialog/dialog_state.h"
