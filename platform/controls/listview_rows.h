@@ -75,7 +75,9 @@ class RowStore
         std::vector<Row> rows;
         int selected = 0;
     };
-    static constexpr int kMaxBlockRows = 512;
+    // An insertion moves the later rows of its block only; 128 measured
+    // best for fills of 150,000 rows (a far jump walks ~1,200 blocks).
+    static constexpr int kMaxBlockRows = 128;
 
     // The block holding `index` and the position of its first row; an
     // index equal to Count() yields the last block (for appending).
