@@ -400,7 +400,9 @@ int DrawRun(HDC dc, const RECT &client, const EditState &state, size_t from, siz
     SetBkColor(dc, back);
     SIZE size{};
     GetTextExtentPoint32W(dc, state.text.data() + from, static_cast<int>(to - from), &size);
-    ExtTextOutW(dc, x, 0, ETO_CLIPPED | ETO_OPAQUE, &client, state.text.data() + from,
+    // Only the run's own cells: the opaque fill must not wipe the runs before it.
+    RECT run{x, client.top, std::min<LONG>(x + size.cx, client.right), client.bottom};
+    ExtTextOutW(dc, x, 0, ETO_CLIPPED | ETO_OPAQUE, &run, state.text.data() + from,
                 static_cast<UINT>(to - from), nullptr);
     return x + size.cx;
 }

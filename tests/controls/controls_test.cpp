@@ -147,6 +147,26 @@ TEST_F(ControlTest, EditBackspaceDeleteAndCaretKeys)
     EXPECT_EQ(TextOf(Item(kField)), L"oXt");
 }
 
+TEST_F(ControlTest, EditShowsTheTextOnBothSidesOfTheCaretAndSelection)
+{
+    Focus(kField);
+    Type(L"abcdef");
+    Press(VK_LEFT);
+    Press(VK_LEFT);
+    Press(VK_LEFT); // abc|def
+    Type(L"X");     // abcX|def
+    Pump(dialog);
+    EXPECT_EQ(Shown(kField).substr(0, 8), L"abcXdef ");
+    PressWith(VK_SHIFT, VK_RIGHT); // abcX[d]ef
+    Pump(dialog);
+    EXPECT_EQ(Shown(kField).substr(0, 8), L"abcXdef ");
+    POINT selected = ClientCell(Item(kField), 4, 0);
+    POINT plain = ClientCell(Item(kField), 5, 0);
+    EXPECT_NE(wce::TheScreen().At(selected.x, selected.y).background,
+              wce::TheScreen().At(plain.x, plain.y).background)
+        << "the selection is drawn in its own colours";
+}
+
 TEST_F(ControlTest, EditShiftSelectsAndTypingReplacesTheSelection)
 {
     Focus(kField);
