@@ -1,13 +1,11 @@
 #include "terminal/terminal_display.h"
 
-#include "terminal/terminal_keys.h"
 #include "terminal/terminal_restore.h"
 #include "window/directory.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <curses.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -23,6 +21,9 @@ namespace
 constexpr int MinScreenWidth = 80;
 constexpr int MinScreenHeight = 25;
 
+// How long a terminal may take between the bytes of one escape sequence.
+constexpr int EscapeDelayMs = 25;
+
 SIZE TerminalSize()
 {
     winsize ws{};
@@ -35,17 +36,12 @@ BOOL CALLBACK AddVisibleWindow(HWND hwnd, LPARAM lParam)
 {
     RECT *area = reinterpret_cast<RECT *>(lParam);
     RECT rc;
-    if (!IsWindowVisible(hwnd) || !GetWindowRect(hwnd, &rc) || rc.right <= rc.left ||
-        rc.bottom <= rc.top)
+    if (!IsWindowVisible(hwnd) || !GetWindowRect(hwnd, &rc) || IsRectEmpty(&rc))
         return TRUE;
-    if (area->right <= area->left) {
+    if (IsRectEmpty(area))
         *area = rc;
-    } else {
-        area->left = std::min(area->left, rc.left);
-        area->top = std::min(area->top, rc.top);
-        area->right = std::max(area->right, rc.right);
-        area->bottom = std::max(area->bottom, rc.bottom);
-    }
+    else
+        UnionRect(area, area, &rc);
     return TRUE;
 }
 
@@ -59,6 +55,11 @@ attr_t AttributesOf(const Cell &cell)
     if (cell.attributes & CellReverse)
         attributes |= A_REVERSE;
     return attributes;
+}
+
+bool IsFinalByteOfSequence(wint_t ch)
+{
+    return ch >= 0x40 && ch <= 0x7E;
 }
 
 } // namespace
@@ -80,15 +81,16 @@ void TerminalDisplay::StartCurses()
     if (m_started)
         return;
     m_started = true;
-    set_escdelay(25);
+    set_escdelay(EscapeDelayMs);
     initscr();
     GuardTerminal();
     cbreak();
     noecho();
     nonl();
+    intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
-    mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON1_CLICKED, nullptr);
+    mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED, nullptr);
     mouseinterval(0);
     if (has_colors()) {
         start_color();
@@ -100,29 +102,28 @@ void TerminalDisplay::Present(const Screen &screen)
 {
     m_screen = &screen;
     StartCurses();
-    Draw();
+    Draw(Redraw::IfChanged);
 }
 
 RECT TerminalDisplay::VisibleArea() const
 {
     RECT area{0, 0, 0, 0};
     EnumWindows(AddVisibleWindow, reinterpret_cast<LPARAM>(&area));
-    if (area.right <= area.left)
+    RECT all{0, 0, m_screen->Width(), m_screen->Height()};
+    RECT visible;
+    if (!IntersectRect(&visible, &area, &all))
         return RECT{0, 0, 0, 0};
-    area.left = std::max<LONG>(area.left, 0);
-    area.top = std::max<LONG>(area.top, 0);
-    area.right = std::min<LONG>(area.right, m_screen->Width());
-    area.bottom = std::min<LONG>(area.bottom, m_screen->Height());
-    return area;
+    return visible;
 }
 
 void TerminalDisplay::DrawTooSmall(int needWidth, int needHeight)
 {
     erase();
     char text[96];
-    std::snprintf(text, sizeof text, "Terminal too small: need %dx%d, have %dx%d", needWidth,
-                  needHeight, COLS, LINES);
+    std::snprintf(text, sizeof text, "Terminal too small: need %dx%d", needWidth, needHeight);
     mvaddnstr(0, 0, text, COLS);
+    std::snprintf(text, sizeof text, "(now %dx%d; enlarge it to go on)", COLS, LINES);
+    mvaddnstr(1, 0, text, COLS);
     curs_set(0);
     refresh();
 }
@@ -136,11 +137,16 @@ void TerminalDisplay::DrawCell(int row, int column, const Cell &cell)
     mvadd_wch(row, column, &cc);
 }
 
-void TerminalDisplay::Draw()
+void TerminalDisplay::Draw(Redraw when)
 {
     if (!m_screen)
         return;
     RECT area = VisibleArea();
+    const Caret &caret = m_screen->GetCaret();
+    Drawn drawn{m_screen->Version(), area, caret.visible, caret.position, COLS, LINES};
+    if (when == Redraw::IfChanged && m_drawn && *m_drawn == drawn)
+        return;
+    m_drawn = drawn;
     int width = area.right - area.left;
     int height = area.bottom - area.top;
     m_showing = width <= COLS && height <= LINES;
@@ -157,7 +163,6 @@ void TerminalDisplay::Draw()
                 DrawCell(y + m_origin.y, x + m_origin.x, cell);
         }
     }
-    const Caret &caret = m_screen->GetCaret();
     POINT at = caret.position;
     if (caret.visible && at.x >= area.left && at.x < area.right && at.y >= area.top &&
         at.y < area.bottom) {
@@ -169,78 +174,89 @@ void TerminalDisplay::Draw()
     refresh();
 }
 
-bool TerminalDisplay::FeedMouse()
+void TerminalDisplay::ReadMouse()
 {
     MEVENT event;
     if (getmouse(&event) != OK || !m_showing)
-        return false;
-    DWORD x = static_cast<DWORD>(event.x - m_origin.x);
-    DWORD y = static_cast<DWORD>(event.y - m_origin.y);
-    if (event.x < m_origin.x || event.y < m_origin.y)
-        return false;
-    bool press = event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED);
-    bool release = event.bstate & (BUTTON1_RELEASED | BUTTON1_CLICKED);
-    if (!press && !release)
-        return false;
-    mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE, x, y, 0, 0);
-    if (press)
-        mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN, x, y, 0, 0);
-    if (release)
-        mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP, x, y, 0, 0);
-    return true;
+        return;
+    POINT at{event.x - m_origin.x, event.y - m_origin.y};
+    if (at.x < 0 || at.y < 0)
+        return;
+    if (event.bstate & BUTTON1_PRESSED)
+        m_pending.push_back({InputStep::Kind::MouseDown, 0, 0, at});
+    if (event.bstate & BUTTON1_RELEASED)
+        m_pending.push_back({InputStep::Kind::MouseUp, 0, 0, at});
 }
 
-// Reads everything the terminal has sent; true when any of it became input.
-bool TerminalDisplay::ReadInput()
+// Esc was read.  What follows at once tells what the terminal meant.
+void TerminalDisplay::ReadAfterEscape()
 {
-    bool fed = false;
+    wint_t next;
+    int status = get_wch(&next);
+    if (status == ERR) {
+        TranslateKey(OK, 0x1B, m_pending);
+        return;
+    }
+    if (status == OK && (next == L'[' || next == L'O')) {
+        // A sequence of a key curses does not know: drop it whole.
+        wint_t ch;
+        while (get_wch(&ch) == OK && !(next == L'O' || IsFinalByteOfSequence(ch)))
+            ;
+        return;
+    }
+    if (status == OK && next != 0x1B) {
+        TranslateAltKey(next, m_pending);
+        return;
+    }
+    TranslateKey(OK, 0x1B, m_pending);
+    TranslateKey(status, next, m_pending);
+}
+
+// Takes in everything the terminal has sent.
+void TerminalDisplay::ReadInput()
+{
     wint_t key;
     int status;
     while ((status = get_wch(&key)) != ERR) {
-        if (status == KEY_CODE_YES && key == KEY_RESIZE) {
-            Draw();
-        } else if (status == KEY_CODE_YES && key == KEY_MOUSE) {
-            fed |= FeedMouse();
-        } else if (status == OK && key == 0x1B) {
-            // Esc followed at once by a character is how terminals send Alt.
-            wint_t next;
-            int nextStatus = get_wch(&next);
-            if (nextStatus == OK && next != 0x1B) {
-                fed |= FeedAltKey(next);
-            } else {
-                fed |= FeedKey(OK, 0x1B);
-                if (nextStatus != ERR)
-                    fed |= FeedKey(nextStatus, next);
-            }
-        } else {
-            fed |= FeedKey(status, key);
-        }
+        if (status == KEY_CODE_YES && key == KEY_RESIZE)
+            Draw(Redraw::Always);
+        else if (status == KEY_CODE_YES && key == KEY_MOUSE)
+            ReadMouse();
+        else if (!m_showing)
+            continue; // nobody can see what a key would do
+        else if (status == OK && key == 0x1B)
+            ReadAfterEscape();
+        else
+            TranslateKey(status, key, m_pending);
     }
-    return fed;
 }
 
 bool TerminalDisplay::WaitForInput()
 {
     StartCurses();
     for (;;) {
+        if (!m_pending.empty()) {
+            InputStep step = m_pending.front();
+            m_pending.pop_front();
+            FeedStep(step);
+            return true;
+        }
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {window::ForeignRequestFd(), POLLIN, 0}};
         int count = fds[1].fd >= 0 ? 2 : 1;
         int ready = poll(fds, count, -1);
         if (ready < 0) {
-            if (errno == EINTR) {
-                // A resize arrives as a signal: let curses turn it into KEY_RESIZE.
-                if (ReadInput())
-                    return true;
-                continue;
-            }
-            return false;
+            if (errno != EINTR)
+                return false;
+            // A resize arrives as a signal: curses turns it into KEY_RESIZE.
+            ReadInput();
+            continue;
         }
         if (count == 2 && (fds[1].revents & POLLIN))
             return true; // the message loop serves the other copy's request
         if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
             return false; // the terminal is gone: no input will ever come
-        if (ReadInput())
-            return true;
+        if (fds[0].revents & POLLIN)
+            ReadInput();
     }
 }
 
@@ -250,7 +266,7 @@ void TerminalDisplay::OnForeground(HWND)
     if (!m_started)
         return;
     clearok(curscr, TRUE);
-    Draw();
+    Draw(Redraw::Always);
     beep();
     flash();
 }

@@ -3,10 +3,11 @@
  *
  * The window system's screen is drawn with ncursesw: the part of it that
  * the visible top-level windows cover, centred in the terminal.  A
- * terminal too small for that part says so instead, and everything is
- * drawn again when it is resized.  Keys and mouse clicks become the
- * layer's input (terminal_keys.h; a click is a press and a release at
- * its cell).  Curses takes the terminal only when there is something to
+ * terminal too small for that part says so instead (and takes no keys
+ * or clicks meanwhile), and everything is drawn again when it is resized.
+ * Keys and mouse clicks become the layer's input (terminal_keys.h; a
+ * click is a press and a release at its cell), fed one step per wait so
+ * each goes where the focus is by then.  Curses takes the terminal only when there is something to
  * show, so a copy that hands over to a running one never touches it, and
  * the terminal is given back on every way out (terminal_restore.h).
  *
@@ -18,6 +19,10 @@
 
 #include "display/display.h"
 #include "terminal/terminal_colors.h"
+#include "terminal/terminal_keys.h"
+
+#include <cstdint>
+#include <optional>
 
 namespace wce::terminal
 {
@@ -35,13 +40,33 @@ class TerminalDisplay final : public Display
     void Beep() override;
 
   private:
+    enum class Redraw { IfChanged, Always };
+
+    // What the terminal shows, to skip drawing the same again.
+    struct Drawn {
+        uint64_t screenVersion;
+        RECT area;
+        bool caretVisible;
+        POINT caret;
+        int columns;
+        int lines;
+
+        bool operator==(const Drawn &other) const
+        {
+            return screenVersion == other.screenVersion && EqualRect(&area, &other.area) &&
+                   caretVisible == other.caretVisible && caret.x == other.caret.x &&
+                   caret.y == other.caret.y && columns == other.columns && lines == other.lines;
+        }
+    };
+
     void StartCurses();
-    void Draw();
+    void Draw(Redraw when);
     void DrawTooSmall(int needWidth, int needHeight);
     void DrawCell(int row, int column, const Cell &cell);
     RECT VisibleArea() const;
-    bool ReadInput();
-    bool FeedMouse();
+    void ReadInput();
+    void ReadAfterEscape();
+    void ReadMouse();
 
     SIZE m_screenSize;
     const Screen *m_screen = nullptr;
@@ -50,6 +75,9 @@ class TerminalDisplay final : public Display
     // Where screen cell (0, 0) stands in the terminal, as last drawn.
     POINT m_origin{0, 0};
     bool m_showing = false; // false while the terminal is too small
+    std::optional<Drawn> m_drawn;
+    // Input read from the terminal and not yet fed, one step per wait.
+    InputSteps m_pending;
 };
 
 void RegisterTerminalDisplay();

@@ -2,7 +2,6 @@
 
 #include "window/input.h"
 
-#include <windows.h>
 #include <wctype.h>
 
 namespace wce::terminal
@@ -13,107 +12,135 @@ namespace
 
 enum class Modifier { None, Shift, Alt };
 
-void Press(BYTE vk, Modifier modifier = Modifier::None)
+void Press(InputSteps &steps, BYTE vk, Modifier modifier = Modifier::None)
 {
     BYTE held = modifier == Modifier::Shift ? VK_SHIFT : modifier == Modifier::Alt ? VK_MENU : 0;
     if (held)
-        keybd_event(held, 0, 0, 0);
-    keybd_event(vk, 0, 0, 0);
-    keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
+        steps.push_back({InputStep::Kind::KeyDown, held});
+    steps.push_back({InputStep::Kind::KeyDown, vk});
+    steps.push_back({InputStep::Kind::KeyUp, vk});
     if (held)
-        keybd_event(held, 0, KEYEVENTF_KEYUP, 0);
+        steps.push_back({InputStep::Kind::KeyUp, held});
 }
 
-bool FeedKeyCode(wint_t key)
+BYTE VirtualKeyOf(wint_t keyCode)
 {
-    switch (key) {
+    switch (keyCode) {
     case KEY_UP:
-        Press(VK_UP);
-        return true;
+        return VK_UP;
     case KEY_DOWN:
-        Press(VK_DOWN);
-        return true;
+        return VK_DOWN;
     case KEY_LEFT:
-        Press(VK_LEFT);
-        return true;
+        return VK_LEFT;
     case KEY_RIGHT:
-        Press(VK_RIGHT);
-        return true;
+        return VK_RIGHT;
     case KEY_HOME:
-        Press(VK_HOME);
-        return true;
+        return VK_HOME;
     case KEY_END:
-        Press(VK_END);
-        return true;
+        return VK_END;
     case KEY_PPAGE:
-        Press(VK_PRIOR);
-        return true;
+        return VK_PRIOR;
     case KEY_NPAGE:
-        Press(VK_NEXT);
-        return true;
+        return VK_NEXT;
     case KEY_BACKSPACE:
-        Press(VK_BACK);
-        return true;
+        return VK_BACK;
     case KEY_DC:
-        Press(VK_DELETE);
-        return true;
-    case KEY_BTAB:
-        Press(VK_TAB, Modifier::Shift);
-        return true;
+        return VK_DELETE;
     case KEY_ENTER:
-        Press(VK_RETURN);
-        return true;
+        return VK_RETURN;
     default:
-        return false;
+        return 0;
     }
 }
 
-bool FeedCharacter(wint_t ch)
+bool TranslateKeyCode(wint_t key, InputSteps &steps)
+{
+    if (key == KEY_BTAB) {
+        Press(steps, VK_TAB, Modifier::Shift);
+        return true;
+    }
+    BYTE vk = VirtualKeyOf(key);
+    if (!vk)
+        return false;
+    Press(steps, vk);
+    return true;
+}
+
+// Characters that are keys of the device's keyboard rather than text.
+BYTE VirtualKeyOfCharacter(wint_t ch)
 {
     switch (ch) {
     case L'\t':
-        Press(VK_TAB);
-        return true;
+        return VK_TAB;
     case L'\r':
     case L'\n':
-        Press(VK_RETURN);
-        return true;
+        return VK_RETURN;
     case 0x1B:
-        Press(VK_ESCAPE);
-        return true;
+        return VK_ESCAPE;
     case 0x7F:
     case 0x08:
-        Press(VK_BACK);
-        return true;
+        return VK_BACK;
     case L' ':
-        Press(VK_SPACE);
-        return true;
+        return VK_SPACE;
     default:
-        break;
+        return 0;
     }
-    if (ch < 0x20)
-        return false; // Ctrl+letter combinations mean nothing here
-    wce::input::TypeCharacter(static_cast<wchar_t>(ch));
+}
+
+bool TranslateCharacter(wint_t ch, InputSteps &steps)
+{
+    if (BYTE vk = VirtualKeyOfCharacter(ch)) {
+        Press(steps, vk);
+        return true;
+    }
+    // Ctrl+letter combinations and other control characters mean nothing
+    // here; a lone surrogate is no character at all.
+    if (ch < 0x20 || (ch >= 0x80 && ch < 0xA0) || (ch >= 0xD800 && ch <= 0xDFFF))
+        return false;
+    steps.push_back({InputStep::Kind::Character, 0, static_cast<wchar_t>(ch)});
     return true;
 }
 
 } // namespace
 
-bool FeedKey(int status, wint_t key)
+bool TranslateKey(int status, wint_t key, InputSteps &steps)
 {
     if (status == KEY_CODE_YES)
-        return FeedKeyCode(key);
+        return TranslateKeyCode(key, steps);
     if (status == OK)
-        return FeedCharacter(key);
+        return TranslateCharacter(key, steps);
     return false;
 }
 
-bool FeedAltKey(wint_t key)
+bool TranslateAltKey(wint_t key, InputSteps &steps)
 {
     if (key >= 0x80 || !iswalnum(key))
-        return FeedCharacter(key);
-    Press(static_cast<BYTE>(towupper(key)), Modifier::Alt);
+        return TranslateCharacter(key, steps);
+    Press(steps, static_cast<BYTE>(towupper(key)), Modifier::Alt);
     return true;
+}
+
+void FeedStep(const InputStep &step)
+{
+    DWORD x = static_cast<DWORD>(step.at.x);
+    DWORD y = static_cast<DWORD>(step.at.y);
+    switch (step.kind) {
+    case InputStep::Kind::KeyDown:
+        keybd_event(step.vk, 0, 0, 0);
+        break;
+    case InputStep::Kind::KeyUp:
+        keybd_event(step.vk, 0, KEYEVENTF_KEYUP, 0);
+        break;
+    case InputStep::Kind::Character:
+        wce::input::TypeCharacter(step.ch);
+        break;
+    case InputStep::Kind::MouseDown:
+        mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN, x, y, 0, 0);
+        break;
+    case InputStep::Kind::MouseUp:
+        mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP, x, y, 0, 0);
+        break;
+    }
 }
 
 } // namespace wce::terminal

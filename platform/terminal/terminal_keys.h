@@ -1,25 +1,44 @@
 /*
  * terminal_keys.h - what a terminal sends, as the keyboard a device has.
  *
- * Keys become keybd_event presses (Tab, Shift+Tab, Enter, Esc, arrows,
- * Home, End, Page Up/Down, Backspace, Delete, Space, Alt+letter as Alt held
- * around the letter); every other character the terminal sends is typed
- * as that Unicode character.  Does not: map function keys, Ctrl+letter
- * combinations or Insert.
+ * Keys become key presses (Tab, Shift+Tab, Enter, Esc, arrows, Home, End,
+ * Page Up/Down, Backspace, Delete, Space, Alt+letter or digit as Alt held
+ * around it); every other character the terminal sends is typed as that
+ * Unicode character.  A key is a list of steps, fed one at a time: the
+ * window system sends each key to the window that has the focus when it
+ * is fed, so a Tab must have moved the focus before the next character
+ * is fed.  Does not: map function keys, Ctrl+letter combinations or Insert.
  */
 #ifndef WCE_TERMINAL_TERMINAL_KEYS_H
 #define WCE_TERMINAL_TERMINAL_KEYS_H
 
+#include <windows.h>
+
 #include <curses.h>
+#include <deque>
 
 namespace wce::terminal
 {
 
+struct InputStep {
+    enum class Kind { KeyDown, KeyUp, Character, MouseDown, MouseUp };
+    Kind kind;
+    BYTE vk = 0;    // KeyDown, KeyUp
+    wchar_t ch = 0; // Character
+    POINT at{0, 0}; // MouseDown, MouseUp: screen cells
+};
+
+using InputSteps = std::deque<InputStep>;
+
 // One key or character as get_wch returned it (status KEY_CODE_YES for a
-// key code, OK for a character).  Returns true when it became input.
-bool FeedKey(int status, wint_t key);
+// key code, OK for a character), appended as steps.  Returns false when it
+// means nothing on the device.
+bool TranslateKey(int status, wint_t key, InputSteps &steps);
 // A character read right after Esc: the terminal's way of sending Alt.
-bool FeedAltKey(wint_t key);
+bool TranslateAltKey(wint_t key, InputSteps &steps);
+
+// Hands one step to the window system.
+void FeedStep(const InputStep &step);
 
 } // namespace wce::terminal
 
