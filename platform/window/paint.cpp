@@ -126,6 +126,9 @@ bool PaintFrames(HWND hwnd)
         Send(hwnd, WM_NCPAINT, 1, 0);
         return true;
     }
+    // Its erase paints over the children, frames included: theirs come after.
+    if (w->needsPaint)
+        return false;
     for (HWND child : w->children)
         if (PaintFrames(child))
             return true;

@@ -147,6 +147,35 @@ TEST_F(Drawing, ChildrenClipOutOnlyWithClipChildren)
     EXPECT_EQ(wce::TheScreen().RowText(15).substr(0, 10), L"pp  pppppp");
 }
 
+// What a window lying over others hid is painted again when it goes: the
+// parent's background first, then the frames and insides of its children.
+TEST_F(Drawing, UncoveredChildrenGetTheirFramesBack)
+{
+    HWND parent = Make(RECT{0, 15, 20, 20});
+    HWND child = Make(RECT{2, 1, 8, 4}, parent, WS_CHILD | WS_VISIBLE | WS_BORDER);
+    ASSERT_NE(child, nullptr);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
+    auto topLine = [] {
+        std::wstring text;
+        for (int x = 2; x < 8; ++x)
+            text.push_back(wce::TheScreen().At(x, 16).ch);
+        return text;
+    };
+    const std::wstring top = L"\x250C\x2500\x2500\x2500\x2500\x2510";
+    ASSERT_EQ(topLine(), top);
+    HWND cover = Make(RECT{1, 15, 12, 20});
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
+    DestroyWindow(cover);
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
+    EXPECT_EQ(topLine(), top);
+    EXPECT_EQ(wce::TheScreen().At(2, 17).ch, L'\x2502');
+    EXPECT_EQ(wce::TheScreen().At(7, 17).ch, L'\x2502');
+}
+
 TEST_F(Drawing, ColoursAndModesApplyToCells)
 {
     RECT all{0, 0, 30, 5};
