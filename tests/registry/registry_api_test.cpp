@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <random>
+#include <set>
 
 namespace
 {
@@ -287,6 +288,56 @@ TEST_F(ApiTest, LargeSetsEnumerateCompletelyInOrderAfterChanges)
             [](wchar_t x, wchar_t y) { return std::towupper(x) < std::towupper(y); });
     });
     EXPECT_EQ(Subkeys(L"Big"), kept);
+}
+
+TEST_F(ApiTest, OrderHoldsThroughMixedWritesDeletesAndWalks)
+{
+    auto upperLess = [](const std::wstring &a, const std::wstring &b) {
+        return std::lexicographical_compare(
+            a.begin(), a.end(), b.begin(), b.end(),
+            [](wchar_t x, wchar_t y) { return std::towupper(x) < std::towupper(y); });
+    };
+    std::set<std::wstring, decltype(upperLess)> model(upperLess);
+    std::mt19937 random(7);
+    HKEY set = Create(HKEY_LOCAL_MACHINE, L"Mixed");
+    auto add = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            std::wstring name = L"n" + std::to_wstring(random() % 100000);
+            if (i % 5 == 0)
+                name[0] = L'N';
+            if (model.insert(name).second)
+                RegCloseKey(Create(set, name.c_str()));
+        }
+    };
+    auto check = [&](const char *when) {
+        std::vector<std::wstring> expected(model.begin(), model.end());
+        EXPECT_EQ(Subkeys(L"Mixed"), expected) << when;
+        // Single steps at scattered indexes, as a list would ask for them.
+        for (int probe = 0; probe < 50 && !expected.empty(); ++probe) {
+            DWORD index = DWORD(random() % expected.size());
+            WCHAR name[64];
+            DWORD chars = 64;
+            ASSERT_EQ(RegEnumKeyEx(set, index, name, &chars, nullptr, nullptr, nullptr, nullptr),
+                      ERROR_SUCCESS);
+            EXPECT_EQ(std::wstring(name), expected[index]) << when << " index " << index;
+        }
+    };
+    add(3000); // many new keys: merged into the order in one pass
+    check("after the first batch");
+    add(100); // a few: put in one by one
+    check("after a few more");
+    std::vector<std::wstring> names(model.begin(), model.end());
+    std::shuffle(names.begin(), names.end(), random);
+    for (size_t i = 0; i + 40 < names.size(); ++i) {
+        ASSERT_EQ(RegDeleteKey(set, names[i].c_str()), ERROR_SUCCESS);
+        model.erase(names[i]);
+        if (i % 700 == 0)
+            check("while deleting");
+    }
+    check("after deleting all but 40");
+    add(60);
+    check("after writing again");
+    RegCloseKey(set);
 }
 
 } // namespace
