@@ -98,8 +98,8 @@ bool TakeMessage(MSG *out, HWND filter, UINT first, UINT last, Removal removal)
         return true;
     }
     HWND paint = nullptr;
-    if (InRange(WM_PAINT, first, last) && NextWindowToPaint(&paint) &&
-        MatchesWindow(paint, filter)) {
+    bool windowsOnly = filter != reinterpret_cast<HWND>(-1);
+    if (windowsOnly && InRange(WM_PAINT, first, last) && NextWindowToPaint(&paint, filter)) {
         *out = Make(paint, WM_PAINT, 0, 0);
         return true;
     }

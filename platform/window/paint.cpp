@@ -135,7 +135,7 @@ bool PaintFrames(HWND hwnd)
     return false;
 }
 
-bool NextWindowToPaint(HWND *out)
+bool NextWindowToPaint(HWND *out, HWND within)
 {
     // Frames are the window system's to paint; it does so on the way.
     for (bool painted = true; painted;) {
@@ -143,6 +143,10 @@ bool NextWindowToPaint(HWND *out)
         std::vector<HWND> top = TopLevelWindows();
         for (auto it = top.rbegin(); it != top.rend() && !painted; ++it)
             painted = PaintFrames(*it);
+    }
+    if (within) {
+        Window *w = Find(within);
+        return w && IsShown(*w) && FindPaintable(within, out);
     }
     const auto &top = TopLevelWindows();
     for (auto it = top.rbegin(); it != top.rend(); ++it)

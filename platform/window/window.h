@@ -95,7 +95,8 @@ LRESULT NonClientHit(const Window &w, POINT screen);
 // Painting (paint.cpp).
 void InvalidateScreenArea(const RECT &screenRect);
 void InvalidateTree(HWND hwnd); // the window, its frame and all its children
-bool NextWindowToPaint(HWND *out);
+// The next window needing WM_PAINT, within one window's tree or anywhere (null).
+bool NextWindowToPaint(HWND *out, HWND within);
 void RepaintEverything();
 void PaintFrame(HWND hwnd);
 

@@ -121,6 +121,20 @@ TEST_F(Queue, PaintIsGeneratedWhenIdleParentsFirstAndOnlyUntilValidated)
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
 }
 
+TEST_F(Queue, AWindowFilterFindsThePaintOfItsOwnTree)
+{
+    HWND first = Top(L"first");
+    HWND second = Top(L"second", WS_POPUP | WS_VISIBLE, RECT{50, 0, 60, 5});
+    HWND child = Child(second, 1, RECT{0, 0, 2, 2});
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.hwnd, first) << "the lowest window is painted first";
+    ValidateRect(second, nullptr);
+    ASSERT_TRUE(PeekMessageW(&msg, second, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.hwnd, child);
+    EXPECT_FALSE(PeekMessageW(&msg, reinterpret_cast<HWND>(-1), 0, 0, PM_NOREMOVE));
+}
+
 TEST_F(Queue, HiddenWindowsAreNotPainted)
 {
     HWND hidden = Top(L"hidden", WS_POPUP);
