@@ -4,6 +4,7 @@
 #include "driver/text.h"
 #include "message_box_reader.h"
 #include "remote_list_view.h"
+#include "res/resource.h"
 #include "screen_pixels.h"
 
 #include <commctrl.h>
@@ -16,8 +17,8 @@ namespace wce::driver::win32
 namespace
 {
 
-constexpr int kHostNameId = 109;
-constexpr int kAddressId = 104;
+constexpr int kHostNameId = IDC_HOSTNAME;
+constexpr int kAddressId = IDC_ADDRESS;
 constexpr DWORD kSecondCopyBoundMs = 60000;
 constexpr DWORD kForegroundBoundMs = 10000;
 constexpr DWORD kEndBoundMs = 30000;
@@ -28,21 +29,21 @@ struct NamedControl {
 };
 
 const NamedControl kMainControls[] = {
-    {kHostNameId, "hostname"}, {kAddressId, "address"}, {1014, "list"},  {1011, "add"},
-    {1012, "remove"},          {1013, "import"},        {1010, "about"}, {IDOK, "exit"},
+    {IDC_HOSTNAME, "hostname"}, {IDC_ADDRESS, "address"}, {IDC_HOSTLIST, "list"}, {IDC_ADD, "add"},
+    {IDC_REMOVE, "remove"},     {IDC_IMPORT, "import"},   {IDC_ABOUT, "about"},   {IDOK, "exit"},
 };
 
 int ButtonId(Button button)
 {
     switch (button) {
     case Button::Add:
-        return 1011;
+        return IDC_ADD;
     case Button::Remove:
-        return 1012;
+        return IDC_REMOVE;
     case Button::Import:
-        return 1013;
+        return IDC_IMPORT;
     case Button::About:
-        return 1010;
+        return IDC_ABOUT;
     case Button::Exit:
         return IDOK;
     case Button::Ok:

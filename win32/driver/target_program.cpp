@@ -1,5 +1,7 @@
 #include "target_program.h"
 
+#include "res/resource.h"
+
 #include <commctrl.h>
 
 #include <cwchar>
@@ -16,7 +18,7 @@ namespace
 constexpr DWORD kStartBoundMs = 60000;
 constexpr DWORD kDefaultIdleBoundMs = 300000;
 constexpr DWORD kEndBoundMs = 30000;
-constexpr int kHostListId = 1014;
+constexpr int kHostListId = IDC_HOSTLIST;
 
 struct WindowSearch {
     DWORD processId;
