@@ -1,6 +1,7 @@
 #include "message_box_reader.h"
 
 #include "screen_pixels.h"
+#include "res/resource.h"
 #include "target_program.h"
 
 #include <vector>
@@ -11,10 +12,9 @@ namespace wce::driver::win32
 namespace
 {
 
-// The text control of a message box has this id on every Win32 system;
-// the icon control's id differs between implementations (20 on Windows,
+// The icon control's id differs between implementations (20 on Windows,
 // 1088 under Wine), so it is found by its SS_ICON style.
-constexpr int kMessageTextId = 0xFFFF;
+constexpr int kHostListId = IDC_HOSTLIST;
 constexpr int kPaintAttempts = 50;
 
 struct StockIcon {
@@ -92,19 +92,27 @@ HWND FindOkButton(HWND window)
     return nullptr;
 }
 
+// A message box: a dialog with an IDOK button that is not the main dialog
+// (the About box's OK button is IDCANCEL).  Its text is its static control
+// that shows text, on every Win32 system the one with id 0xFFFF.
 std::optional<MessageBoxReading> ReadMessageBox(HWND box)
 {
-    HWND textControl = GetDlgItem(box, kMessageTextId);
-    if (!box || !IsClass(box, L"#32770") || !textControl || !IsClass(textControl, L"Static"))
+    if (!box || !IsClass(box, L"#32770") || GetDlgItem(box, kHostListId) || !GetDlgItem(box, IDOK))
         return std::nullopt;
     MessageBoxReading reading;
     reading.caption = WindowText(box);
     if (HWND owner = GetWindow(box, GW_OWNER))
         reading.owner = WindowText(owner);
-    reading.text = WindowText(textControl);
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (IsClass(child, L"Static") &&
+            (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) {
+            reading.text = WindowText(child);
+            break;
+        }
+    }
     HWND iconControl = FindIconControl(box);
     reading.icon = iconControl ? RecogniseIcon(iconControl) : "none";
-    reading.okButton = FindOkButton(box);
+    reading.okButton = GetDlgItem(box, IDOK);
     return reading;
 }
 
