@@ -34,13 +34,6 @@ ListView *Instance(HWND hwnd)
     return reinterpret_cast<ListView *>(GetWindowLongPtrW(hwnd, 0));
 }
 
-std::wstring_view TextOf(const wchar_t *text)
-{
-    if (text == nullptr || text == LPSTR_TEXTCALLBACKW)
-        return {};
-    return std::wstring_view(text, std::wcslen(text));
-}
-
 // Copies at most capacity - 1 characters and a terminator; the count copied.
 int CopyText(std::wstring_view text, wchar_t *buffer, int capacity)
 {

@@ -19,7 +19,9 @@
 
 #include <commctrl.h>
 
+#include <cwchar>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wce::listview
@@ -33,6 +35,14 @@ struct Column {
 };
 
 enum class Outcome { Done, Refused };
+
+// A text the program passed in; callback texts are not kept (empty).
+inline std::wstring_view TextOf(const wchar_t *text)
+{
+    if (text == nullptr || text == LPSTR_TEXTCALLBACKW)
+        return {};
+    return std::wstring_view(text, std::wcslen(text));
+}
 
 struct ListView {
     HWND self = nullptr;

@@ -30,13 +30,6 @@ namespace
 
 constexpr UINT kSelectFocus = LVIS_SELECTED | LVIS_FOCUSED;
 
-std::wstring_view TextOf(const wchar_t *text)
-{
-    if (text == nullptr || text == LPSTR_TEXTCALLBACKW)
-        return {};
-    return std::wstring_view(text, std::wcslen(text));
-}
-
 UINT MergedState(UINT old, const ItemChange &change)
 {
     if (!(change.mask & LVIF_STATE))
