@@ -9,21 +9,32 @@ namespace wce::registry
 namespace
 {
 
+// Numbers as LEB128: seven bits a byte, low bits first, the high bit set
+// on every byte but the last.  A host entry's "ipaddr" then packs into 13
+// bytes, which a string holds without an allocation of its own.
 void PutNumber(std::string &out, uint32_t n)
 {
-    for (int shift = 0; shift < 32; shift += 8)
-        out += static_cast<char>((n >> shift) & 0xFF);
+    while (n >= 0x80) {
+        out += static_cast<char>(0x80 | (n & 0x7F));
+        n >>= 7;
+    }
+    out += static_cast<char>(n);
 }
 
 bool TakeNumber(std::string_view packed, size_t &offset, uint32_t &n)
 {
-    if (packed.size() - offset < 4)
-        return false;
     n = 0;
-    for (int i = 0; i < 4; ++i)
-        n |= static_cast<uint32_t>(static_cast<unsigned char>(packed[offset + i])) << (8 * i);
-    offset += 4;
-    return true;
+    for (int shift = 0; shift < 35; shift += 7) {
+        if (offset >= packed.size())
+            return false;
+        unsigned char byte = static_cast<unsigned char>(packed[offset++]);
+        if (shift == 28 && byte > 0x0F)
+            return false; // more than 32 bits
+        n |= static_cast<uint32_t>(byte & 0x7F) << shift;
+        if (!(byte & 0x80))
+            return true;
+    }
+    return false;
 }
 
 bool TakeBytes(std::string_view packed, size_t &offset, uint32_t length, std::string_view &out)

@@ -1,8 +1,8 @@
 /*
  * value_list.h - the values of one key, kept packed as the database stores
  * them: for each value its name length, name (UTF-8), type, data length and
- * data, the numbers as 32-bit little-endian, in the order the values were
- * first set.  A key's few values are found by walking the packing; in
+ * data, the numbers as LEB128 varints, in the order the values were first
+ * set.  A key's few values are found by walking the packing; in
  * return a host entry's values cost one small allocation and commits and
  * loads copy them as they are.
  */
