@@ -8,8 +8,9 @@
 #           with every one of them, exit;
 #   empty:  start and exit on an empty device, for comparison.
 #
-# Prints the median wall time and peak memory (maximum resident set) of
-# each, over RUNS runs.
+# Prints the median wall time, processor time (user and system) and peak
+# memory (maximum resident set) of each, over RUNS runs.  On a busy machine
+# the processor time is the steadier figure.
 #
 #   bench/import_bench.sh [PROGRAM] [RUNS] [LINES]
 set -euo pipefail
@@ -83,25 +84,26 @@ written=$((domains + 5))
 } > "$work/import.scn"
 printf 'start\npress exit\nwait\n' > "$work/startexit.scn"
 
-# One run: prints "SECONDS KILOBYTES"; the transcript must show no error.
+# One run: prints "WALL CPU KILOBYTES" (seconds, seconds, KB); the transcript must show no error.
 run() {
     local device=$1 scenario=$2
     FERROWYN_DEVICE="$device" FERROWYN_SCENARIO="$scenario" \
-        /usr/bin/time -f "%e %M" -o "$work/time" "$program" </dev/null >"$work/transcript" 2>/dev/null ||
+        /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$program" </dev/null >"$work/transcript" 2>/dev/null ||
         { echo "$0: the run of $(basename "$scenario") failed:" >&2; tail -5 "$work/transcript" >&2; exit 1; }
     if grep -q '^  error: ' "$work/transcript"; then
         echo "$0: $(basename "$scenario"):" >&2; grep '^  error: ' "$work/transcript" >&2; exit 1
     fi
-    cat "$work/time"
+    awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$work/time"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 report() {
     local name=$1 file=$2
-    printf '%-7s wall %6.2f s   peak %7.1f MB   (median of %d runs)\n' "$name" \
+    printf '%-7s wall %6.2f s   cpu %6.2f s   peak %7.1f MB   (median of %d runs)\n' "$name" \
         "$(cut -d' ' -f1 "$file" | median)" \
-        "$(cut -d' ' -f2 "$file" | median | awk '{ print $1 / 1024 }')" "$runs"
+        "$(cut -d' ' -f2 "$file" | median)" \
+        "$(cut -d' ' -f3 "$file" | median | awk '{ print $1 / 1024 }')" "$runs"
 }
 
 : > "$work/import.times"; : > "$work/fill.times"; : > "$work/empty.times"
