@@ -88,8 +88,9 @@ printf 'start\npress exit\nwait\n' > "$work/startexit.scn"
 run() {
     local device=$1 scenario=$2
     FERROWYN_DEVICE="$device" FERROWYN_SCENARIO="$scenario" \
-        /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$program" </dev/null >"$work/transcript" 2>/dev/null ||
-        { echo "$0: the run of $(basename "$scenario") failed:" >&2; tail -5 "$work/transcript" >&2; exit 1; }
+        /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$program" </dev/null >"$work/transcript" 2>"$work/stderr" ||
+        { echo "$0: the run of $(basename "$scenario") failed:" >&2; tail -3 "$work/transcript" >&2
+          cat "$work/stderr" >&2; exit 1; }
     if grep -q '^  error: ' "$work/transcript"; then
         echo "$0: $(basename "$scenario"):" >&2; grep '^  error: ' "$work/transcript" >&2; exit 1
     fi
