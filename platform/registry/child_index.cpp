@@ -90,7 +90,11 @@ Key *ChildIndex::Find(std::string_view name) const
 {
     if (!blocks_)
         return nullptr;
-    return blocks_->names.Find(name, HashName(name));
+    uint32_t hash = HashName(name);
+    Key *recent = blocks_->recent;
+    if (recent && recent->nameHash == hash && CompareNames(recent->name, name) == 0)
+        return recent;
+    return blocks_->names.Find(name, hash);
 }
 
 Key *ChildIndex::At(size_t index)
@@ -110,7 +114,8 @@ Key *ChildIndex::At(size_t index)
             rest -= tree[position];
         }
     }
-    return blocks_->blocks[position][rest].key;
+    blocks_->recent = blocks_->blocks[position][rest].key;
+    return blocks_->recent;
 }
 
 void ChildIndex::AddToBlockSize(size_t block, int delta)
@@ -219,6 +224,8 @@ void ChildIndex::Remove(Key *key)
         return;
     Settle();
     blocks_->names.Remove(key);
+    if (blocks_->recent == key)
+        blocks_->recent = nullptr;
     uint64_t prefix = PrefixOf(key->name);
     std::vector<Block> &blocks = blocks_->blocks;
     size_t index = BlockFor(prefix, key->name);

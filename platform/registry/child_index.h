@@ -75,6 +75,9 @@ class ChildIndex
         size_t count = 0;              // in the blocks
         Block tail;                    // not yet ordered
         NameTable names;
+        // The child At() gave last: a walk by index opens each subkey by
+        // name right after enumerating it, and then finds it here.
+        Key *recent = nullptr;
     };
 
     static Entry MakeEntry(Key *key);
