@@ -24,7 +24,7 @@ namespace
 {
 
 struct Figures {
-    double write, commit, reopen, enumerate, total; // seconds
+    double write, commit, close, reopen, enumerate, total; // seconds
     double reference; // std::map insert and find of the same names, for the machine's speed
     long peakKiB;
     long baselineKiB;
@@ -92,8 +92,12 @@ Figures Run(long hosts)
         std::abort();
     f.commit = Seconds(phase);
 
+    // Closing checkpoints the journal into the database and frees the hive.
     phase = std::chrono::steady_clock::now();
     wce::registry::CloseHive();
+    f.close = Seconds(phase);
+
+    phase = std::chrono::steady_clock::now();
     HKEY set = nullptr;
     if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"Comm\\Tcpip\\Hosts", 0, 0, &set) != ERROR_SUCCESS)
         std::abort();
@@ -164,9 +168,10 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "run %d failed (listed %ld of %ld)\n", run, f.listed, hosts);
             return 1;
         }
-        std::printf("run %d: write %.3f s, commit %.3f s, reopen %.3f s, enumerate %.3f s, "
-                    "total %.3f s, peak %ld KiB, database %ld bytes\n",
-                    run, f.write, f.commit, f.reopen, f.enumerate, f.total, f.peakKiB, dbBytes);
+        std::printf("run %d: write %.3f s, commit %.3f s, close %.3f s, reopen %.3f s, "
+                    "enumerate %.3f s, total %.3f s, peak %ld KiB, database %ld bytes\n",
+                    run, f.write, f.commit, f.close, f.reopen, f.enumerate, f.total, f.peakKiB,
+                    dbBytes);
         all.push_back(f);
     }
     auto median = [&](auto field) {
@@ -181,6 +186,7 @@ int main(int argc, char **argv)
     std::printf("\n%ld hosts, median of %d runs:\n", hosts, runs);
     std::printf("  write      %7.0f ns/host\n", median([](auto &f) { return f.write; }) * perHost);
     std::printf("  commit     %7.0f ns/host\n", median([](auto &f) { return f.commit; }) * perHost);
+    std::printf("  close      %7.0f ns/host\n", median([](auto &f) { return f.close; }) * perHost);
     std::printf("  reopen     %7.0f ns/host\n", median([](auto &f) { return f.reopen; }) * perHost);
     std::printf("  enumerate  %7.0f ns/host\n",
                 median([](auto &f) { return f.enumerate; }) * perHost);
