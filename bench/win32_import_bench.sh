@@ -30,7 +30,7 @@ if [ -z "${FERROWYN_WIN32_UNDER_X:-}" ]; then
     -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$win32_build" -j"$(nproc)" >/dev/null
   exec env FERROWYN_WIN32_UNDER_X=1 FERROWYN_WIN32_BUILD="$win32_build" \
-    xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+    xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
 fi
 
 linux_program=$repo/build/release/ui/ferrowyn
