@@ -1,0 +1,300 @@
+#!/usr/bin/env python3
+"""The program in a real terminal, used as a person would use it.
+
+tmux runs the program on a fresh emulated device; the test types keys and
+clicks the mouse (xterm mouse reports), reads the screen back with
+capture-pane, and in the end reads the registry with host_table.  Every
+wait polls the screen a bounded number of times.
+
+Usage: terminal_session.py FERROWYN HOST_TABLE
+"""
+
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+PROGRAM, HOST_TABLE = sys.argv[1], sys.argv[2]
+POLLS = 200  # screen reads per wait, POLL_SECONDS apart
+POLL_SECONDS = 0.05
+# Our own tmux server, whether or not the test itself runs inside one.
+TMUX_ENV = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
+TMUX_ENV.setdefault("TERM", "xterm")
+
+
+class Failure(Exception):
+    pass
+
+
+class Terminal:
+    """One tmux server of our own, running the program in a 100x30 window."""
+
+    def __init__(self, work):
+        self.work = work
+        self.socket = f"ferrowyn-terminal-test-{os.getpid()}"
+        conf = work / "tmux.conf"
+        conf.write_text("set -g default-terminal tmux-256color\n"
+                        "set -g remain-on-exit on\n"
+                        "set -g bell-action any\n")
+        self.conf = conf
+
+    def tmux(self, *args):
+        result = subprocess.run(["tmux", "-u", "-L", self.socket, "-f", str(self.conf), *args],
+                                capture_output=True, check=False, env=TMUX_ENV)
+        if result.returncode != 0:
+            raise Failure(f"tmux {' '.join(args)}: {result.stderr.decode(errors='replace')}")
+        return result.stdout.decode("utf-8", errors="replace")
+
+    def start(self, device, name="main"):
+        # The shell around the program records the terminal's modes before and
+        # after it, and its exit status, then keeps the pane open.
+        w = self.work
+        script = (f"stty -g > {w}/{name}.stty-before; "
+                  f"FERROWYN_DEVICE={device} LC_ALL=C.UTF-8 {PROGRAM}; "
+                  f"echo $? > {w}/{name}.status; stty -g > {w}/{name}.stty-after; "
+                  f"echo PROGRAM ENDED; exec cat")
+        if name == "main":
+            self.tmux("new-session", "-d", "-x", "100", "-y", "30", "-s", "test", "sh", "-c",
+                      script)
+        else:
+            self.tmux("new-window", "-d", "-t", "test", "-n", name, "sh", "-c", script)
+
+    def screen(self, target="test:0"):
+        return self.tmux("capture-pane", "-p", "-t", target)
+
+    def flag(self, name, target="test:0"):
+        return self.tmux("display-message", "-p", "-t", target, "#{" + name + "}").strip()
+
+    def keys(self, *keys):
+        self.tmux("send-keys", "-t", "test:0", *keys)
+
+    def text(self, text):
+        self.tmux("send-keys", "-t", "test:0", "-l", text)
+
+    def click(self, column, row):
+        # An xterm mouse report: press and release of the first button.
+        for button in (0, 3):
+            data = [0x1B, ord("["), ord("M"), 32 + button, 33 + column, 33 + row]
+            self.tmux("send-keys", "-t", "test:0", "-H", *[f"{b:02x}" for b in data])
+
+    def wait_for(self, what, found, target="test:0"):
+        screen = ""
+        for _ in range(POLLS):
+            screen = self.screen(target)
+            if found(screen):
+                return screen
+            time.sleep(POLL_SECONDS)
+        raise Failure(f"never saw {what}; the screen of {target} was:\n{screen}")
+
+    def wait_text(self, text, target="test:0"):
+        return self.wait_for(repr(text), lambda s: text in s, target)
+
+    def wait_gone(self, text):
+        return self.wait_for(f"{text!r} go away", lambda s: text not in s)
+
+    def find(self, text, occurrence=0):
+        """(column, row) of the first cell of text on the screen."""
+        rows = self.screen().split("\n")
+        seen = 0
+        for y, row in enumerate(rows):
+            x = row.find(text)
+            while x >= 0:
+                if seen == occurrence:
+                    return x, y
+                seen += 1
+                x = row.find(text, x + 1)
+        raise Failure(f"{text!r} is not on the screen:\n" + "\n".join(rows))
+
+    def row_of(self, text):
+        """The screen row holding text."""
+        x, y = self.find(text)
+        return self.screen().split("\n")[y]
+
+    def stop(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True, env=TMUX_ENV)
+
+
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def host_table(device):
+    result = subprocess.run([HOST_TABLE], env={**os.environ, "FERROWYN_DEVICE": str(device)},
+                            capture_output=True, text=True, check=True)
+    return result.stdout.splitlines()
+
+
+def expect_restored(term, work, name):
+    status = (work / f"{name}.status").read_text().strip()
+    before = (work / f"{name}.stty-before").read_text()
+    after = (work / f"{name}.stty-after").read_text()
+    expect(before == after, f"terminal modes changed: {before!r} -> {after!r}")
+    expect(term.flag("alternate_on") == "0", "still on the alternate screen")
+    expect(term.flag("cursor_flag") == "1", "the cursor stayed hidden")
+    expect(term.flag("keypad_flag") == "0", "keypad mode stayed on")
+    expect(term.flag("mouse_any_flag") == "0" and term.flag("mouse_standard_flag") == "0",
+           "mouse reporting stayed on")
+    return status
+
+
+def wait_ended(term, work, name):
+    term.wait_text("PROGRAM ENDED")
+    for _ in range(POLLS):
+        if (work / f"{name}.stty-after").exists():
+            return
+        time.sleep(POLL_SECONDS)
+    raise Failure("the program's shell never finished")
+
+
+def session(work):
+    """Add, tick and untick, a bad address, import, About, remove, Esc."""
+    device = work / "device"
+    (device / "files").mkdir(parents=True)
+    (device / "files" / "HOSTS").write_text(
+        "# hosts of the test\n"
+        "10.0.0.7 beta\n"
+        "10.0.0.8 gamma   # a trailing comment\n"
+        "10.0.0.9 averyveryverylonghostname.example\n")
+    term = Terminal(work)
+    try:
+        term.start(device)
+        screen = term.wait_text("[ Add ]")
+        for text in ("Ferrowyn", "Host Name:", "IP Address", "[Remove]", "[Import]",
+                     "About...", "[ Exit ]", "Host Name      Address"):
+            expect(text in screen, f"{text!r} missing from the dialog:\n{screen}")
+        # The caret of the Host Name field is the terminal's cursor.
+        field_x, field_y = term.find("Host Name: [")
+        expect(term.flag("cursor_flag") == "1", "no cursor in the Host Name field")
+        expect(int(term.flag("cursor_y")) == field_y and
+               int(term.flag("cursor_x")) == field_x + len("Host Name: ["),
+               "the cursor is not at the start of the Host Name field")
+
+        # Add a host by typing; Enter presses the default button Add.
+        term.text("alpha")
+        term.keys("Tab")
+        term.text("10.0.0.1")
+        term.keys("Enter")
+        term.wait_for("the ticked row of alpha",
+                      lambda s: "[x] alpha" in s and "10.0.0.1 " in s)
+
+        # Untick with Space on the list's row, tick again with a click on the box.
+        term.keys("Tab", "Home", "Space")
+        term.wait_text("[ ] alpha")
+        box_x, box_y = term.find("[ ] alpha")
+        term.click(box_x + 1, box_y)
+        term.wait_text("[x] alpha")
+
+        # A bad address: Alt+I reaches the field by its label, Alt+A adds.
+        term.keys("M-i")
+        term.text("300.1.1.1")
+        term.keys("M-a")
+        term.wait_text("Please enter a proper IP address!")
+        term.keys("Enter")
+        term.wait_gone("Please enter a proper IP address!")
+
+        # Import the hosts file; the message box is answered with a click.
+        term.keys("M-m")
+        term.wait_text("Successfully imported 3 hosts!")
+        ok_x, ok_y = term.find("[ OK ]")
+        term.click(ok_x + 2, ok_y)
+        screen = term.wait_for("the imported rows",
+                               lambda s: "Successfully" not in s and "gamma" in s)
+        expect("[x] beta" in screen and "10.0.0.7" in screen, f"beta missing:\n{screen}")
+        long_row = term.row_of("[x] averyve")
+        expect("averyveryverylonghostname" not in long_row and "..." in long_row,
+               f"a long host name is not cut with an ellipsis: {long_row!r}")
+
+        # The About box, closed with Esc, then opened by a click, closed with Enter.
+        term.keys("M-b")
+        screen = term.wait_text("Version 1.5")
+        expect("About" in screen and "All rights reserved." in screen,
+               f"the About box is incomplete:\n{screen}")
+        term.keys("Escape")
+        term.wait_gone("Version 1.5")
+        about_x, about_y = term.find("About...")
+        term.click(about_x + 2, about_y)
+        term.wait_text("Version 1.5")
+        term.keys("Enter")
+        term.wait_gone("Version 1.5")
+
+        # Remove beta: a click on its row fills the fields, Alt+R removes it.
+        beta_x, beta_y = term.find("[x] beta")
+        term.click(beta_x + 5, beta_y)
+        term.wait_for("beta in the Host Name field", lambda s: "[beta" in s)
+        term.keys("M-r")
+        term.wait_gone("beta")
+
+        # A second copy, started in another terminal, hands over and ends.
+        term.start(device, "second")
+        term.wait_text("PROGRAM ENDED", "test:second")
+        expect((work / "second.status").read_text().strip() == "0",
+               "the second copy did not exit 0")
+        expect(term.flag("alternate_on", "test:second") == "0",
+               "the second copy took over its terminal")
+        term.wait_for("the bell of the running copy",
+                      lambda s: term.flag("window_bell_flag", "test:0") == "1")
+        expect("[ Add ]" in term.screen(), "the running copy is not shown any more")
+
+        # Too small a terminal says so; back at its size the dialog returns.
+        term.tmux("resize-window", "-t", "test:0", "-x", "50", "-y", "12")
+        term.wait_text("Terminal too small: need 67x15")
+        term.keys("Escape")  # nobody can see what it would do: ignored
+        term.tmux("resize-window", "-t", "test:0", "-x", "100", "-y", "30")
+        # tmux shows what it kept of the old screen until the program redraws.
+        term.wait_for("the dialog drawn again",
+                      lambda s: "[ Add ]" in s and "Terminal too small" not in s)
+
+        # Esc ends the program and gives the terminal back.
+        term.keys("Escape")
+        wait_ended(term, work, "main")
+        status = expect_restored(term, work, "main")
+        expect(status == "0", f"the program ended with {status}")
+    finally:
+        term.stop()
+
+    table = host_table(device)
+    expected = ["Hosts alpha 10.0.0.1", "Hosts gamma 10.0.0.8",
+                "Hosts averyveryverylonghostname.example 10.0.0.9"]
+    expect(sorted(table) == sorted(expected), f"the registry holds {table}")
+
+
+def signalled(work):
+    """Killed by a signal, the program still gives the terminal back."""
+    device = work / "device"
+    device.mkdir()
+    term = Terminal(work)
+    try:
+        term.start(device)
+        term.wait_text("[ Add ]")
+        shell = int(term.flag("pane_pid"))
+        children = pathlib.Path(f"/proc/{shell}/task/{shell}/children").read_text().split()
+        expect(len(children) == 1, f"the shell runs {children}")
+        os.kill(int(children[0]), 15)
+        wait_ended(term, work, "main")
+        status = expect_restored(term, work, "main")
+        expect(status == "143", f"SIGTERM ended the program with {status}")
+    finally:
+        term.stop()
+
+
+def main():
+    failures = 0
+    for test in (session, signalled):
+        work = pathlib.Path(tempfile.mkdtemp(prefix="ferrowyn-terminal-"))
+        try:
+            test(work)
+            print(f"ok {test.__name__}")
+        except Failure as failure:
+            failures += 1
+            print(f"FAILED {test.__name__}: {failure}")
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
