@@ -27,6 +27,14 @@ int Distance(COLORREF a, COLORREF b)
 
 } // namespace
 
+bool IsLightOnDark(COLORREF foreground, COLORREF background)
+{
+    auto luminance = [](COLORREF c) {
+        return 299 * GetRValue(c) + 587 * GetGValue(c) + 114 * GetBValue(c);
+    };
+    return luminance(foreground) > luminance(background);
+}
+
 void ColorPairs::Start()
 {
     m_colors = has_colors() ? (COLORS >= 16 ? 16 : 8) : 0;

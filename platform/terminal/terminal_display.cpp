@@ -131,9 +131,11 @@ void TerminalDisplay::DrawTooSmall(int needWidth, int needHeight)
 void TerminalDisplay::DrawCell(int row, int column, const Cell &cell)
 {
     wchar_t text[2] = {cell.ch ? cell.ch : L' ', 0};
+    attr_t attributes = AttributesOf(cell);
+    if (!m_colors.HasColors() && IsLightOnDark(cell.foreground, cell.background))
+        attributes ^= A_REVERSE;
     cchar_t cc;
-    setcchar(&cc, text, AttributesOf(cell), m_colors.PairFor(cell.foreground, cell.background),
-             nullptr);
+    setcchar(&cc, text, attributes, m_colors.PairFor(cell.foreground, cell.background), nullptr);
     mvadd_wch(row, column, &cc);
 }
 
