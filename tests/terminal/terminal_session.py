@@ -34,7 +34,7 @@ class Terminal:
 
     def __init__(self, work):
         self.work = work
-        self.socket = f"ferrowyn-terminal-test-{os.getpid()}"
+        self.socket = f"ferrowyn-terminal-test-{os.getpid()}-{work.name}"
         conf = work / "tmux.conf"
         conf.write_text("set -g default-terminal tmux-256color\n"
                         "set -g remain-on-exit on\n"
@@ -48,11 +48,13 @@ class Terminal:
             raise Failure(f"tmux {' '.join(args)}: {result.stderr.decode(errors='replace')}")
         return result.stdout.decode("utf-8", errors="replace")
 
-    def start(self, device, name="main"):
+    def start(self, device, name="main", after_line=False):
         # The shell around the program records the terminal's modes before and
-        # after it, and its exit status, then keeps the pane open.
+        # after it, and its exit status, then keeps the pane open.  With
+        # after_line it first waits for a line typed into its terminal.
         w = self.work
-        script = (f"stty -g > {w}/{name}.stty-before; "
+        script = (("read go; " if after_line else "") +
+                  f"stty -g > {w}/{name}.stty-before; "
                   f"FERROWYN_DEVICE={device} LC_ALL=C.UTF-8 {PROGRAM}; "
                   f"echo $? > {w}/{name}.status; stty -g > {w}/{name}.stty-after; "
                   f"echo PROGRAM ENDED; exec cat")
@@ -228,13 +230,19 @@ def session(work):
         term.keys("M-r")
         term.wait_gone("beta")
 
-        # A second copy, started in another terminal, hands over and ends.
-        term.start(device, "second")
+        # A second copy, started in another terminal, hands over and ends
+        # without ever writing a control sequence to its terminal.
+        term.start(device, "second", after_line=True)
+        output = work / "second.output"
+        term.tmux("pipe-pane", "-o", "-t", "test:second", f"cat > {output}")
+        term.tmux("send-keys", "-t", "test:second", "go", "Enter")
         term.wait_text("PROGRAM ENDED", "test:second")
         expect((work / "second.status").read_text().strip() == "0",
                "the second copy did not exit 0")
-        expect(term.flag("alternate_on", "test:second") == "0",
-               "the second copy took over its terminal")
+        term.tmux("pipe-pane", "-t", "test:second")
+        written = output.read_bytes()
+        expect(b"PROGRAM ENDED" in written and b"\x1b" not in written,
+               f"the second copy wrote to its terminal: {written!r}")
         term.wait_for("the bell of the running copy",
                       lambda s: term.flag("window_bell_flag", "test:0") == "1")
         expect("[ Add ]" in term.screen(), "the running copy is not shown any more")
