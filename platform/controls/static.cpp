@@ -85,8 +85,9 @@ void Paint(HWND hwnd, StaticState &state)
     RECT client;
     GetClientRect(hwnd, &client);
     HGDIOBJ oldFont = SelectObject(dc, state.font ? state.font : GetStockObject(SYSTEM_FONT));
+    // The text's background is the DC's own unless the parent's answer (or
+    // the default one of the dialog manager) sets it.
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    SetBkColor(dc, GetSysColor(COLOR_3DFACE));
     HBRUSH brush = ControlBrush(hwnd, dc, WM_CTLCOLORSTATIC, COLOR_3DFACE);
     FillRect(dc, &client, brush);
     if (TypeOf(hwnd) == SS_ICON) {

@@ -634,6 +634,11 @@ TEST_F(DialogTest, StaticAsksForColoursWhenItPaints)
     EXPECT_EQ(cell.ch, L'N');
     EXPECT_EQ(cell.foreground, RGB(200, 0, 0));
     EXPECT_TRUE(cell.attributes & wce::CellUnderline) << "the mnemonic is underlined";
+    EXPECT_EQ(cell.background, RGB(255, 255, 255))
+        << "the answer set no background colour: the text has the DC's own";
+    POINT codeLabel = ClientCell(Item(kCodeLabel), 0, 0);
+    EXPECT_EQ(wce::TheScreen().At(codeLabel.x, codeLabel.y).background, GetSysColor(COLOR_3DFACE))
+        << "an unanswered label gets the dialog manager's colours";
     POINT last = ClientCell(Item(kNameLabel), 8, 0);
     EXPECT_EQ(wce::TheScreen().At(last.x, last.y).background, GetSysColor(COLOR_WINDOW));
     DestroyWindow(dialog);
