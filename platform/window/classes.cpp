@@ -3,6 +3,8 @@
 // so dialog templates can name them by ordinal.
 #include "window/classes.h"
 
+#include "dialog/system_classes.h"
+
 #include <algorithm>
 #include <cwctype>
 
@@ -37,6 +39,19 @@ bool SameName(std::wstring_view a, std::wstring_view b)
                       [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
 }
 
+// The classes RegisterSystemClasses provides.
+bool IsBuiltIn(LPCWSTR nameOrAtom)
+{
+    static constexpr PredefinedAtom builtIn[] = {
+        {L"#32770", 0x8002}, {L"Static", 0x0082}, {L"Edit", 0x0081}, {L"Button", 0x0080}};
+    for (const auto &cls : builtIn) {
+        if (IS_INTRESOURCE(nameOrAtom) ? reinterpret_cast<uintptr_t>(nameOrAtom) == cls.atom
+                                       : SameName(nameOrAtom, cls.name))
+            return true;
+    }
+    return false;
+}
+
 ATOM AtomFor(std::wstring_view name)
 {
     for (const auto &predefined : PredefinedAtoms)
@@ -60,6 +75,20 @@ WindowClass *FindClass(LPCWSTR nameOrAtom)
         }
     }
     return nullptr;
+}
+
+WindowClass *FindClassOrBuiltIn(LPCWSTR nameOrAtom)
+{
+    if (WindowClass *cls = FindClass(nameOrAtom))
+        return cls;
+    // RegisterSystemClasses asks GetClassInfoW what is missing.
+    static bool registering = false;
+    if (!nameOrAtom || registering || !IsBuiltIn(nameOrAtom))
+        return nullptr;
+    registering = true;
+    RegisterSystemClasses();
+    registering = false;
+    return FindClass(nameOrAtom);
 }
 
 } // namespace wce::window
@@ -110,7 +139,7 @@ BOOL WINAPI UnregisterClassW(LPCWSTR lpClassName, HINSTANCE)
 
 BOOL WINAPI GetClassInfoW(HINSTANCE, LPCWSTR lpClassName, LPWNDCLASSW lpWndClass)
 {
-    WindowClass *cls = FindClass(lpClassName);
+    WindowClass *cls = FindClassOrBuiltIn(lpClassName);
     if (!cls || !lpWndClass) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return FALSE;

@@ -394,4 +394,37 @@ TEST_F(ControlTest, StaticIconIsSetAndAnswered)
     Pump(dialog);
 }
 
+// A program may make a control before it ever shows a dialog; the classes
+// the system provides are there for it all the same.
+TEST(BuiltInClasses, FoundBeforeAnyDialogWasMade)
+{
+    // The state of a fresh process, whichever tests ran here before.
+    const wchar_t *const builtIn[] = {L"#32770", L"static", L"edit", L"button"};
+    for (const wchar_t *name : builtIn) {
+        UnregisterClassW(name, nullptr);
+    }
+
+    HWND edit = CreateWindowExW(0, L"edit", L"first", WS_POPUP | WS_VISIBLE, 0, 0, 20, 1, nullptr,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    wchar_t name[16];
+    GetClassNameW(edit, name, 16);
+    EXPECT_STREQ(name, L"edit");
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L"typed"));
+    EXPECT_EQ(TextOf(edit), L"typed");
+    DestroyWindow(edit);
+
+    for (const wchar_t *other : builtIn) {
+        WNDCLASSW info{};
+        EXPECT_TRUE(GetClassInfoW(nullptr, other, &info)) << other;
+        EXPECT_NE(info.lpfnWndProc, nullptr) << other;
+    }
+    WNDCLASSW byAtom{};
+    EXPECT_TRUE(GetClassInfoW(nullptr, MAKEINTRESOURCEW(0x0082), &byAtom)); // "static"
+    SetLastError(0);
+    EXPECT_FALSE(GetClassInfoW(nullptr, L"NoSuchClass", &byAtom));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS));
+}
+
 } // namespace
