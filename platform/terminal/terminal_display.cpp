@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -76,13 +77,21 @@ TerminalDisplay::~TerminalDisplay()
     RestoreTerminal();
 }
 
-void TerminalDisplay::StartCurses()
+bool TerminalDisplay::StartCurses()
 {
-    if (m_started)
-        return;
-    m_started = true;
+    if (m_curses != Curses::NotStarted)
+        return m_curses == Curses::Running;
     set_escdelay(EscapeDelayMs);
-    initscr();
+    // Unlike initscr, newterm lets a terminal curses cannot drive end the
+    // program the layer's way (no input will ever come) instead of exit(1).
+    if (!newterm(nullptr, stdout, stdin)) {
+        const char *type = std::getenv("TERM");
+        std::fprintf(stderr, "%s: curses cannot drive a terminal of type \"%s\"\n",
+                     program_invocation_short_name, type ? type : "");
+        m_curses = Curses::Failed;
+        return false;
+    }
+    m_curses = Curses::Running;
     GuardTerminal();
     cbreak();
     noecho();
@@ -96,13 +105,14 @@ void TerminalDisplay::StartCurses()
         start_color();
         m_colors.Start();
     }
+    return true;
 }
 
 void TerminalDisplay::Present(const Screen &screen)
 {
     m_screen = &screen;
-    StartCurses();
-    Draw(Redraw::IfChanged);
+    if (StartCurses())
+        Draw(Redraw::IfChanged);
 }
 
 RECT TerminalDisplay::VisibleArea() const
@@ -235,7 +245,8 @@ void TerminalDisplay::ReadInput()
 
 bool TerminalDisplay::WaitForInput()
 {
-    StartCurses();
+    if (!StartCurses())
+        return false;
     for (;;) {
         if (!m_pending.empty()) {
             InputStep step = m_pending.front();
@@ -265,7 +276,7 @@ bool TerminalDisplay::WaitForInput()
 void TerminalDisplay::OnForeground(HWND)
 {
     // Another copy was started: show that this one is here.
-    if (!m_started)
+    if (m_curses != Curses::Running)
         return;
     clearok(curscr, TRUE);
     Draw(Redraw::Always);
@@ -275,7 +286,7 @@ void TerminalDisplay::OnForeground(HWND)
 
 void TerminalDisplay::Beep()
 {
-    if (m_started)
+    if (m_curses == Curses::Running)
         beep();
 }
 

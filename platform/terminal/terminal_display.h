@@ -59,7 +59,8 @@ class TerminalDisplay final : public Display
         }
     };
 
-    void StartCurses();
+    // Curses takes the terminal on first use; false when it cannot.
+    bool StartCurses();
     void Draw(Redraw when);
     void DrawTooSmall(int needWidth, int needHeight);
     void DrawCell(int row, int column, const Cell &cell);
@@ -70,7 +71,8 @@ class TerminalDisplay final : public Display
 
     SIZE m_screenSize;
     const Screen *m_screen = nullptr;
-    bool m_started = false;
+    enum class Curses { NotStarted, Running, Failed };
+    Curses m_curses = Curses::NotStarted;
     ColorPairs m_colors;
     // Where screen cell (0, 0) stands in the terminal, as last drawn.
     POINT m_origin{0, 0};

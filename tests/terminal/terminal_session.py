@@ -48,14 +48,15 @@ class Terminal:
             raise Failure(f"tmux {' '.join(args)}: {result.stderr.decode(errors='replace')}")
         return result.stdout.decode("utf-8", errors="replace")
 
-    def start(self, device, name="main", after_line=False):
+    def start(self, device, name="main", after_line=False, term_type=None):
         # The shell around the program records the terminal's modes before and
         # after it, and its exit status, then keeps the pane open.  With
         # after_line it first waits for a line typed into its terminal.
         w = self.work
-        script = (("read go; " if after_line else "") +
-                  f"stty -g > {w}/{name}.stty-before; "
-                  f"FERROWYN_DEVICE={device} LC_ALL=C.UTF-8 {PROGRAM}; "
+        wait = "read go; " if after_line else ""
+        term_env = f"TERM={term_type} " if term_type else ""
+        script = (f"{wait}stty -g > {w}/{name}.stty-before; "
+                  f"{term_env}FERROWYN_DEVICE={device} LC_ALL=C.UTF-8 {PROGRAM}; "
                   f"echo $? > {w}/{name}.status; stty -g > {w}/{name}.stty-after; "
                   f"echo PROGRAM ENDED; exec cat")
         if name == "main":
@@ -289,9 +290,26 @@ def signalled(work):
         term.stop()
 
 
+def unknown_terminal(work):
+    """A terminal curses cannot drive: said on stderr, exit code 3, modes kept."""
+    device = work / "device"
+    device.mkdir()
+    term = Terminal(work)
+    try:
+        term.start(device, term_type="no-such-terminal")
+        wait_ended(term, work, "main")
+        screen = term.screen()
+        expect('cannot drive a terminal of type "no-such-terminal"' in screen,
+               f"no word of the terminal type:\n{screen}")
+        status = expect_restored(term, work, "main")
+        expect(status == "3", f"the program ended with {status}")
+    finally:
+        term.stop()
+
+
 def main():
     failures = 0
-    for test in (session, signalled):
+    for test in (session, signalled, unknown_terminal):
         work = pathlib.Path(tempfile.mkdtemp(prefix="ferrowyn-terminal-"))
         try:
             test(work)
