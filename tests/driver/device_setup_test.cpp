@@ -30,12 +30,13 @@ class DeviceSetupTest : public ::testing::Test
         char pattern[] = "/tmp/ferrowyn-driver-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_device = pattern;
+        m_processDevice = std::getenv("FERROWYN_DEVICE") ? std::getenv("FERROWYN_DEVICE") : "";
         setenv("FERROWYN_DEVICE", m_device.c_str(), 1);
     }
     void TearDown() override
     {
         wce::registry::CloseHive();
-        unsetenv("FERROWYN_DEVICE");
+        setenv("FERROWYN_DEVICE", m_processDevice.c_str(), 1);
         std::filesystem::remove_all(m_device);
     }
 
@@ -78,6 +79,7 @@ class DeviceSetupTest : public ::testing::Test
     }
 
     std::filesystem::path m_device;
+    std::string m_processDevice; // the test process's own device
 };
 
 TEST_F(DeviceSetupTest, RegistryLinesWriteTheirValues)

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <string>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -20,14 +21,16 @@ class DeviceTest : public ::testing::Test
         char pattern[] = "/tmp/ferrowyn-device-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         base_ = pattern;
+        processDevice_ = std::getenv("FERROWYN_DEVICE") ? std::getenv("FERROWYN_DEVICE") : "";
         setenv("FERROWYN_DEVICE", (base_ / "dev").c_str(), 1);
     }
     void TearDown() override
     {
-        unsetenv("FERROWYN_DEVICE");
+        setenv("FERROWYN_DEVICE", processDevice_.c_str(), 1);
         fs::remove_all(base_);
     }
     fs::path base_;
+    std::string processDevice_; // the test process's own device
 };
 
 TEST_F(DeviceTest, DataDirectoryIsCreatedOnFirstUse)
