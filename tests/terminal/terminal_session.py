@@ -120,7 +120,14 @@ class Terminal:
         return self.screen().split("\n")[y]
 
     def stop(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True, env=TMUX_ENV)
+        # kill-server leaves the socket file behind; it is ours to remove.
+        path = subprocess.run(["tmux", "-L", self.socket, "display-message", "-p",
+                               "#{socket_path}"], capture_output=True, text=True,
+                              env=TMUX_ENV).stdout.strip()
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True,
+                       env=TMUX_ENV)
+        if path:
+            pathlib.Path(path).unlink(missing_ok=True)
 
 
 def expect(condition, message):
