@@ -9,7 +9,9 @@ WINAPI_BEGIN
 
 HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem)
 {
-    for (HWND child : wce::dialog::ChildWindows(hDlg)) {
+    // Walked in place: the program looks its fields up on every list
+    // notification, so this must not build a list of the children.
+    for (HWND child = GetWindow(hDlg, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (GetDlgCtrlID(child) == nIDDlgItem) {
             return child;
         }

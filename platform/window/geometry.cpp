@@ -32,6 +32,20 @@ RECT WindowRectOnScreen(const Window &w)
     return r;
 }
 
+// The client area at the window's own origin: the frame insets taken off
+// the window's rectangle, as ClientRectOnScreen does on the screen.
+RECT ClientSize(const Window &w)
+{
+    LONG width = w.rect.right - w.rect.left;
+    LONG height = w.rect.bottom - w.rect.top;
+    RECT in = FrameInsets(w.style, height);
+    LONG left = in.left;
+    LONG top = in.top;
+    LONG right = std::max(left, width - in.right);
+    LONG bottom = std::max(top, height - in.bottom);
+    return RECT{0, 0, right - left, bottom - top};
+}
+
 RECT ClientRectOnScreen(const Window &w)
 {
     RECT r = WindowRectOnScreen(w);
@@ -142,8 +156,9 @@ BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect)
     Window *w = Find(hWnd);
     if (!w || !lpRect)
         return FALSE;
-    RECT r = ClientRectOnScreen(*w);
-    *lpRect = RECT{0, 0, r.right - r.left, r.bottom - r.top};
+    // The client size does not depend on where the window is, so the
+    // ancestors need not be walked.
+    *lpRect = ClientSize(*w);
     return TRUE;
 }
 

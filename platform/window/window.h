@@ -79,6 +79,8 @@ bool IsChildWindow(const Window &w);
 // Geometry in screen cells.
 RECT WindowRectOnScreen(const Window &w);
 RECT ClientRectOnScreen(const Window &w);
+// The client area's size, as GetClientRect gives it (origin 0, 0).
+RECT ClientSize(const Window &w);
 // The thickness of the frame on each side, for a window of that style and height.
 constexpr LONG MinFullFrameHeight = 3;
 RECT FrameInsets(DWORD style, LONG height);
