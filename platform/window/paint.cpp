@@ -53,6 +53,26 @@ void InvalidateOnScreen(Window &w, const RECT &screenRect, bool erase)
             InvalidateOnScreen(*c, screenRect, erase);
 }
 
+enum class FrameToo { No, Yes };
+
+// A window without children whose pending update already holds all of
+// `clientRect` (with its erase and frame) would be left as it is by
+// invalidating it again: a control that changes many times before the
+// next paint (a list filled row by row, a field set on every
+// notification) need not have its geometry worked out each time.
+bool AlreadyPending(const Window &w, const RECT &clientRect, FrameToo frame, bool erase)
+{
+    if (!w.children.empty() || !w.needsPaint || (erase && !w.needsErase) ||
+        (frame == FrameToo::Yes && !w.needsFramePaint))
+        return false;
+    RECT client = ClientSize(w);
+    RECT area;
+    if (!IntersectRect(&area, &clientRect, &client))
+        return true;
+    return area.left >= w.update.left && area.top >= w.update.top && area.right <= w.update.right &&
+           area.bottom <= w.update.bottom;
+}
+
 bool FindPaintable(HWND hwnd, HWND *out)
 {
     Window *w = Find(hwnd);
@@ -177,9 +197,10 @@ BOOL WINAPI InvalidateRect(HWND hWnd, const RECT *lpRect, BOOL bErase)
     Window *w = Find(hWnd);
     if (!w)
         return FALSE;
-    RECT client{};
-    GetClientRect(hWnd, &client);
+    RECT client = ClientSize(*w);
     RECT area = lpRect ? *lpRect : client;
+    if (AlreadyPending(*w, area, lpRect ? FrameToo::No : FrameToo::Yes, bErase != FALSE))
+        return TRUE;
     if (!lpRect)
         w->needsFramePaint = true;
     RECT onScreen = ClientRectOnScreen(*w);
