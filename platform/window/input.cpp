@@ -52,12 +52,6 @@ void UpdateKeys(std::array<uint8_t, 256> &keys, BYTE vk, bool down)
         SetKey(keys, generic, down);
 }
 
-HWND KeyboardTarget()
-{
-    HWND focus = GetFocus();
-    return focus ? focus : GetActiveWindow();
-}
-
 bool IsDown(const std::array<uint8_t, 256> &keys, BYTE vk)
 {
     return (keys[vk] & KeyDown) != 0;
@@ -124,6 +118,12 @@ void PostMouse(UINT message)
 
 } // namespace
 
+HWND KeyboardTarget()
+{
+    HWND focus = GetFocus();
+    return focus ? focus : GetActiveWindow();
+}
+
 void ApplyKeyMessage(const MSG &msg)
 {
     switch (msg.message) {
@@ -147,9 +147,7 @@ namespace wce::input
 
 void TypeCharacter(wchar_t ch)
 {
-    HWND target = window::KeyboardTarget();
-    if (target)
-        window::PostInput(target, WM_CHAR, static_cast<WPARAM>(ch), 1);
+    window::PostKeyboardInput(WM_CHAR, static_cast<WPARAM>(ch), 1);
 }
 
 POINT CursorPosition()
@@ -226,8 +224,7 @@ void WINAPI keybd_event(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR)
         lParam |= 1 << 30;
     if (!down)
         lParam |= static_cast<LPARAM>(1u << 31);
-    HWND target = KeyboardTarget();
-    PostInput(target, message, bVk, lParam);
+    PostKeyboardInput(message, bVk, lParam);
 }
 
 void WINAPI mouse_event(DWORD dwFlags, DWORD dx, DWORD dy, DWORD dwData, ULONG_PTR)

@@ -2,6 +2,11 @@
 //
 // One thread owns every window, so SendMessage is a plain call of the
 // window procedure.  Posted messages and input share one FIFO queue.
+// Keyboard input enters it without a window, as on Windows: it goes to
+// whichever window has the focus (else the active window) when it is
+// looked at, so keys that arrive together follow the focus that the
+// earlier ones moved (Tab between fields).  Mouse input still takes its
+// window (capture, else the window under the cursor) when it arrives.
 // GetMessage and PeekMessage look, in this order, at: the queue, the quit
 // flag of PostQuitMessage, windows that need painting (WM_PAINT, parents
 // before children).  When GetMessage (or WaitMessage) then finds nothing,
@@ -27,8 +32,15 @@ namespace wce::window
 namespace
 {
 
+enum class Routing { ToItsWindow, ToKeyboardFocus };
+
+struct Entry {
+    MSG msg;
+    Routing routing;
+};
+
 struct Queue {
-    std::deque<MSG> messages;
+    std::deque<Entry> messages;
     bool quitPending = false;
     int quitCode = 0;
 };
@@ -82,9 +94,12 @@ bool TakeMessage(MSG *out, HWND filter, UINT first, UINT last, Removal removal)
 {
     Queue &queue = TheQueue();
     for (auto it = queue.messages.begin(); it != queue.messages.end(); ++it) {
-        if (!MatchesWindow(it->hwnd, filter) || !InRange(it->message, first, last))
+        MSG msg = it->msg;
+        if (it->routing == Routing::ToKeyboardFocus)
+            msg.hwnd = KeyboardTarget();
+        if (!MatchesWindow(msg.hwnd, filter) || !InRange(msg.message, first, last))
             continue;
-        *out = *it;
+        *out = msg;
         if (removal == Removal::Remove) {
             queue.messages.erase(it);
             ApplyKeyMessage(*out);
@@ -146,18 +161,26 @@ LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 void PostFront(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    TheQueue().messages.push_front(Make(hwnd, message, wParam, lParam));
+    TheQueue().messages.push_front({Make(hwnd, message, wParam, lParam), Routing::ToItsWindow});
 }
 
 void RemoveMessagesFor(HWND hwnd)
 {
     auto &messages = TheQueue().messages;
-    std::erase_if(messages, [hwnd](const MSG &msg) { return msg.hwnd == hwnd; });
+    std::erase_if(messages, [hwnd](const Entry &entry) {
+        return entry.routing == Routing::ToItsWindow && entry.msg.hwnd == hwnd;
+    });
 }
 
 void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    TheQueue().messages.push_back(Make(hwnd, message, wParam, lParam));
+    TheQueue().messages.push_back({Make(hwnd, message, wParam, lParam), Routing::ToItsWindow});
+}
+
+void PostKeyboardInput(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    TheQueue().messages.push_back(
+        {Make(nullptr, message, wParam, lParam), Routing::ToKeyboardFocus});
 }
 
 } // namespace wce::window

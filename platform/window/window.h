@@ -106,6 +106,8 @@ void PaintFrame(HWND hwnd);
 LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void PostFront(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Keyboard input: its window is chosen when it leaves the queue.
+void PostKeyboardInput(UINT message, WPARAM wParam, LPARAM lParam);
 void RemoveMessagesFor(HWND hwnd);
 
 // Focus and activation (focus.cpp) after a window went away or was hidden.
@@ -116,6 +118,8 @@ void RefreshCaret();
 
 // Key state (input.cpp): a key message left the queue.
 void ApplyKeyMessage(const MSG &msg);
+// Where keyboard input goes now: the focus, else the active window.
+HWND KeyboardTarget();
 
 // The cross-process window directory (directory.cpp).
 void PublishTopLevelWindows();

@@ -745,6 +745,31 @@ TEST_F(ModalTest, EnterInTheLoopPressesTheDefaultButton)
     EXPECT_EQ(DialogBoxIndirectParamW(nullptr, buffer.Get(), nullptr, ProbeProc, 0), 1000 + kAdd);
 }
 
+TEST_F(ModalTest, KeysThatArriveTogetherFollowTheFocus)
+{
+    // As a terminal delivers them in one read: the Tab moves the focus
+    // before the keys after it are taken from the queue.
+    std::wstring name, code;
+    display.Then([] {
+        Type(L"ab");
+        Press(VK_TAB);
+        Type(L"c");
+        Press('D');
+    });
+    display.Then([&] {
+        HWND box = GetActiveWindow();
+        name = TextOf(GetDlgItem(box, kName));
+        code = TextOf(GetDlgItem(box, kCode));
+        Press(VK_ESCAPE);
+    });
+    probe.endOnCommand = true;
+    TemplateBuffer buffer(TestDialog());
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, buffer.Get(), nullptr, ProbeProc, 0),
+              1000 + IDCANCEL);
+    EXPECT_EQ(name, L"ab");
+    EXPECT_EQ(code, L"cd");
+}
+
 TEST_F(ModalTest, ClickOnAButtonEndsTheDialog)
 {
     probe.endOnCommand = true;
