@@ -1,6 +1,7 @@
 // device_path.cpp - mapping device paths into the file store, and no further.
 #include "crt/device_path.h"
 
+#include "crt/utf8.h"
 #include "device/device.h"
 
 #include <cerrno>
@@ -21,24 +22,8 @@ namespace
 std::string Utf8(std::wstring_view text)
 {
     std::string out;
-    for (wchar_t w : text) {
-        char32_t c = static_cast<char32_t>(w);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (wchar_t w : text)
+        AppendUtf8(out, static_cast<char32_t>(w));
     return out;
 }
 

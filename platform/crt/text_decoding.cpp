@@ -1,6 +1,8 @@
 // text_decoding.cpp - byte-order marks, UTF-16 and stray bytes in text files.
 #include "crt/text_decoding.h"
 
+#include "crt/utf8.h"
+
 namespace wce::crt
 {
 
@@ -8,25 +10,6 @@ namespace
 {
 
 constexpr char32_t kReplacement = 0xFFFD;
-
-void AppendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // The length of the well-formed UTF-8 sequence at `pos`, or 0.
 size_t Utf8SequenceAt(std::string_view bytes, size_t pos)

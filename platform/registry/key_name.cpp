@@ -1,6 +1,8 @@
 // key_name.cpp - UTF-8 names and the case-insensitive order of the registry.
 #include "registry/key_name.h"
 
+#include "crt/utf8.h"
+
 #include <clocale>
 #include <cwctype>
 #include <locale.h>
@@ -10,25 +12,6 @@ namespace wce::registry
 
 namespace
 {
-
-void AppendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // Decodes the character at `pos` and advances past it.  Surrogate code
 // points are kept (Windows names may hold unpaired ones); malformed bytes
