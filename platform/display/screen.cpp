@@ -1,5 +1,7 @@
 #include "display/screen.h"
 
+#include "crt/utf8.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cwchar>
@@ -148,24 +150,10 @@ namespace
 
 void AppendUtf8(std::string &out, wchar_t wc)
 {
-    auto c = static_cast<uint32_t>(wc);
+    auto c = static_cast<char32_t>(wc);
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
         c = 0xFFFD;
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    wce::AppendUtf8(out, c);
 }
 
 } // namespace
