@@ -16,17 +16,39 @@ std::unordered_map<HWND, std::unique_ptr<DialogState>> &Dialogs()
     return dialogs;
 }
 
+// The dialog last looked up: nearly every message a dialog gets is for the
+// same one, and each looks its state up twice.
+struct LastFound {
+    HWND dialog = nullptr;
+    DialogState *state = nullptr;
+};
+
+LastFound &Last()
+{
+    static LastFound last;
+    return last;
+}
+
 } // namespace
 
 DialogState *FindDialog(HWND dialog)
 {
+    LastFound &last = Last();
+    if (dialog && dialog == last.dialog) {
+        return last.state;
+    }
     auto &dialogs = Dialogs();
     auto it = dialogs.find(dialog);
-    return it == dialogs.end() ? nullptr : it->second.get();
+    if (it == dialogs.end()) {
+        return nullptr;
+    }
+    last = LastFound{dialog, it->second.get()};
+    return last.state;
 }
 
 DialogState &AttachDialog(HWND dialog, std::unique_ptr<DialogState> state)
 {
+    Last() = LastFound{};
     auto &slot = Dialogs()[dialog];
     slot = std::move(state);
     return *slot;
@@ -34,6 +56,7 @@ DialogState &AttachDialog(HWND dialog, std::unique_ptr<DialogState> state)
 
 void DetachDialog(HWND dialog)
 {
+    Last() = LastFound{};
     auto &dialogs = Dialogs();
     auto it = dialogs.find(dialog);
     if (it == dialogs.end()) {

@@ -8,18 +8,7 @@ namespace wce::window
 namespace
 {
 
-struct Slot {
-    std::unique_ptr<Window> window;
-    uint16_t generation = 1;
-};
-
-std::vector<Slot> &Slots()
-{
-    static std::vector<Slot> slots;
-    return slots;
-}
-
-std::vector<size_t> &FreeSlots()
+std::vector<size_t> &FreeWindowSlots()
 {
     static std::vector<size_t> free;
     return free;
@@ -38,29 +27,13 @@ bool IsForeign(HWND hwnd)
     return (reinterpret_cast<uintptr_t>(hwnd) & ForeignBit) != 0;
 }
 
-Window *Find(HWND hwnd)
-{
-    auto value = reinterpret_cast<uintptr_t>(hwnd);
-    if (value == 0 || (value & ForeignBit) || value > 0xFFFFFFFFu)
-        return nullptr;
-    size_t low = value & 0xFFFF;
-    if (low == 0)
-        return nullptr;
-    size_t slot = low - 1;
-    auto generation = static_cast<uint16_t>(value >> 16);
-    auto &slots = Slots();
-    if (slot >= slots.size() || slots[slot].generation != generation)
-        return nullptr;
-    return slots[slot].window.get();
-}
-
 Window &AllocateWindow()
 {
-    auto &slots = Slots();
+    auto &slots = WindowSlots();
     size_t slot;
-    if (!FreeSlots().empty()) {
-        slot = FreeSlots().back();
-        FreeSlots().pop_back();
+    if (!FreeWindowSlots().empty()) {
+        slot = FreeWindowSlots().back();
+        FreeWindowSlots().pop_back();
     } else {
         slot = slots.size();
         slots.emplace_back();
@@ -76,11 +49,11 @@ void FreeWindow(HWND hwnd)
     if (!w)
         return;
     size_t slot = (reinterpret_cast<uintptr_t>(hwnd) & 0xFFFF) - 1;
-    auto &entry = Slots()[slot];
+    auto &entry = WindowSlots()[slot];
     entry.window.reset();
     // Generations stay within 15 bits so the foreign bit is never set.
     entry.generation = static_cast<uint16_t>(entry.generation % 0x7FFF + 1);
-    FreeSlots().push_back(slot);
+    FreeWindowSlots().push_back(slot);
 }
 
 std::vector<HWND> &MutableTopLevelWindows()
@@ -97,7 +70,7 @@ const std::vector<HWND> &TopLevelWindows()
 std::vector<HWND> AllWindows()
 {
     std::vector<HWND> all;
-    for (auto &slot : Slots())
+    for (auto &slot : WindowSlots())
         if (slot.window)
             all.push_back(slot.window->handle);
     return all;

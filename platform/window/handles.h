@@ -10,8 +10,6 @@
 namespace wce::window
 {
 
-constexpr uintptr_t ForeignBit = 0x80000000u;
-
 // A new window in a fresh slot; it is not yet in any z-order list.
 Window &AllocateWindow();
 // Frees the slot: the handle is stale from now on.

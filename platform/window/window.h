@@ -62,9 +62,38 @@ struct Window {
     RECT update{};
 };
 
+constexpr uintptr_t ForeignBit = 0x80000000u;
+
+// The table of this process's windows (handles.cpp keeps it).  Find is
+// here, inline, because every call of the API starts with it.
+struct WindowSlot {
+    std::unique_ptr<Window> window;
+    uint16_t generation = 1;
+};
+
+inline std::vector<WindowSlot> &WindowSlots()
+{
+    static std::vector<WindowSlot> slots;
+    return slots;
+}
+
 // The window of a handle of this process, or null for a stale, foreign or
 // invalid handle.
-Window *Find(HWND hwnd);
+inline Window *Find(HWND hwnd)
+{
+    auto value = reinterpret_cast<uintptr_t>(hwnd);
+    if (value == 0 || (value & ForeignBit) || value > 0xFFFFFFFFu)
+        return nullptr;
+    size_t low = value & 0xFFFF;
+    if (low == 0)
+        return nullptr;
+    size_t slot = low - 1;
+    auto generation = static_cast<uint16_t>(value >> 16);
+    auto &slots = WindowSlots();
+    if (slot >= slots.size() || slots[slot].generation != generation)
+        return nullptr;
+    return slots[slot].window.get();
+}
 bool IsForeign(HWND hwnd);
 
 // Top-level windows of this process, top of the z-order first.
