@@ -1,6 +1,8 @@
 // _wfopen: device paths into the file store, modes, and text mode's decoding.
 #include <windows.h>
 
+#include "scratch_device.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -23,14 +26,12 @@ class WfopenTest : public ::testing::Test
     void SetUp() override
     {
         std::setlocale(LC_ALL, "C.UTF-8");
-        char pattern[] = "/tmp/ferrowyn-crt-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        base_ = pattern;
-        setenv("FERROWYN_DEVICE", (base_ / "device").c_str(), 1);
+        base_ = scratch_.emplace("ferrowyn-crt", "device").Base();
+        ASSERT_FALSE(base_.empty());
         files_ = base_ / "device" / "files";
         fs::create_directories(files_ / "dir");
     }
-    void TearDown() override { fs::remove_all(base_); }
+    void TearDown() override { scratch_.reset(); }
 
     static void Write(const fs::path &file, const std::string &bytes)
     {
@@ -46,6 +47,7 @@ class WfopenTest : public ::testing::Test
         return lines;
     }
 
+    std::optional<test_support::ScratchDevice> scratch_;
     fs::path base_, files_;
 };
 

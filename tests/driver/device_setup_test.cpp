@@ -5,6 +5,7 @@
 #include "driver/device_setup.h"
 #include "driver/scenario.h"
 #include "registry/registry_service.h"
+#include "scratch_device.h"
 
 #include <windows.h>
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace
 {
@@ -27,17 +29,13 @@ class DeviceSetupTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/ferrowyn-driver-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_device = pattern;
-        m_processDevice = std::getenv("FERROWYN_DEVICE") ? std::getenv("FERROWYN_DEVICE") : "";
-        setenv("FERROWYN_DEVICE", m_device.c_str(), 1);
+        m_device = m_scratch.emplace("ferrowyn-driver").Base();
+        ASSERT_FALSE(m_device.empty());
     }
     void TearDown() override
     {
         wce::registry::CloseHive();
-        setenv("FERROWYN_DEVICE", m_processDevice.c_str(), 1);
-        std::filesystem::remove_all(m_device);
+        m_scratch.reset();
     }
 
     // Runs the set-up lines of `source`; the errors they gave, one per line.
@@ -78,8 +76,8 @@ class DeviceSetupTest : public ::testing::Test
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    std::optional<test_support::ScratchDevice> m_scratch;
     std::filesystem::path m_device;
-    std::string m_processDevice; // the test process's own device
 };
 
 TEST_F(DeviceSetupTest, RegistryLinesWriteTheirValues)

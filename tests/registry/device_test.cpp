@@ -1,10 +1,12 @@
 // The emulated device's directory, settings and hooks.
 #include "device/device.h"
+#include "scratch_device.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -18,19 +20,12 @@ class DeviceTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/ferrowyn-device-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        base_ = pattern;
-        processDevice_ = std::getenv("FERROWYN_DEVICE") ? std::getenv("FERROWYN_DEVICE") : "";
-        setenv("FERROWYN_DEVICE", (base_ / "dev").c_str(), 1);
+        base_ = scratch_.emplace("ferrowyn-device", "dev").Base();
+        ASSERT_FALSE(base_.empty());
     }
-    void TearDown() override
-    {
-        setenv("FERROWYN_DEVICE", processDevice_.c_str(), 1);
-        fs::remove_all(base_);
-    }
+    void TearDown() override { scratch_.reset(); }
+    std::optional<test_support::ScratchDevice> scratch_;
     fs::path base_;
-    std::string processDevice_; // the test process's own device
 };
 
 TEST_F(DeviceTest, DataDirectoryIsCreatedOnFirstUse)

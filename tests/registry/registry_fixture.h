@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "registry/registry_service.h"
+#include "scratch_device.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,16 +22,14 @@ class RegistryTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/ferrowyn-registry-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        device_ = pattern;
-        setenv("FERROWYN_DEVICE", device_.c_str(), 1);
+        device_ = scratch_.emplace("ferrowyn-registry").Base();
+        ASSERT_FALSE(device_.empty());
         setenv("FERROWYN_REGISTRY_WAIT_MS", "200", 1);
     }
     void TearDown() override
     {
         wce::registry::CloseHive();
-        std::filesystem::remove_all(device_);
+        scratch_.reset();
     }
 
     std::filesystem::path DatabaseFile() const { return device_ / "registry.db"; }
@@ -72,6 +72,7 @@ class RegistryTest : public ::testing::Test
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    std::optional<test_support::ScratchDevice> scratch_;
     std::filesystem::path device_;
 };
 

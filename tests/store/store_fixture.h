@@ -7,6 +7,7 @@
 
 #include "dialog/messagebox_log.h"
 #include "registry/registry_service.h"
+#include "scratch_device.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,10 +38,8 @@ class StoreTest : public ::testing::Test
     void SetUp() override
     {
         std::setlocale(LC_ALL, "C.UTF-8");
-        char pattern[] = "/tmp/ferrowyn-store-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        device_ = pattern;
-        setenv("FERROWYN_DEVICE", device_.c_str(), 1);
+        device_ = scratch_.emplace("ferrowyn-store").Base();
+        ASSERT_FALSE(device_.empty());
         hwndMainDlg = reinterpret_cast<HWND>(0x4242);
         wcscpy(szTitle, L"Ferrowyn");
         wce::ClearMessageBoxHistory();
@@ -47,7 +47,7 @@ class StoreTest : public ::testing::Test
     void TearDown() override
     {
         wce::registry::CloseHive();
-        std::filesystem::remove_all(device_);
+        scratch_.reset();
     }
 
     static std::vector<HostRow> Rows(LPCWSTR setKeyName)
@@ -87,6 +87,7 @@ class StoreTest : public ::testing::Test
         RegCloseKey(key);
     }
 
+    std::optional<test_support::ScratchDevice> scratch_;
     std::filesystem::path device_;
 };
 
