@@ -8,8 +8,9 @@
 #           with every one of them, exit;
 #   empty:  start and exit on an empty device, for comparison.
 #
-# Prints the median wall time, processor time (user and system) and peak
-# memory (maximum resident set) of each, over RUNS runs.  On a busy machine
+# Prints the median wall time (with the fastest and slowest run), processor
+# time (user and system) and peak memory (maximum resident set) of each,
+# over RUNS runs.  On a busy machine
 # the processor time is the steadier figure.
 #
 #   bench/import_bench.sh [PROGRAM] [RUNS] [LINES]
@@ -99,12 +100,17 @@ run() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+spread() { sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.2f-%.2f", lo, hi }'; }
+
+# One line per run kind: medians, with the fastest and slowest wall time
+# of the runs, so a reader sees how noisy the machine was.
 report() {
-    local name=$1 file=$2
-    printf '%-7s wall %6.2f s   cpu %6.2f s   peak %7.1f MB   (median of %d runs)\n' "$name" \
+    local name=$1 file=$2 aim=${3:-}
+    printf '%-7s wall %6.2f s (%s)   cpu %6.2f s   peak %7.1f MB%s\n' "$name" \
         "$(cut -d' ' -f1 "$file" | median)" \
+        "$(cut -d' ' -f1 "$file" | spread)" \
         "$(cut -d' ' -f2 "$file" | median)" \
-        "$(cut -d' ' -f3 "$file" | median | awk '{ print $1 / 1024 }')" "$runs"
+        "$(cut -d' ' -f3 "$file" | median | awk '{ print $1 / 1024 }')" "$aim"
 }
 
 : > "$work/import.times"; : > "$work/fill.times"; : > "$work/empty.times"
@@ -121,6 +127,7 @@ for i in $(seq "$runs"); do
 done
 
 echo "hosts file: $lines lines, $(du -k "$work/hosts" | cut -f1) KB, $written entries written, $ipv6_lines IPv6 lines"
-report import "$work/import.times"
+echo "medians of $runs runs (wall: fastest-slowest run in brackets)"
+report import "$work/import.times" "   aim: wall < 1 s, peak < 200 MB"
 report fill "$work/fill.times"
 report empty "$work/empty.times"
