@@ -106,6 +106,11 @@ void UpdateCaret(HWND hwnd, const EditState &state)
 // the text has become shorter than the control is wide.
 void KeepCaretVisible(HWND hwnd, EditState &state)
 {
+    // A caret at the start of unscrolled text is in view whatever the
+    // width (the common case: WM_SETTEXT puts it there).
+    if (state.caret == 0 && state.scroll == 0) {
+        return;
+    }
     if (!(StyleOf(hwnd) & ES_AUTOHSCROLL)) {
         state.scroll = 0;
         return;
