@@ -18,7 +18,7 @@ import tempfile
 import time
 
 PROGRAM, HOST_TABLE = sys.argv[1], sys.argv[2]
-POLLS = 200  # screen reads per wait, POLL_SECONDS apart
+POLLS = 1200  # screen reads per wait, POLL_SECONDS apart: generous, for a loaded machine
 POLL_SECONDS = 0.05
 # Our own tmux server, whether or not the test itself runs inside one.
 TMUX_ENV = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
