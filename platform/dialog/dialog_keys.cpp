@@ -17,7 +17,7 @@
  * looks default, and the dialog's default button gets the look back
  * when the focus goes to a control that is not a push button.
  *
- * A push button's mnemonic sends its command without taking the focus.
+ * A button's mnemonic gives it the focus and clicks it, as a click would.
  * Arrow keys pass over statics, which cannot show a focus.
  *
  * Not done: radio button groups, WS_EX_CONTROLPARENT, DLGC_WANTMESSAGE
@@ -150,9 +150,8 @@ bool HandleMnemonic(HWND dialog, wchar_t typed)
         }
         if (code & DLGC_STATIC) {
             SetDialogFocus(dialog, TabStopAfter(control));
-        } else if (IsPushButton(code)) {
-            SendCommand(dialog, GetDlgCtrlID(control), control);
         } else {
+            // As its click would: the button takes the focus, then is clicked.
             SetDialogFocus(dialog, control);
             SendMessageW(control, BM_CLICK, 0, 0);
         }
