@@ -13,8 +13,13 @@
  * would refuse an explicit language it does not hold; this layer is
  * more lenient because the program never asks for one it does not have.
  *
- * Not done: GetModuleHandleW by name (there is one image; NULL is
- * returned), SetLastError codes.
+ * Failures set the last error: ERROR_RESOURCE_TYPE_NOT_FOUND and
+ * ERROR_RESOURCE_NAME_NOT_FOUND for what the module does not hold,
+ * ERROR_INVALID_HANDLE for a module or resource handle that is not one,
+ * ERROR_INVALID_PARAMETER for a missing type or name.
+ *
+ * Not done: GetModuleHandleW by name (there is one image; it fails with
+ * ERROR_MOD_NOT_FOUND).
  */
 #include "resource/loaded_module.h"
 #include "resource/module.h"
@@ -30,23 +35,35 @@ HINSTANCE RegisterModule(const void *res, size_t size)
 namespace
 {
 
+HRSRC Fail(DWORD error)
+{
+    SetLastError(error);
+    return nullptr;
+}
+
 HRSRC Find(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD language)
 {
     if (!lpType || !lpName)
-        return nullptr;
+        return Fail(ERROR_INVALID_PARAMETER);
     LoadedModule *module = LoadedModule::FromHandle(hModule);
+    if (!module)
+        return Fail(ERROR_INVALID_HANDLE);
     auto type = ResourceId::FromApi(lpType);
+    if (!type || !module->HasType(*type))
+        return Fail(ERROR_RESOURCE_TYPE_NOT_FOUND);
     auto name = ResourceId::FromApi(lpName);
-    if (!module || !type || !name)
-        return nullptr;
-    const ResourceEntry *entry = module->Find(*type, *name, language);
+    const ResourceEntry *entry = name ? module->Find(*type, *name, language) : nullptr;
+    if (!entry)
+        return Fail(ERROR_RESOURCE_NAME_NOT_FOUND);
     return reinterpret_cast<HRSRC>(const_cast<ResourceEntry *>(entry));
 }
 
 const ResourceEntry *EntryOf(HRSRC hResInfo)
 {
-    if (!hResInfo || !LoadedModule::OwnerOf(hResInfo))
+    if (!hResInfo || !LoadedModule::OwnerOf(hResInfo)) {
+        SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
+    }
     return reinterpret_cast<const ResourceEntry *>(hResInfo);
 }
 
@@ -60,10 +77,12 @@ WINAPI_BEGIN
 
 HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName)
 {
-    if (lpModuleName)
+    LoadedModule *module = lpModuleName ? nullptr : LoadedModule::FromHandle(nullptr);
+    if (!module) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
-    LoadedModule *module = LoadedModule::FromHandle(nullptr);
-    return module ? module->Handle() : nullptr;
+    }
+    return module->Handle();
 }
 
 HRSRC WINAPI FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType)

@@ -9,6 +9,9 @@
  * (for the whole run), and DestroyIcon leaves it alone and reports
  * success.  The layer makes no icons of any other kind.
  *
+ * A name the module does not hold sets ERROR_RESOURCE_NAME_NOT_FOUND,
+ * an icon whose images cannot be decoded ERROR_RESOURCE_DATA_NOT_FOUND.
+ *
  * Not done: cursors, LoadImage sizes other than the system's.
  */
 #include "resource/icon.h"
@@ -40,6 +43,12 @@ IconTable &Table()
     return table;
 }
 
+HICON Fail(DWORD error)
+{
+    SetLastError(error);
+    return nullptr;
+}
+
 HICON HandleOf(const Icon *icon)
 {
     return reinterpret_cast<HICON>(const_cast<Icon *>(icon));
@@ -48,10 +57,10 @@ HICON HandleOf(const Icon *icon)
 HICON LoadStockIcon(LPCWSTR name)
 {
     if (!IS_INTRESOURCE(name))
-        return nullptr;
+        return Fail(ERROR_RESOURCE_NAME_NOT_FOUND);
     auto ordinal = static_cast<uint16_t>(reinterpret_cast<ULONG_PTR>(name));
     const Icon *icon = StockIcon(ordinal);
-    return icon ? HandleOf(icon) : nullptr;
+    return icon ? HandleOf(icon) : Fail(ERROR_RESOURCE_NAME_NOT_FOUND);
 }
 
 // The letter a character-cell display shows for this module's icons.
@@ -89,16 +98,16 @@ HICON LoadModuleIcon(LoadedModule &module, LPCWSTR name)
 {
     auto id = ResourceId::FromApi(name);
     if (!id)
-        return nullptr;
+        return Fail(ERROR_RESOURCE_NAME_NOT_FOUND);
     if (HICON cached = module.CachedIcon(*id))
         return cached;
     const ResourceEntry *group = module.Find(ResourceId::FromOrdinal(RT_GROUP_ICON_ID), *id,
                                              MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
     if (!group)
-        return nullptr;
+        return Fail(ERROR_RESOURCE_NAME_NOT_FOUND);
     auto icon = DecodeGroup(module, *group);
     if (!icon)
-        return nullptr;
+        return Fail(ERROR_RESOURCE_DATA_NOT_FOUND);
     icon->glyph = ModuleGlyph(module);
     IconTable &table = Table();
     std::lock_guard guard(table.lock);
@@ -136,11 +145,11 @@ WINAPI_BEGIN
 HICON WINAPI LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName)
 {
     if (!lpIconName)
-        return nullptr;
+        return Fail(ERROR_INVALID_PARAMETER);
     if (!hInstance)
         return LoadStockIcon(lpIconName);
     LoadedModule *module = LoadedModule::FromHandle(hInstance);
-    return module ? LoadModuleIcon(*module, lpIconName) : nullptr;
+    return module ? LoadModuleIcon(*module, lpIconName) : Fail(ERROR_INVALID_HANDLE);
 }
 
 BOOL WINAPI DestroyIcon(HICON hIcon)

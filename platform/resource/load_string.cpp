@@ -13,8 +13,8 @@
  * life; unlike Windows, that copy is terminated.
  *
  * A string that is missing, or an empty one, gives 0 and an empty
- * buffer.  Characters are counted in the platform's wide characters, so
- * a character outside the BMP counts once.
+ * buffer; a missing one also sets ERROR_RESOURCE_NAME_NOT_FOUND.  Characters are counted in the
+ * platform's wide characters, so a character outside the BMP counts once.
  */
 #include "resource/loaded_module.h"
 #include "resource/string_table.h"
@@ -53,6 +53,8 @@ int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBu
         return 0;
     LoadedModule *module = LoadedModule::FromHandle(hInstance);
     std::optional<std::wstring> text = module ? LookUp(*module, uID) : std::nullopt;
+    if (!text)
+        SetLastError(module ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_INVALID_HANDLE);
     if (cchBufferMax == 0) {
         auto *pointer = reinterpret_cast<const wchar_t **>(lpBuffer);
         if (!text) {

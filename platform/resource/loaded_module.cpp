@@ -94,6 +94,15 @@ const ResourceEntry *LoadedModule::Find(const ResourceId &type, const ResourceId
     return fallback ? fallback : any;
 }
 
+bool LoadedModule::HasType(const ResourceId &type) const
+{
+    for (const ResourceEntry &entry : entries_) {
+        if (entry.type == type)
+            return true;
+    }
+    return false;
+}
+
 bool LoadedModule::Owns(const ResourceEntry *entry) const
 {
     if (entries_.empty())

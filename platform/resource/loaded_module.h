@@ -38,6 +38,7 @@ class LoadedModule
 
     // Language preference: `language` itself, else US English, else the first in file order.
     const ResourceEntry *Find(const ResourceId &type, const ResourceId &name, WORD language) const;
+    bool HasType(const ResourceId &type) const;
     bool Owns(const ResourceEntry *entry) const;
 
     // Converted strings stay here for the module's life, so pointers into them stay valid.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -93,6 +94,51 @@ TEST(ResParser, PrefersTheAskedLanguageThenUsEnglishThenAny)
     EXPECT_EQ(first(FindResourceExW(module, RT_RCDATA, MAKEINTRESOURCEW(1), 0x0411)), 0x09);
     EXPECT_EQ(first(FindResourceW(module, MAKEINTRESOURCEW(1), RT_RCDATA)), 0x09);
     EXPECT_EQ(first(FindResourceW(module, MAKEINTRESOURCEW(2), RT_RCDATA)), 0x27);
+}
+
+TEST(ResParser, FailuresSetTheLastError)
+{
+    auto bytes = BuildRes({{Id(10), Id(1), 0x0409, {1}}, {Id(6), Id(1), 0x0409, Utf16Block({})}});
+    HINSTANCE module = wce::resource::RegisterModule(bytes.data(), bytes.size());
+    ASSERT_NE(module, nullptr);
+    int notAHandle = 0;
+    auto bogusModule = reinterpret_cast<HINSTANCE>(&notAHandle);
+    auto bogusResource = reinterpret_cast<HRSRC>(&notAHandle);
+    wchar_t text[8];
+    struct ErrorCase {
+        const char *what;
+        std::function<bool()> call; // true when the call failed as it should
+        DWORD error;
+    } cases[] = {
+        {"type not in the module",
+         [&] { return !FindResourceW(module, MAKEINTRESOURCEW(1), RT_DIALOG); },
+         ERROR_RESOURCE_TYPE_NOT_FOUND},
+        {"name not in the module",
+         [&] { return !FindResourceW(module, MAKEINTRESOURCEW(2), RT_RCDATA); },
+         ERROR_RESOURCE_NAME_NOT_FOUND},
+        {"no name", [&] { return !FindResourceW(module, nullptr, RT_RCDATA); },
+         ERROR_INVALID_PARAMETER},
+        {"module that is not one",
+         [&] { return !FindResourceW(bogusModule, MAKEINTRESOURCEW(1), RT_RCDATA); },
+         ERROR_INVALID_HANDLE},
+        {"resource handle that is not one", [&] { return !LoadResource(module, bogusResource); },
+         ERROR_INVALID_HANDLE},
+        {"string not in the module", [&] { return LoadStringW(module, 40, text, 8) == 0; },
+         ERROR_RESOURCE_NAME_NOT_FOUND},
+        {"string of a module that is not one",
+         [&] { return LoadStringW(bogusModule, 1, text, 8) == 0; }, ERROR_INVALID_HANDLE},
+        {"icon not in the module", [&] { return !LoadIconW(module, MAKEINTRESOURCEW(1)); },
+         ERROR_RESOURCE_NAME_NOT_FOUND},
+        {"stock icon that does not exist", [&] { return !LoadIconW(nullptr, MAKEINTRESOURCEW(7)); },
+         ERROR_RESOURCE_NAME_NOT_FOUND},
+        {"module by name", [&] { return !GetModuleHandleW(L"other.dll"); }, ERROR_MOD_NOT_FOUND},
+    };
+    for (const ErrorCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_TRUE(c.call());
+        EXPECT_EQ(GetLastError(), c.error);
+    }
 }
 
 struct MalformedCase {
