@@ -11,6 +11,7 @@ Usage: terminal_session.py FERROWYN HOST_TABLE
 
 import os
 import pathlib
+import shlex
 import shutil
 import subprocess
 import sys
@@ -52,15 +53,18 @@ class Terminal:
         # The shell around the program records the terminal's modes before and
         # after it, and its exit status, then keeps the pane open.  With
         # after_line it first waits for a line typed into its terminal.
+        # Every path is quoted: the tree may live in a folder with spaces.
+        q = shlex.quote
         w = self.work
         wait = "read go; " if after_line else ""
         # The process ends from inside its message loop there (exit code 3),
         # where a leak checker would count what the loop's callers still hold.
         term_env = f"TERM={term_type} ASAN_OPTIONS=detect_leaks=0 " if term_type else ""
-        script = (f"{wait}stty -g > {w}/{name}.stty-before; "
-                  f"{term_env}FERROWYN_DEVICE={device} LC_ALL=C.UTF-8 {PROGRAM} "
-                  f"2> {w}/{name}.stderr; "
-                  f"echo $? > {w}/{name}.status; stty -g > {w}/{name}.stty-after; "
+        script = (f"{wait}stty -g > {q(f'{w}/{name}.stty-before')}; "
+                  f"{term_env}FERROWYN_DEVICE={q(str(device))} LC_ALL=C.UTF-8 {q(str(PROGRAM))} "
+                  f"2> {q(f'{w}/{name}.stderr')}; "
+                  f"echo $? > {q(f'{w}/{name}.status')}; "
+                  f"stty -g > {q(f'{w}/{name}.stty-after')}; "
                   f"echo PROGRAM ENDED; exec cat")
         if name == "main":
             self.tmux("new-session", "-d", "-x", "100", "-y", "30", "-s", "test", "sh", "-c",
@@ -245,7 +249,7 @@ def session(work):
         # without ever writing a control sequence to its terminal.
         term.start(device, "second", after_line=True)
         output = work / "second.output"
-        term.tmux("pipe-pane", "-o", "-t", "test:second", f"cat > {output}")
+        term.tmux("pipe-pane", "-o", "-t", "test:second", f"cat > {shlex.quote(str(output))}")
         term.tmux("send-keys", "-t", "test:second", "go", "Enter")
         term.wait_text("PROGRAM ENDED", "test:second")
         expect((work / "second.status").read_text().strip() == "0",
