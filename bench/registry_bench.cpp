@@ -52,18 +52,50 @@ std::wstring HostName(long i)
            std::to_wstring(i) + zones[(i / 7) % 4];
 }
 
-// What the same names cost in a plain std::map on this machine right now,
+// The key paths of all hosts, made before the clock starts (what is
+// measured is the registry, not the making of test data) and kept as
+// ASCII bytes so they add little to the peak memory.
+class HostPaths
+{
+  public:
+    explicit HostPaths(long hosts)
+    {
+        for (long i = 0; i < hosts; ++i) {
+            for (wchar_t c : L"Comm\\Tcpip\\Hosts\\" + HostName(i))
+                bytes_ += char(c);
+            ends_.push_back(bytes_.size());
+        }
+    }
+    size_t Count() const { return ends_.size(); }
+    // The path of host i, valid until the next call.
+    const wchar_t *Path(size_t i) const
+    {
+        size_t start = i == 0 ? 0 : ends_[i - 1];
+        size_t length = ends_[i] - start;
+        for (size_t k = 0; k < length; ++k)
+            wide_[k] = wchar_t(static_cast<unsigned char>(bytes_[start + k]));
+        wide_[length] = 0;
+        return wide_;
+    }
+
+  private:
+    std::string bytes_;
+    std::vector<size_t> ends_;
+    mutable wchar_t wide_[256];
+};
+
+// What the same paths cost in a plain std::map on this machine right now,
 // so figures taken on a loaded machine can be read as ratios.
-double Reference(long hosts)
+double Reference(const HostPaths &paths)
 {
     auto start = std::chrono::steady_clock::now();
     std::map<std::wstring, uint32_t> map;
-    for (long i = 0; i < hosts; ++i)
-        map[L"Comm\\Tcpip\\Hosts\\" + HostName(i)] = uint32_t(i);
-    long found = 0;
-    for (long i = 0; i < hosts; ++i)
-        found += long(map.count(L"Comm\\Tcpip\\Hosts\\" + HostName(i)));
-    if (found != hosts)
+    for (size_t i = 0; i < paths.Count(); ++i)
+        map[paths.Path(i)] = uint32_t(i);
+    size_t found = 0;
+    for (size_t i = 0; i < paths.Count(); ++i)
+        found += map.count(paths.Path(i));
+    if (found != paths.Count())
         std::abort();
     return Seconds(start);
 }
@@ -71,15 +103,15 @@ double Reference(long hosts)
 Figures Run(long hosts)
 {
     Figures f{};
+    HostPaths paths(hosts);
     f.baselineKiB = PeakKiB();
     auto start = std::chrono::steady_clock::now();
 
     auto phase = std::chrono::steady_clock::now();
     for (long i = 0; i < hosts; ++i) {
-        std::wstring path = L"Comm\\Tcpip\\Hosts\\" + HostName(i);
         HKEY key = nullptr;
-        if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, 0, nullptr, &key,
-                           nullptr) != ERROR_SUCCESS)
+        if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, paths.Path(size_t(i)), 0, nullptr, 0, 0, nullptr,
+                           &key, nullptr) != ERROR_SUCCESS)
             std::abort();
         const BYTE address[4] = {0, 0, 0, BYTE(i)};
         RegSetValueEx(key, L"ipaddr", 0, REG_BINARY, address, 4);
@@ -123,7 +155,7 @@ Figures Run(long hosts)
     f.enumerate = Seconds(phase);
     f.total = Seconds(start);
     f.peakKiB = PeakKiB();
-    f.reference = Reference(hosts);
+    f.reference = Reference(paths);
     return f;
 }
 

@@ -2,6 +2,7 @@
 
 #include "driver/text.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace wce::driver
@@ -174,8 +175,12 @@ ParseResult ParseScenario(std::string_view source)
 
 ParseResult Parser::Run()
 {
+    // Checked before anything runs; plain ASCII lines (nearly all of a
+    // file block) are UTF-8 without decoding them.
     for (int line = 1; auto text = NextLine(); ++line) {
-        if (!DecodeUtf8(*text))
+        bool ascii = std::all_of(text->begin(), text->end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (!ascii && !DecodeUtf8(*text))
             return ParseError{line, "the line is not UTF-8 text"};
     }
     m_offset = 0;

@@ -88,9 +88,13 @@ size_t ChildIndex::BlockFor(uint64_t prefix, std::string_view name) const
 
 Key *ChildIndex::Find(std::string_view name) const
 {
+    return blocks_ ? Find(name, HashName(name)) : nullptr;
+}
+
+Key *ChildIndex::Find(std::string_view name, uint32_t hash) const
+{
     if (!blocks_)
         return nullptr;
-    uint32_t hash = HashName(name);
     Key *recent = blocks_->recent;
     if (recent && recent->nameHash == hash && CompareNames(recent->name, name) == 0)
         return recent;
@@ -145,7 +149,6 @@ void ChildIndex::Insert(Key *key)
 {
     if (!blocks_)
         blocks_ = std::make_unique<Blocks>();
-    key->nameHash = HashName(key->name);
     blocks_->names.Insert(key);
     blocks_->tail.push_back(MakeEntry(key));
 }

@@ -38,9 +38,11 @@ class ChildIndex
 
     size_t Count() const;
     Key *Find(std::string_view name) const;
+    // The same with the name's HashName already at hand.
+    Key *Find(std::string_view name, uint32_t hash) const;
     // Not const: the order may first have to take in new children.
     Key *At(size_t index);
-    // The key's name must not be present yet.
+    // The key's name must not be present yet and its nameHash be set.
     void Insert(Key *key);
     void Remove(Key *key);
     // Loading a hive: children are staged in any order, then sorted at

@@ -38,10 +38,11 @@ void Hive::MarkPending(Key &key)
     pending_.push_back(&key);
 }
 
-Key *Hive::CreateChild(Key &parent, std::string name)
+Key *Hive::CreateChild(Key &parent, std::string name, uint32_t hash)
 {
     Key *key = new Key;
     key->name = std::move(name);
+    key->nameHash = hash;
     key->parent = &parent;
     key->id = nextId_++;
     parent.children.Insert(key);

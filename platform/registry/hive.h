@@ -31,7 +31,8 @@ class Hive
 
     Key &Root() { return *root_; }
 
-    Key *CreateChild(Key &parent, std::string name);
+    // `hash` is HashName(name), which the caller has just looked the name up with.
+    Key *CreateChild(Key &parent, std::string name, uint32_t hash);
     void Delete(Key &key);
     void SetValue(Key &key, std::string_view name, uint32_t type, std::string_view data);
     bool DeleteValue(Key &key, std::string_view name);

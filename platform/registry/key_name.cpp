@@ -3,7 +3,9 @@
 
 #include "crt/utf8.h"
 
+#include <bit>
 #include <clocale>
+#include <cstring>
 #include <cwctype>
 #include <locale.h>
 
@@ -35,6 +37,28 @@ char32_t NextChar(std::string_view text, size_t &pos)
     return c;
 }
 
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+
+// Eight bytes of text, the first in the lowest byte.
+uint64_t LoadWord(const char *bytes)
+{
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
+    return word;
+}
+
+// Upper-cases the eight ASCII bytes of a word at once: a byte from 'a' to
+// 'z' loses 0x20.  No byte carries into the next, as each is below 0x80.
+uint64_t UpperCaseAsciiWord(uint64_t word)
+{
+    uint64_t fromA = (word + (0x80 - 'a') * kOnes) & kHighBits;
+    uint64_t pastZ = (word + (0x80 - 'z' - 1) * kOnes) & kHighBits;
+    return word - ((fromA & ~pastZ) >> 2);
+}
+
 locale_t UnicodeLocale()
 {
     // The process locale may be "C", whose upper-casing stops at ASCII; the
@@ -47,7 +71,20 @@ locale_t UnicodeLocale()
 
 bool AppendName(std::string &out, std::wstring_view wide)
 {
-    for (wchar_t w : wide) {
+    // Host names are ASCII: their characters are their bytes, copied in
+    // one pass until the first character that is not.
+    size_t start = out.size();
+    out.resize(start + wide.size());
+    char *bytes = out.data() + start;
+    size_t ascii = 0;
+    for (; ascii < wide.size(); ++ascii) {
+        wchar_t w = wide[ascii];
+        if (w <= 0 || w >= 0x80)
+            break;
+        bytes[ascii] = static_cast<char>(w);
+    }
+    out.resize(start + ascii);
+    for (wchar_t w : wide.substr(ascii)) {
         char32_t c = static_cast<char32_t>(w);
         if (c == 0 || c > 0x10FFFF)
             return false;
@@ -80,7 +117,13 @@ std::optional<size_t> CopyWideName(std::string_view name, wchar_t *out, size_t c
     for (size_t pos = 0; pos < name.size(); ++length) {
         if (length + 1 >= capacity)
             return std::nullopt;
-        out[length] = static_cast<wchar_t>(NextChar(name, pos));
+        unsigned char byte = static_cast<unsigned char>(name[pos]);
+        if (byte < 0x80) {
+            out[length] = static_cast<wchar_t>(byte);
+            ++pos;
+        } else {
+            out[length] = static_cast<wchar_t>(NextChar(name, pos));
+        }
     }
     if (capacity == 0)
         return std::nullopt;
@@ -100,7 +143,23 @@ char32_t UpperCase(char32_t c)
 int CompareNames(std::string_view a, std::string_view b)
 {
     size_t i = 0, j = 0;
-    // Host names are ASCII: compare bytes until either side leaves ASCII.
+    // Host names are ASCII: compare eight bytes at a time, then byte by
+    // byte, until either side leaves ASCII.
+    while (i + 8 <= a.size() && j + 8 <= b.size()) {
+        uint64_t x = LoadWord(a.data() + i);
+        uint64_t y = LoadWord(b.data() + j);
+        if ((x | y) & kHighBits)
+            break;
+        x = UpperCaseAsciiWord(x);
+        y = UpperCaseAsciiWord(y);
+        if (x != y) {
+            // The lowest differing byte is the first differing character.
+            int shift = __builtin_ctzll(x ^ y) & ~7;
+            return ((x >> shift) & 0xFF) < ((y >> shift) & 0xFF) ? -1 : 1;
+        }
+        i += 8;
+        j += 8;
+    }
     while (i < a.size() && j < b.size()) {
         unsigned char x = static_cast<unsigned char>(a[i]);
         unsigned char y = static_cast<unsigned char>(b[j]);
@@ -128,17 +187,18 @@ int CompareNames(std::string_view a, std::string_view b)
 
 uint32_t HashName(std::string_view name)
 {
-    // FNV-1a over the upper-cased characters.
+    // FNV-1a over the upper-cased characters, one byte each below 0x100
+    // and their little-endian bytes above.
     uint32_t hash = 2166136261u;
     for (size_t pos = 0; pos < name.size();) {
         unsigned char byte = static_cast<unsigned char>(name[pos]);
-        char32_t c;
         if (byte < 0x80) {
-            c = (byte >= 'a' && byte <= 'z') ? byte - ('a' - 'A') : byte;
+            hash ^= (byte >= 'a' && byte <= 'z') ? byte - ('a' - 'A') : byte;
+            hash *= 16777619u;
             ++pos;
-        } else {
-            c = UpperCase(NextChar(name, pos));
+            continue;
         }
+        char32_t c = UpperCase(NextChar(name, pos));
         for (int shift = 0; shift < 32 && (shift == 0 || (c >> shift) != 0); shift += 8) {
             hash ^= (c >> shift) & 0xFF;
             hash *= 16777619u;
@@ -151,6 +211,11 @@ std::optional<size_t> CheckedNameLength(std::string_view bytes)
 {
     size_t length = 0;
     for (size_t pos = 0; pos < bytes.size(); ++length) {
+        unsigned char byte = static_cast<unsigned char>(bytes[pos]);
+        if (byte != 0 && byte < 0x80) {
+            ++pos;
+            continue;
+        }
         size_t start = pos;
         char32_t c = NextChar(bytes, pos);
         if (c == 0 || c > 0x10FFFF)

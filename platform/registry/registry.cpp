@@ -209,9 +209,10 @@ LONG Registry::CreateKey(HKEY base, LPCWSTR path, PHKEY result, LPDWORD disposit
         return rc;
     DWORD outcome = REG_OPENED_EXISTING_KEY;
     for (size_t i = 0; i < path_.Count(); ++i) {
-        Key *child = key->children.Find(path_[i]);
+        uint32_t hash = HashName(path_[i]);
+        Key *child = key->children.Find(path_[i], hash);
         if (!child) {
-            child = hive_.CreateChild(*key, std::string(path_[i]));
+            child = hive_.CreateChild(*key, std::string(path_[i]), hash);
             outcome = REG_CREATED_NEW_KEY;
         }
         key = child;

@@ -201,28 +201,28 @@ std::optional<std::string> Storage::Load(Hive &hive)
         int64_t id = sqlite3_column_int64(rows, 0);
         std::string_view name = ColumnBytes(rows, 2);
         auto values = ValueList::FromPacked(ColumnBytes(rows, 3));
-        std::string where = "it is damaged (key row " + std::to_string(id) + ": ";
+        auto where = [id] { return "it is damaged (key row " + std::to_string(id) + ": "; };
         if (!values) {
-            error = where + "unreadable values)";
+            error = where() + "unreadable values)";
         } else if (!sawRoot) {
             if (id != 0 || sqlite3_column_type(rows, 1) != SQLITE_NULL || !name.empty())
-                error = where + "no root key)";
+                error = where() + "no root key)";
             hive.SetStoredRootValues(std::move(*values));
             loaded.Add(0, &hive.Root());
             sawRoot = true;
         } else if (sqlite3_column_type(rows, 1) != SQLITE_INTEGER) {
-            error = where + "no parent)";
+            error = where() + "no parent)";
         } else if (auto length = CheckedNameLength(name); !length || *length == 0 ||
                                                           *length > kMaxKeyNameLength ||
                                                           name.find('\\') != name.npos) {
-            error = where + "bad name)";
+            error = where() + "bad name)";
         } else {
             Key *parent = loaded.Find(sqlite3_column_int64(rows, 1));
             Key *key = parent
                            ? hive.AddStoredKey(*parent, id, std::string(name), std::move(*values))
                            : nullptr;
             if (!key)
-                error = where + (parent ? "a second key of the same name)" : "no parent)");
+                error = where() + (parent ? "a second key of the same name)" : "no parent)");
             else
                 loaded.Add(id, key);
         }
