@@ -82,6 +82,46 @@ TEST_F(ApiTest, SubkeysEnumerateByUpperCasedName)
               (std::vector<std::wstring>{L"a", L"A1", L"b", L"C", L"z9", L"[", L"_x"}));
 }
 
+TEST_F(ApiTest, LongNamesCompareAndOrderPastTheirFirstCharacters)
+{
+    // Names longer than eight characters that agree in their first eight,
+    // differing (or not) later in case, at the edges of the letters ('@',
+    // '[', '`', '{') and where ASCII ends.
+    for (const wchar_t *name :
+         {L"hostnameZz-last-of-the-letters", L"hostname", L"HostName@home", L"hostnameabcdefgh1",
+          L"HOSTNAMEABCDEFGH0x", L"hostname_under", L"hostname`tick", L"hostname{brace",
+          L"hostnameÄrger", L"hostnameabcdefgÄ"})
+        CreateAndClose((std::wstring(L"Long\\") + name).c_str());
+    EXPECT_EQ(Subkeys(L"Long"),
+              (std::vector<std::wstring>{L"hostname", L"HostName@home", L"HOSTNAMEABCDEFGH0x",
+                                         L"hostnameabcdefgh1", L"hostnameabcdefgÄ",
+                                         L"hostnameZz-last-of-the-letters", L"hostname_under",
+                                         L"hostname`tick", L"hostname{brace", L"hostnameÄrger"}));
+    struct Case {
+        const wchar_t *name;
+        bool found;
+    } cases[] = {
+        {L"HOSTNAMEabcdefgh1", true},
+        {L"hostnameABCDEFGH0X", true},
+        {L"HOSTNAMEZZ-LAST-OF-THE-LETTERS", true},
+        {L"hostnameäRGER", true},
+        {L"HOSTNAMEABCDEFGä", true},
+        {L"hostnameabcdefgh2", false},
+        {L"hostname`tic", false},
+        {L"hostname@homf", false},
+        {L"hostnameabcdefgA", false},
+        {L"hostnamezz-last-of-the-letterS!", false},
+    };
+    for (const Case &c : cases) {
+        std::wstring path = std::wstring(L"Long\\") + c.name;
+        HKEY key = nullptr;
+        LONG rc = RegOpenKeyEx(HKEY_LOCAL_MACHINE, path.c_str(), 0, 0, &key);
+        EXPECT_EQ(rc == ERROR_SUCCESS, c.found) << testing::PrintToString(std::wstring(c.name));
+        if (key)
+            RegCloseKey(key);
+    }
+}
+
 TEST_F(ApiTest, EnumKeyReportsNamesThatDoNotFitAndTheEnd)
 {
     CreateAndClose(L"Set\\abcdefghij"); // 10 characters
