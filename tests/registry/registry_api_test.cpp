@@ -13,6 +13,25 @@ namespace
 
 using ApiTest = RegistryTest;
 
+struct Lookup {
+    const wchar_t *name;
+    bool found;
+};
+
+// Opens each name below `parent` and expects it found or not.
+void ExpectLookups(const wchar_t *parent, std::initializer_list<Lookup> lookups)
+{
+    for (const Lookup &lookup : lookups) {
+        std::wstring path = std::wstring(parent) + L"\\" + lookup.name;
+        HKEY key = nullptr;
+        LONG rc = RegOpenKeyEx(HKEY_LOCAL_MACHINE, path.c_str(), 0, 0, &key);
+        EXPECT_EQ(rc == ERROR_SUCCESS, lookup.found)
+            << testing::PrintToString(std::wstring(lookup.name));
+        if (key)
+            RegCloseKey(key);
+    }
+}
+
 TEST_F(ApiTest, CreateMakesMissingKeysAndOpenFindsThemInAnyCase)
 {
     HKEY key = nullptr;
@@ -52,22 +71,15 @@ TEST_F(ApiTest, NamesCompareUpperCasedBeyondAscii)
     CreateAndClose(L"Names\\Ärger");
     CreateAndClose(L"Names\\σοφία");
     CreateAndClose(L"Names\\Straße");
-    struct Case {
-        const wchar_t *name;
-        bool same;
-    } cases[] = {
-        {L"ärger", true},  {L"ÄRGER", true},    {L"ΣΟΦΊΑ", true},
-        {L"Σοφία", true},  {L"STRASSE", false}, // simple mapping: ß has no one-letter capital
-        {L"arger", false}, {L"Strasse", false},
-    };
-    for (const Case &c : cases) {
-        std::wstring path = std::wstring(L"Names\\") + c.name;
-        HKEY key = nullptr;
-        LONG rc = RegOpenKeyEx(HKEY_LOCAL_MACHINE, path.c_str(), 0, 0, &key);
-        EXPECT_EQ(rc == ERROR_SUCCESS, c.same) << testing::PrintToString(std::wstring(c.name));
-        if (key)
-            RegCloseKey(key);
-    }
+    ExpectLookups(L"Names", {
+                                {L"ärger", true},
+                                {L"ÄRGER", true},
+                                {L"ΣΟΦΊΑ", true},
+                                {L"Σοφία", true},
+                                {L"STRASSE", false}, // simple mapping: ß has no one-letter capital
+                                {L"arger", false},
+                                {L"Strasse", false},
+                            });
     // Creating under another case finds the key and keeps its first spelling.
     CreateAndClose(L"NAMES\\ÄRGER");
     EXPECT_EQ(Subkeys(L"Names"), (std::vector<std::wstring>{L"Straße", L"Ärger", L"σοφία"}));
@@ -97,29 +109,18 @@ TEST_F(ApiTest, LongNamesCompareAndOrderPastTheirFirstCharacters)
                                          L"hostnameabcdefgh1", L"hostnameabcdefgÄ",
                                          L"hostnameZz-last-of-the-letters", L"hostname_under",
                                          L"hostname`tick", L"hostname{brace", L"hostnameÄrger"}));
-    struct Case {
-        const wchar_t *name;
-        bool found;
-    } cases[] = {
-        {L"HOSTNAMEabcdefgh1", true},
-        {L"hostnameABCDEFGH0X", true},
-        {L"HOSTNAMEZZ-LAST-OF-THE-LETTERS", true},
-        {L"hostnameäRGER", true},
-        {L"HOSTNAMEABCDEFGä", true},
-        {L"hostnameabcdefgh2", false},
-        {L"hostname`tic", false},
-        {L"hostname@homf", false},
-        {L"hostnameabcdefgA", false},
-        {L"hostnamezz-last-of-the-letterS!", false},
-    };
-    for (const Case &c : cases) {
-        std::wstring path = std::wstring(L"Long\\") + c.name;
-        HKEY key = nullptr;
-        LONG rc = RegOpenKeyEx(HKEY_LOCAL_MACHINE, path.c_str(), 0, 0, &key);
-        EXPECT_EQ(rc == ERROR_SUCCESS, c.found) << testing::PrintToString(std::wstring(c.name));
-        if (key)
-            RegCloseKey(key);
-    }
+    ExpectLookups(L"Long", {
+                               {L"HOSTNAMEabcdefgh1", true},
+                               {L"hostnameABCDEFGH0X", true},
+                               {L"HOSTNAMEZZ-LAST-OF-THE-LETTERS", true},
+                               {L"hostnameäRGER", true},
+                               {L"HOSTNAMEABCDEFGä", true},
+                               {L"hostnameabcdefgh2", false},
+                               {L"hostname`tic", false},
+                               {L"hostname@homf", false},
+                               {L"hostnameabcdefgA", false},
+                               {L"hostnamezz-last-of-the-letterS!", false},
+                           });
 }
 
 TEST_F(ApiTest, EnumKeyReportsNamesThatDoNotFitAndTheEnd)
