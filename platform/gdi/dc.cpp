@@ -1,6 +1,7 @@
 // Device contexts: the window DCs of GetDC and BeginPaint, their clipping,
 // the objects and colours selected into them, and the device's caps.
 #include "gdi/context.h"
+#include "gdi/handle_table.h"
 #include "gdi/objects.h"
 
 #include "device/device.h"
@@ -17,32 +18,18 @@ namespace wce::gdi
 namespace
 {
 
-constexpr uintptr_t DcTag = uintptr_t{0x44} << 32;
-constexpr uintptr_t TagMask = uintptr_t{0xFF} << 32;
-
-struct Slot {
-    std::unique_ptr<DeviceContext> dc;
-    uint16_t generation = 1;
-};
-
-std::vector<Slot> &Slots()
+HandleTable<DeviceContext> &DCs()
 {
-    static std::vector<Slot> slots;
-    return slots;
+    static HandleTable<DeviceContext> table(0x44); // 'D'
+    return table;
 }
 
 DeviceContext &NewDC()
 {
-    auto &slots = Slots();
-    size_t slot = 0;
-    while (slot < slots.size() && slots[slot].dc)
-        ++slot;
-    if (slot == slots.size())
-        slots.emplace_back();
-    slots[slot].dc = std::make_unique<DeviceContext>();
-    uintptr_t value = DcTag | (static_cast<uintptr_t>(slots[slot].generation) << 16) | (slot + 1);
-    slots[slot].dc->handle = reinterpret_cast<HDC>(value);
-    return *slots[slot].dc;
+    auto made = std::make_unique<DeviceContext>();
+    DeviceContext &dc = *made;
+    dc.handle = reinterpret_cast<HDC>(DCs().Add(std::move(made)));
+    return dc;
 }
 
 void Select(HGDIOBJ *slot, HGDIOBJ object)
@@ -126,15 +113,7 @@ void Reset(DeviceContext &dc)
 
 DeviceContext *FindDC(HDC hdc)
 {
-    auto value = reinterpret_cast<uintptr_t>(hdc);
-    if ((value & TagMask) != DcTag || (value >> 40) != 0)
-        return nullptr;
-    size_t low = value & 0xFFFF;
-    auto generation = static_cast<uint16_t>((value >> 16) & 0xFFFF);
-    auto &slots = Slots();
-    if (low == 0 || low > slots.size() || slots[low - 1].generation != generation)
-        return nullptr;
-    return slots[low - 1].dc.get();
+    return DCs().Find(reinterpret_cast<uintptr_t>(hdc));
 }
 
 bool IsDeviceContext(HGDIOBJ handle)
@@ -164,10 +143,7 @@ bool CloseWindowDC(HDC hdc)
     Select(reinterpret_cast<HGDIOBJ *>(&dc->font), nullptr);
     Select(reinterpret_cast<HGDIOBJ *>(&dc->brush), nullptr);
     Select(reinterpret_cast<HGDIOBJ *>(&dc->pen), nullptr);
-    size_t slot = (reinterpret_cast<uintptr_t>(hdc) & 0xFFFF) - 1;
-    auto &entry = Slots()[slot];
-    entry.dc.reset();
-    entry.generation = static_cast<uint16_t>(entry.generation % 0xFFFF + 1);
+    DCs().Remove(reinterpret_cast<uintptr_t>(hdc));
     return true;
 }
 
@@ -179,9 +155,7 @@ HWND WindowOfDC(HDC hdc)
 
 void RefreshOpenDCs()
 {
-    for (auto &slot : Slots())
-        if (slot.dc)
-            ComputeVisible(*slot.dc);
+    DCs().ForEach([](DeviceContext &dc) { ComputeVisible(dc); });
 }
 
 bool CellVisible(const DeviceContext &dc, int x, int y, const RECT *clip)

@@ -2,6 +2,7 @@
 // the count of live ones that tests use to find leaks.
 #include "gdi/objects.h"
 #include "gdi/gdi_diag.h"
+#include "gdi/handle_table.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,50 +15,20 @@ namespace wce::gdi
 namespace
 {
 
-constexpr uintptr_t ObjectTag = uintptr_t{0x47} << 32;
-constexpr uintptr_t TagMask = uintptr_t{0xFF} << 32;
-
-struct Slot {
-    std::unique_ptr<GdiObject> object;
-    uint16_t generation = 1;
-};
-
-std::vector<Slot> &Slots()
+HandleTable<GdiObject> &Objects()
 {
-    static std::vector<Slot> slots;
-    return slots;
-}
-
-std::vector<size_t> &FreeSlots()
-{
-    static std::vector<size_t> free;
-    return free;
+    static HandleTable<GdiObject> table(0x47); // 'G'
+    return table;
 }
 
 HGDIOBJ Store(const GdiObject &object)
 {
-    auto &slots = Slots();
-    size_t slot;
-    if (!FreeSlots().empty()) {
-        slot = FreeSlots().back();
-        FreeSlots().pop_back();
-    } else {
-        slot = slots.size();
-        slots.emplace_back();
-    }
-    slots[slot].object = std::make_unique<GdiObject>(object);
-    uintptr_t value =
-        ObjectTag | (static_cast<uintptr_t>(slots[slot].generation) << 16) | (slot + 1);
-    return reinterpret_cast<HGDIOBJ>(value);
+    return reinterpret_cast<HGDIOBJ>(Objects().Add(std::make_unique<GdiObject>(object)));
 }
 
 void Free(HGDIOBJ handle)
 {
-    size_t slot = (reinterpret_cast<uintptr_t>(handle) & 0xFFFF) - 1;
-    auto &entry = Slots()[slot];
-    entry.object.reset();
-    entry.generation = static_cast<uint16_t>(entry.generation % 0xFFFF + 1);
-    FreeSlots().push_back(slot);
+    Objects().Remove(reinterpret_cast<uintptr_t>(handle));
 }
 
 LOGFONTW MakeFont(LONG height, LONG width, LONG weight, BYTE charSet, BYTE pitchAndFamily,
@@ -140,15 +111,7 @@ std::vector<HGDIOBJ> &StockObjects()
 
 GdiObject *FindObject(HGDIOBJ handle)
 {
-    auto value = reinterpret_cast<uintptr_t>(handle);
-    if ((value & TagMask) != ObjectTag || (value >> 40) != 0)
-        return nullptr;
-    size_t low = value & 0xFFFF;
-    auto generation = static_cast<uint16_t>((value >> 16) & 0xFFFF);
-    auto &slots = Slots();
-    if (low == 0 || low > slots.size() || slots[low - 1].generation != generation)
-        return nullptr;
-    return slots[low - 1].object.get();
+    return Objects().Find(reinterpret_cast<uintptr_t>(handle));
 }
 
 HGDIOBJ PermanentObject(const GdiObject &object)
@@ -175,9 +138,7 @@ bool BrushColour(HBRUSH brush, COLORREF *colour)
 size_t LiveObjectCount()
 {
     size_t count = 0;
-    for (auto &slot : Slots())
-        if (slot.object && !slot.object->permanent)
-            ++count;
+    Objects().ForEach([&](const GdiObject &object) { count += object.permanent ? 0 : 1; });
     return count;
 }
 
