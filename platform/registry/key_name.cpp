@@ -3,6 +3,7 @@
 
 #include "crt/utf8.h"
 
+#include <algorithm>
 #include <bit>
 #include <clocale>
 #include <cstring>
@@ -47,6 +48,15 @@ uint64_t LoadWord(const char *bytes)
     std::memcpy(&word, bytes, sizeof word);
     if constexpr (std::endian::native == std::endian::big)
         word = __builtin_bswap64(word);
+    return word;
+}
+
+// The bytes of a text shorter than eight bytes, zero-padded.
+uint64_t LoadPartialWord(std::string_view text)
+{
+    uint64_t word = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        word |= uint64_t(static_cast<unsigned char>(text[i])) << (8 * i);
     return word;
 }
 
@@ -187,24 +197,57 @@ int CompareNames(std::string_view a, std::string_view b)
 
 uint32_t HashName(std::string_view name)
 {
-    // FNV-1a over the upper-cased characters, one byte each below 0x100
-    // and their little-endian bytes above.
-    uint32_t hash = 2166136261u;
+    // The upper-cased characters, eight ASCII ones to a word (the first in
+    // the lowest byte) and every other character a word of its own, mixed
+    // in word by word.  How the characters group depends on nothing but the
+    // characters, so names that compare equal hash equal whatever their
+    // bytes; a run of eight ASCII bytes goes in at once.
+    uint64_t hash = 0x243F6A8885A308D3ull;
+    auto mix = [&hash](uint64_t word) {
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+        hash ^= hash >> 29;
+    };
+    uint64_t word = 0;
+    int inWord = 0;
     for (size_t pos = 0; pos < name.size();) {
+        if (inWord == 0) {
+            // Up to eight bytes at once; a shorter last word is zero-padded
+            // just as one filled character by character.
+            size_t take = std::min<size_t>(8, name.size() - pos);
+            uint64_t chunk =
+                take == 8 ? LoadWord(name.data() + pos) : LoadPartialWord(name.substr(pos));
+            if ((chunk & kHighBits) == 0) {
+                mix(UpperCaseAsciiWord(chunk));
+                pos += take;
+                continue;
+            }
+        }
         unsigned char byte = static_cast<unsigned char>(name[pos]);
+        char32_t c;
         if (byte < 0x80) {
-            hash ^= (byte >= 'a' && byte <= 'z') ? byte - ('a' - 'A') : byte;
-            hash *= 16777619u;
+            c = (byte >= 'a' && byte <= 'z') ? byte - ('a' - 'A') : byte;
             ++pos;
-            continue;
+        } else {
+            c = UpperCase(NextChar(name, pos));
         }
-        char32_t c = UpperCase(NextChar(name, pos));
-        for (int shift = 0; shift < 32 && (shift == 0 || (c >> shift) != 0); shift += 8) {
-            hash ^= (c >> shift) & 0xFF;
-            hash *= 16777619u;
+        if (c < 0x80) {
+            word |= uint64_t(c) << (8 * inWord);
+            if (++inWord < 8)
+                continue;
+        } else if (inWord > 0) {
+            mix(word);
         }
+        mix(c < 0x80 ? word : (uint64_t{1} << 63) | c);
+        word = 0;
+        inWord = 0;
     }
-    return hash;
+    if (inWord > 0)
+        mix(word);
+    // The table takes the low bits: spread every bit into them.
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 33;
+    return static_cast<uint32_t>(hash);
 }
 
 std::optional<size_t> CheckedNameLength(std::string_view bytes)

@@ -141,7 +141,10 @@ std::optional<std::string> Storage::Open(const fs::path &file, Hive &hive)
     } else if (auto error = CheckHeader(file)) {
         return error;
     }
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, FaultVfsName()) != SQLITE_OK) {
+    // The registry serves one thread, so the connection needs no mutex of
+    // its own (SQLite would otherwise take one on every call).
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        FaultVfsName()) != SQLITE_OK) {
         std::string error = Error("cannot open it");
         Close();
         return error;

@@ -71,7 +71,13 @@ TEST_F(ApiTest, NamesCompareUpperCasedBeyondAscii)
     CreateAndClose(L"Names\\Ärger");
     CreateAndClose(L"Names\\σοφία");
     CreateAndClose(L"Names\\Straße");
+    // Dotless ı and long ſ upper-case to ASCII letters: the name below is
+    // the same as its ASCII spelling although their bytes differ.
+    CreateAndClose(L"Names\\ıſtanbul-hostname.example");
     ExpectLookups(L"Names", {
+                                {L"istanbul-hostname.example", true},
+                                {L"ISTANBUL-HOSTNAME.EXAMPLE", true},
+                                {L"istanbul-hostname.examplf", false},
                                 {L"ärger", true},
                                 {L"ÄRGER", true},
                                 {L"ΣΟΦΊΑ", true},
@@ -82,7 +88,8 @@ TEST_F(ApiTest, NamesCompareUpperCasedBeyondAscii)
                             });
     // Creating under another case finds the key and keeps its first spelling.
     CreateAndClose(L"NAMES\\ÄRGER");
-    EXPECT_EQ(Subkeys(L"Names"), (std::vector<std::wstring>{L"Straße", L"Ärger", L"σοφία"}));
+    EXPECT_EQ(Subkeys(L"Names"), (std::vector<std::wstring>{L"ıſtanbul-hostname.example", L"Straße",
+                                                            L"Ärger", L"σοφία"}));
 }
 
 TEST_F(ApiTest, SubkeysEnumerateByUpperCasedName)
