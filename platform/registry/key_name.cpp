@@ -253,7 +253,14 @@ uint32_t HashName(std::string_view name)
 std::optional<size_t> CheckedNameLength(std::string_view bytes)
 {
     size_t length = 0;
-    for (size_t pos = 0; pos < bytes.size(); ++length) {
+    size_t pos = 0;
+    // Eight bytes at a time while they are ASCII and none is zero.
+    for (; pos + 8 <= bytes.size(); pos += 8, length += 8) {
+        uint64_t word = LoadWord(bytes.data() + pos);
+        if ((word & kHighBits) != 0 || ((word - kOnes) & ~word & kHighBits) != 0)
+            break;
+    }
+    for (; pos < bytes.size(); ++length) {
         unsigned char byte = static_cast<unsigned char>(bytes[pos]);
         if (byte != 0 && byte < 0x80) {
             ++pos;
