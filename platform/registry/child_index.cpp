@@ -66,6 +66,15 @@ int ChildIndex::Compare(const Entry &entry, uint64_t prefix, std::string_view na
     return CompareNames(entry.key->name, name);
 }
 
+// Entry order, deciding on the prefixes alone wherever they differ, so a
+// sort does not reach into the keys for their names.
+bool ChildIndex::Before(const Entry &a, const Entry &b)
+{
+    if (a.prefix != b.prefix)
+        return a.prefix < b.prefix;
+    return CompareNames(a.key->name, b.key->name) < 0;
+}
+
 size_t ChildIndex::Count() const
 {
     return blocks_ ? blocks_->count + blocks_->tail.size() : 0;
@@ -189,9 +198,7 @@ void ChildIndex::Settle()
     blocks_->tail = Block();
     if (tail.empty())
         return;
-    auto before = [](const Entry &a, const Entry &b) {
-        return Compare(a, b.prefix, b.key->name) < 0;
-    };
+    auto before = [](const Entry &a, const Entry &b) { return Before(a, b); };
     std::sort(tail.begin(), tail.end(), before);
     // A few new children go in one by one; many are merged in one pass.
     if (tail.size() * 16 < blocks_->count) {
@@ -282,9 +289,7 @@ bool ChildIndex::FinishStaged()
     if (!blocks_ || blocks_->tail.empty())
         return true;
     Block &tail = blocks_->tail;
-    auto before = [](const Entry &a, const Entry &b) {
-        return Compare(a, b.prefix, b.key->name) < 0;
-    };
+    auto before = [](const Entry &a, const Entry &b) { return Before(a, b); };
     std::sort(tail.begin(), tail.end(), before);
     for (size_t i = 1; i < tail.size(); ++i) {
         if (!before(tail[i - 1], tail[i]))
