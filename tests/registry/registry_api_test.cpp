@@ -86,6 +86,10 @@ TEST_F(ApiTest, NamesCompareUpperCasedBeyondAscii)
                                 {L"arger", false},
                                 {L"Strasse", false},
                             });
+    // Names beyond ASCII inside a path, not only at its end.
+    CreateAndClose(L"Names\\Ärger\\Kind\\σοφία\\x");
+    ExpectLookups(L"NAMES\\ÄRGER",
+                  {{L"kind", true}, {L"KIND\\ΣΟΦΊΑ\\X", true}, {L"Kind\\σ", false}});
     // Creating under another case finds the key and keeps its first spelling.
     CreateAndClose(L"NAMES\\ÄRGER");
     EXPECT_EQ(Subkeys(L"Names"), (std::vector<std::wstring>{L"ıſtanbul-hostname.example", L"Straße",
