@@ -68,6 +68,7 @@ class Registry
     [[noreturn]] void Stop(const std::string &why);
     void Reload();
     LONG Resolve(HKEY handle, Key *&key);
+    LONG FindKey(HKEY base, LPCWSTR path, Key *&key);
 
     Hive hive_;
     Storage storage_;
@@ -178,12 +179,9 @@ LONG Registry::Resolve(HKEY handle, Key *&key)
     return key->deleted ? ERROR_KEY_DELETED : ERROR_SUCCESS;
 }
 
-LONG Registry::OpenKey(HKEY base, LPCWSTR path, PHKEY result)
+// The key that `path` names below `base`; path_ holds the path's names after it.
+LONG Registry::FindKey(HKEY base, LPCWSTR path, Key *&key)
 {
-    if (!result)
-        return ERROR_INVALID_PARAMETER;
-    *result = nullptr;
-    Key *key = nullptr;
     if (LONG rc = Resolve(base, key); rc != ERROR_SUCCESS)
         return rc;
     if (LONG rc = path_.Parse(path); rc != ERROR_SUCCESS)
@@ -193,6 +191,17 @@ LONG Registry::OpenKey(HKEY base, LPCWSTR path, PHKEY result)
         if (!key)
             return ERROR_FILE_NOT_FOUND;
     }
+    return ERROR_SUCCESS;
+}
+
+LONG Registry::OpenKey(HKEY base, LPCWSTR path, PHKEY result)
+{
+    if (!result)
+        return ERROR_INVALID_PARAMETER;
+    *result = nullptr;
+    Key *key = nullptr;
+    if (LONG rc = FindKey(base, path, key); rc != ERROR_SUCCESS)
+        return rc;
     *result = handles_.Open(key);
     return ERROR_SUCCESS;
 }
@@ -226,17 +235,11 @@ LONG Registry::CreateKey(HKEY base, LPCWSTR path, PHKEY result, LPDWORD disposit
 LONG Registry::DeleteKey(HKEY base, LPCWSTR path)
 {
     Key *key = nullptr;
-    if (LONG rc = Resolve(base, key); rc != ERROR_SUCCESS)
+    if (LONG rc = FindKey(base, path, key); rc != ERROR_SUCCESS)
         return rc;
-    if (LONG rc = path_.Parse(path); rc != ERROR_SUCCESS)
-        return rc;
+    // An empty path would name the base key itself.
     if (path_.Count() == 0)
         return ERROR_INVALID_PARAMETER;
-    for (size_t i = 0; i < path_.Count(); ++i) {
-        key = key->children.Find(path_[i]);
-        if (!key)
-            return ERROR_FILE_NOT_FOUND;
-    }
     hive_.Delete(*key);
     return ERROR_SUCCESS;
 }
