@@ -45,15 +45,6 @@ bool IsDefault(HWND hwnd)
     return (StyleOf(hwnd) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
 }
 
-std::wstring TextOf(HWND hwnd)
-{
-    int length = GetWindowTextLengthW(hwnd);
-    std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
-    int copied = GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()));
-    text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
-    return text;
-}
-
 int WidthOf(HDC dc, const std::wstring &text)
 {
     SIZE size{};
@@ -113,7 +104,7 @@ void Paint(HWND hwnd, ButtonState &state)
         SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
         SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
     }
-    std::wstring face = Face(dc, TextOf(hwnd), client.right - client.left);
+    std::wstring face = Face(dc, WindowTextOf(hwnd), client.right - client.left);
     DrawTextW(dc, face.c_str(), static_cast<int>(face.size()), &client,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SelectObject(dc, oldFont);
@@ -261,22 +252,6 @@ LRESULT OnGetDlgCode(HWND hwnd)
     return DLGC_BUTTON | (IsDefault(hwnd) ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
 }
 
-LRESULT SetText(HWND hwnd, WPARAM wParam, LPARAM lParam)
-{
-    LRESULT result = DefWindowProcW(hwnd, WM_SETTEXT, wParam, lParam);
-    InvalidateRect(hwnd, nullptr, TRUE);
-    return result;
-}
-
-LRESULT SetFont(HWND hwnd, ButtonState &state, HFONT font, BOOL redraw)
-{
-    state.font = font;
-    if (redraw) {
-        InvalidateRect(hwnd, nullptr, TRUE);
-    }
-    return 0;
-}
-
 LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
@@ -316,9 +291,9 @@ LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_SETTEXT:
-        return SetText(hwnd, wParam, lParam);
+        return SetTextAndRedraw(hwnd, wParam, lParam);
     case WM_SETFONT:
-        return SetFont(hwnd, *state, reinterpret_cast<HFONT>(wParam), LOWORD(lParam));
+        return SetFontAndRedraw(hwnd, state->font, reinterpret_cast<HFONT>(wParam), LOWORD(lParam));
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(state->font);
     case WM_GETDLGCODE:

@@ -1,11 +1,14 @@
 /*
  * instance.h - a control's per-window state, kept in the first pointer of
- * its window extra bytes from WM_NCCREATE to WM_NCDESTROY.
+ * its window extra bytes from WM_NCCREATE to WM_NCDESTROY, and the small
+ * pieces of behaviour the controls share.
  */
 #ifndef WCE_CONTROLS_INSTANCE_H
 #define WCE_CONTROLS_INSTANCE_H
 
 #include <windows.h>
+
+#include <string>
 
 namespace wce::controls
 {
@@ -38,6 +41,34 @@ inline void NotifyParent(HWND hwnd, WORD code)
         SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), code),
                      reinterpret_cast<LPARAM>(hwnd));
     }
+}
+
+// The window's text as the window manager keeps it.
+inline std::wstring WindowTextOf(HWND hwnd)
+{
+    int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+    int copied = GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()));
+    text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+    return text;
+}
+
+// WM_SETTEXT of a control that draws its text: stored, then redrawn.
+inline LRESULT SetTextAndRedraw(HWND hwnd, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = DefWindowProcW(hwnd, WM_SETTEXT, wParam, lParam);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return result;
+}
+
+// WM_SETFONT: the control's font is kept, and drawn with when asked to redraw.
+inline LRESULT SetFontAndRedraw(HWND hwnd, HFONT &kept, HFONT font, BOOL redraw)
+{
+    kept = font;
+    if (redraw) {
+        InvalidateRect(hwnd, nullptr, TRUE);
+    }
+    return 0;
 }
 
 // Asks the parent for the colours of a control (WM_CTLCOLORSTATIC and

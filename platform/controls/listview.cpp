@@ -18,6 +18,7 @@
  * LVS_EX_FULLROWSELECT), and a selected row is highlighted across them.
  */
 #include "controls/listview.h"
+#include "controls/instance.h"
 #include "controls/listview_internal.h"
 
 #include <algorithm>
@@ -28,11 +29,6 @@ namespace wce::listview
 
 namespace
 {
-
-ListView *Instance(HWND hwnd)
-{
-    return reinterpret_cast<ListView *>(GetWindowLongPtrW(hwnd, 0));
-}
 
 // Copies at most capacity - 1 characters and a terminator; the count copied.
 int CopyText(std::wstring_view text, wchar_t *buffer, int capacity)
@@ -54,10 +50,9 @@ POINT PointOf(LPARAM lParam)
 
 LRESULT OnNcCreate(HWND hwnd, const CREATESTRUCTW *cs, WPARAM wParam, LPARAM lParam)
 {
-    auto *lv = new ListView;
+    auto *lv = controls::AttachInstance<ListView>(hwnd);
     lv->self = hwnd;
     lv->notify = cs != nullptr ? cs->hwndParent : nullptr;
-    SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(lv));
     return DefWindowProcW(hwnd, WM_NCCREATE, wParam, lParam);
 }
 
@@ -70,8 +65,7 @@ LRESULT OnDestroy(ListView &lv)
 
 LRESULT OnNcDestroy(HWND hwnd, WPARAM wParam, LPARAM lParam)
 {
-    delete Instance(hwnd);
-    SetWindowLongPtrW(hwnd, 0, 0);
+    controls::DetachInstance<ListView>(hwnd);
     return DefWindowProcW(hwnd, WM_NCDESTROY, wParam, lParam);
 }
 
@@ -176,6 +170,8 @@ LRESULT OnGetNextItem(ListView &lv, int start, UINT flags)
     if (start < -1 || start >= count)
         return -1;
     if (flags & LVNI_ABOVE) {
+        if ((flags & (LVNI_SELECTED | LVNI_FOCUSED)) == LVNI_SELECTED)
+            return lv.rows.PreviousSelected(start);
         for (int i = start - 1; i >= 0; --i)
             if (Matches(lv, i, flags))
                 return i;
@@ -349,7 +345,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_NCCREATE)
         return OnNcCreate(hwnd, reinterpret_cast<const CREATESTRUCTW *>(lParam), wParam, lParam);
-    ListView *lv = Instance(hwnd);
+    ListView *lv = controls::InstanceOf<ListView>(hwnd);
     if (lv == nullptr)
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     const int index = static_cast<int>(wParam);
@@ -454,7 +450,7 @@ bool RegisterListViewClass()
     WNDCLASSW wc = {};
     wc.style = CS_GLOBALCLASS;
     wc.lpfnWndProc = ListViewProc;
-    wc.cbWndExtra = sizeof(ListView *);
+    wc.cbWndExtra = controls::kInstanceExtraBytes;
     wc.lpszClassName = WC_LISTVIEWW;
     return RegisterClassW(&wc) != 0;
 }

@@ -66,19 +66,6 @@ void Row::InsertCell(int index)
     cells.insert(start, 1, L'\0');
 }
 
-void Row::EraseCell(int index)
-{
-    if (index >= CellCount(cells))
-        return;
-    auto [start, end] = CellSpan(cells, index);
-    if (end < cells.size()) {
-        cells.erase(start, end - start + 1);
-        return;
-    }
-    // The last cell: drop it together with the separator in front of it.
-    cells.erase(start == 0 ? 0 : start - 1);
-}
-
 RowStore::RowStore() = default;
 
 size_t RowStore::Locate(int index, int *first) const

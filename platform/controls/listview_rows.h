@@ -37,7 +37,6 @@ struct Row {
     std::wstring_view Cell(int index) const;
     void SetCell(int index, std::wstring_view text);
     void InsertCell(int index);
-    void EraseCell(int index);
 };
 
 class RowStore

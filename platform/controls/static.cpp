@@ -30,15 +30,6 @@ DWORD TypeOf(HWND hwnd)
     return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)) & SS_TYPEMASK;
 }
 
-std::wstring TextOf(HWND hwnd)
-{
-    int length = GetWindowTextLengthW(hwnd);
-    std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
-    int copied = GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()));
-    text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
-    return text;
-}
-
 // A label one line high shows as much of its text as fits on that line,
 // instead of wrapping the rest onto lines it does not have.
 bool OneLineHigh(HDC dc, const RECT &client)
@@ -98,7 +89,7 @@ void Paint(HWND hwnd, StaticState &state)
         if (!IsWindowEnabled(hwnd)) {
             SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
         }
-        std::wstring text = TextOf(hwnd);
+        std::wstring text = WindowTextOf(hwnd);
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client,
                   DrawFormat(hwnd, OneLineHigh(dc, client)));
     }
@@ -112,22 +103,6 @@ LRESULT SetIcon(HWND hwnd, StaticState &state, HICON icon)
     state.icon = icon;
     InvalidateRect(hwnd, nullptr, TRUE);
     return reinterpret_cast<LRESULT>(previous);
-}
-
-LRESULT SetFont(HWND hwnd, StaticState &state, HFONT font, BOOL redraw)
-{
-    state.font = font;
-    if (redraw) {
-        InvalidateRect(hwnd, nullptr, TRUE);
-    }
-    return 0;
-}
-
-LRESULT SetText(HWND hwnd, WPARAM wParam, LPARAM lParam)
-{
-    LRESULT result = DefWindowProcW(hwnd, WM_SETTEXT, wParam, lParam);
-    InvalidateRect(hwnd, nullptr, TRUE);
-    return result;
 }
 
 LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -149,12 +124,12 @@ LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_ERASEBKGND:
         return 1; // WM_PAINT fills the background with the parent's brush
     case WM_SETTEXT:
-        return SetText(hwnd, wParam, lParam);
+        return SetTextAndRedraw(hwnd, wParam, lParam);
     case WM_ENABLE:
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
     case WM_SETFONT:
-        return SetFont(hwnd, *state, reinterpret_cast<HFONT>(wParam), LOWORD(lParam));
+        return SetFontAndRedraw(hwnd, state->font, reinterpret_cast<HFONT>(wParam), LOWORD(lParam));
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(state->font);
     case WM_GETDLGCODE:

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace wce::gdi
@@ -46,7 +47,7 @@ bool Inside(const RECT &r, LONG x, LONG y)
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-void AddShownWindows(const std::vector<HWND> &windows, std::vector<RECT> *out)
+void AddShownWindows(std::span<const HWND> windows, std::vector<RECT> *out)
 {
     for (HWND hwnd : windows)
         if (window::Window *w = window::Find(hwnd); w && (w->style & WS_VISIBLE))
@@ -89,7 +90,7 @@ void ComputeVisible(DeviceContext &dc)
         if (a->style & WS_CLIPSIBLINGS) {
             auto &siblings = parent->children;
             auto at = std::find(siblings.begin(), siblings.end(), a->handle);
-            AddShownWindows(std::vector<HWND>(siblings.begin(), at), &dc.covered);
+            AddShownWindows({siblings.begin(), at}, &dc.covered);
         }
         a = parent;
     }
@@ -98,7 +99,7 @@ void ComputeVisible(DeviceContext &dc)
     HWND root = window::RootOf(dc.window);
     const auto &top = window::TopLevelWindows();
     auto at = std::find(top.begin(), top.end(), root);
-    AddShownWindows(std::vector<HWND>(top.begin(), at), &dc.covered);
+    AddShownWindows({top.begin(), at}, &dc.covered);
     dc.visible = area;
 }
 
