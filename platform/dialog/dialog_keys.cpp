@@ -200,6 +200,11 @@ bool HandleKeyDown(HWND dialog, const MSG &msg, UINT code)
 // What IsDialogMessageW does itself; false lets the message be dispatched.
 bool HandleDialogKey(HWND dialog, const MSG &msg)
 {
+    // Only keys and characters concern the dialog manager: nothing else
+    // needs the control asked what it wants.
+    if (msg.message != WM_KEYDOWN && msg.message != WM_CHAR && msg.message != WM_SYSCHAR) {
+        return false;
+    }
     HWND focus = GetFocus();
     HWND target = focus && IsDescendant(dialog, focus) ? focus : msg.hwnd;
     UINT code = target == dialog ? 0 : DialogCode(target, &msg);

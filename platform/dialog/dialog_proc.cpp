@@ -37,15 +37,6 @@ bool ReturnsValueDirectly(UINT message)
     }
 }
 
-LRESULT OnCtlColor(HDC dc, UINT message)
-{
-    bool window = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
-    int background = window ? COLOR_WINDOW : COLOR_3DFACE;
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    SetBkColor(dc, GetSysColor(background));
-    return reinterpret_cast<LRESULT>(GetSysColorBrush(background));
-}
-
 LRESULT OnEraseBackground(HWND dialog, HDC dc)
 {
     auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
@@ -67,15 +58,6 @@ LRESULT OnClose(HWND dialog)
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                  reinterpret_cast<LPARAM>(cancel));
     return 0;
-}
-
-LRESULT OnSysCommand(HWND dialog, WPARAM command, LPARAM lParam)
-{
-    if ((command & 0xFFF0) == SC_CLOSE) {
-        SendMessageW(dialog, WM_CLOSE, 0, 0);
-        return 0;
-    }
-    return DefWindowProcW(dialog, WM_SYSCOMMAND, command, lParam);
 }
 
 void SaveFocus(HWND dialog, DialogState &state)
@@ -145,20 +127,12 @@ LRESULT DefaultDialogMessage(HWND dialog, DialogState &state, UINT message, WPAR
     switch (message) {
     case WM_ERASEBKGND:
         return OnEraseBackground(dialog, reinterpret_cast<HDC>(wParam));
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-        return OnCtlColor(reinterpret_cast<HDC>(wParam), message);
+    // WM_CTLCOLOR* and WM_SYSCOMMAND get DefWindowProcW's answers: the
+    // system colours, and SC_CLOSE sent on as WM_CLOSE.
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(state.font);
     case WM_CLOSE:
         return OnClose(dialog);
-    case WM_SYSCOMMAND:
-        return OnSysCommand(dialog, wParam, lParam);
     case WM_ACTIVATE:
         return OnActivate(dialog, state, wParam);
     case WM_SETFOCUS:

@@ -5,7 +5,8 @@
  * Names compare as Windows compares them (upper-cased, case preserved);
  * subkeys enumerate in that order.  RegDeleteKey removes the subkey with
  * everything below it, as on Windows CE.  Access masks and options are
- * accepted and not checked (Windows CE passes 0).
+ * accepted and not checked (Windows CE passes 0).  Like the rest of the
+ * layer it serves the program's one thread, so it takes no lock.
  *
  * Not done: other predefined roots, classes, security, last-write times,
  * change notification, RegSaveKey and friends.
@@ -25,7 +26,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 namespace wce::registry
 {
@@ -44,8 +44,6 @@ class Registry
         static Registry *registry = new Registry;
         return *registry;
     }
-
-    std::mutex mutex;
 
     LONG OpenKey(HKEY base, LPCWSTR path, PHKEY result);
     LONG CreateKey(HKEY base, LPCWSTR path, PHKEY result, LPDWORD disposition);
@@ -401,16 +399,12 @@ void Registry::Close()
 
 CommitOutcome CommitNow()
 {
-    Registry &registry = Registry::Get();
-    std::lock_guard guard(registry.mutex);
-    return registry.Commit();
+    return Registry::Get().Commit();
 }
 
 void CloseHive()
 {
-    Registry &registry = Registry::Get();
-    std::lock_guard guard(registry.mutex);
-    registry.Close();
+    Registry::Get().Close();
 }
 
 } // namespace wce::registry
@@ -422,7 +416,6 @@ WINAPI_BEGIN
 LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
                           PHKEY phkResult)
 {
-    std::lock_guard guard(Registry::Get().mutex);
     return Registry::Get().OpenKey(hKey, lpSubKey, phkResult);
 }
 
@@ -431,21 +424,18 @@ LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR 
                             LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
                             LPDWORD lpdwDisposition)
 {
-    std::lock_guard guard(Registry::Get().mutex);
     return Registry::Get().CreateKey(hKey, lpSubKey, phkResult, lpdwDisposition);
 }
 
 LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType,
                            const BYTE *lpData, DWORD cbData)
 {
-    std::lock_guard guard(Registry::Get().mutex);
     return Registry::Get().SetValue(hKey, lpValueName, dwType, lpData, cbData);
 }
 
 LONG WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
                              LPBYTE lpData, LPDWORD lpcbData)
 {
-    std::lock_guard guard(Registry::Get().mutex);
     return Registry::Get().QueryValue(hKey, lpValueName, lpType, lpData, lpcbData);
 }
 
@@ -453,7 +443,6 @@ LONG WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcch
                           LPDWORD lpReserved, LPWSTR lpClass, LPDWORD lpcchClass,
                           PFILETIME lpftLastWriteTime)
 {
-    std::lock_guard guard(Registry::Get().mutex);
     return Registry::Get().EnumKey(hKey, dwIndex, lpName, lpcchName, lpClass, lpcchClass,
                                    lpftLastWriteTime);
 }
@@ -461,32 +450,27 @@ LONG WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcch
 LONG WINAPI RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchValueName,
                           LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
 {
-    std::lock_guard guard(Registry::Get().mutex);
     return Registry::Get().EnumValue(hKey, dwIndex, lpValueName, lpcchValueName, lpType, lpData,
                                      lpcbData);
 }
 
 LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey)
 {
-    std::lock_guard guard(Registry::Get().mutex);
     return Registry::Get().DeleteKey(hKey, lpSubKey);
 }
 
 LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName)
 {
-    std::lock_guard guard(Registry::Get().mutex);
     return Registry::Get().DeleteValue(hKey, lpValueName);
 }
 
 LONG WINAPI RegFlushKey(HKEY hKey)
 {
-    std::lock_guard guard(Registry::Get().mutex);
     return Registry::Get().Flush();
 }
 
 LONG WINAPI RegCloseKey(HKEY hKey)
 {
-    std::lock_guard guard(Registry::Get().mutex);
     return Registry::Get().CloseKey(hKey);
 }
 
