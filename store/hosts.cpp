@@ -26,7 +26,7 @@ LPCWSTR HostSetKeyName(int setSelector)
  * A host name is one key name below the set key: an empty name would
  * address the set key itself and a backslash a key further down.
  */
-static BOOL IsUsableHostName(LPCWSTR hostName)
+BOOL IsProperHostName(LPCWSTR hostName)
 {
     return hostName[0] != L'\0' && wcschr(hostName, L'\\') == NULL;
 }
@@ -61,7 +61,7 @@ int WriteHostEntry(LPCWSTR setKeyName, LPCWSTR hostName, LPCWSTR addressText)
     DWORD dwDisposition;
     int written;
 
-    if (!IsUsableHostName(hostName))
+    if (!IsProperHostName(hostName))
         return 0;
     if (!ParseAddressText(addressText, bytes)) {
         MessageBox(hwndMainDlg, L"Please enter a proper IP address!", szTitle,
@@ -83,7 +83,7 @@ void DeleteHostEntry(LPCWSTR setKeyName, LPCWSTR hostName)
     WCHAR szPath[KEY_PATH_CAPACITY];
     HKEY hSetKey;
 
-    if (!IsUsableHostName(hostName))
+    if (!IsProperHostName(hostName))
         return;
     if (FormatText(szPath, KEY_PATH_CAPACITY, SET_PATH_FORMAT, setKeyName) < 0)
         return;

@@ -35,7 +35,6 @@ extern int fillingList;
 void FillHostList(int clearFirst, int setSelector, int ticked);
 void TrackListSelection(int save);
 void RefreshHostList(void);
-BOOL IsProperHostName(LPCWSTR hostName);
 void RemoveHostFromSet(int setSelector);
 int StoreHostInSet(int setSelector);
 

@@ -87,15 +87,6 @@ void RefreshHostList(void)
     TrackListSelection(0);
 }
 
-/*
- * A host name is one key name below its set key: an empty one would name
- * the set key itself and one holding a backslash a nested key.
- */
-BOOL IsProperHostName(LPCWSTR hostName)
-{
-    return hostName[0] != 0 && wcschr(hostName, L'\\') == NULL;
-}
-
 void RemoveHostFromSet(int setSelector)
 {
     WCHAR szHostName[TEXT_CAPACITY];
