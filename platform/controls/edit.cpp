@@ -23,6 +23,7 @@
  */
 #include "controls/controls.h"
 #include "controls/instance.h"
+#include "crt/text_copy.h"
 
 #include <algorithm>
 #include <string>
@@ -335,13 +336,7 @@ LRESULT OnSetText(HWND hwnd, EditState &state, const wchar_t *text)
 
 LRESULT OnGetText(const EditState &state, WPARAM capacity, wchar_t *buffer)
 {
-    if (!buffer || capacity == 0) {
-        return 0;
-    }
-    size_t count = std::min<size_t>(state.text.size(), capacity - 1);
-    std::copy_n(state.text.data(), count, buffer);
-    buffer[count] = L'\0';
-    return static_cast<LRESULT>(count);
+    return static_cast<LRESULT>(wce::CopyTerminated(state.text, buffer, capacity));
 }
 
 LRESULT OnCreate(HWND hwnd, EditState &state, const CREATESTRUCTW *create)

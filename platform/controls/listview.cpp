@@ -20,6 +20,7 @@
 #include "controls/listview.h"
 #include "controls/instance.h"
 #include "controls/listview_internal.h"
+#include "crt/text_copy.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -33,12 +34,9 @@ namespace
 // Copies at most capacity - 1 characters and a terminator; the count copied.
 int CopyText(std::wstring_view text, wchar_t *buffer, int capacity)
 {
-    if (buffer == nullptr || capacity <= 0)
-        return 0;
-    size_t n = std::min(text.size(), static_cast<size_t>(capacity - 1));
-    std::wmemcpy(buffer, text.data(), n);
-    buffer[n] = L'\0';
-    return static_cast<int>(n);
+    return capacity > 0
+               ? static_cast<int>(wce::CopyTerminated(text, buffer, static_cast<size_t>(capacity)))
+               : 0;
 }
 
 POINT PointOf(LPARAM lParam)

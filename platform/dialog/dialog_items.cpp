@@ -30,12 +30,8 @@ UINT WINAPI GetDlgItemTextW(HWND hDlg, int nIDDlgItem, LPWSTR lpString, int cchM
     if (!control) {
         return 0;
     }
-    LRESULT copied = SendMessageW(control, WM_GETTEXT, static_cast<WPARAM>(cchMax),
-                                  reinterpret_cast<LPARAM>(lpString));
-    // Whatever the control answered, the text ends inside the buffer.
-    size_t count = static_cast<size_t>(std::clamp<LRESULT>(copied, 0, cchMax - 1));
-    lpString[count] = L'\0';
-    return static_cast<UINT>(count);
+    // Whatever the control answers, the text ends inside the buffer.
+    return static_cast<UINT>(GetWindowTextW(control, lpString, cchMax));
 }
 
 BOOL WINAPI SetDlgItemTextW(HWND hDlg, int nIDDlgItem, LPCWSTR lpString)

@@ -4,6 +4,7 @@
 #include "window/classes.h"
 
 #include "dialog/system_classes.h"
+#include "crt/text_copy.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -158,12 +159,9 @@ int WINAPI GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    if (!lpClassName || nMaxCount <= 0)
+    if (nMaxCount <= 0)
         return 0;
-    size_t count = std::min(name.size(), static_cast<size_t>(nMaxCount - 1));
-    std::wmemcpy(lpClassName, name.data(), count);
-    lpClassName[count] = L'\0';
-    return static_cast<int>(count);
+    return static_cast<int>(wce::CopyTerminated(name, lpClassName, static_cast<size_t>(nMaxCount)));
 }
 
 WINAPI_END

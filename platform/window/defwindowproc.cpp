@@ -1,6 +1,7 @@
 // The default handling of messages that a window procedure passes on.
 #include "window/directory.h"
 #include "window/handles.h"
+#include "crt/text_copy.h"
 
 #include <algorithm>
 
@@ -28,12 +29,7 @@ LRESULT OnSetText(Window &w, LPCWSTR text)
 
 LRESULT OnGetText(const Window &w, WPARAM capacity, LPWSTR buffer)
 {
-    if (!buffer || capacity == 0)
-        return 0;
-    size_t count = std::min(w.text.size(), static_cast<size_t>(capacity - 1));
-    std::wmemcpy(buffer, w.text.data(), count);
-    buffer[count] = L'\0';
-    return static_cast<LRESULT>(count);
+    return static_cast<LRESULT>(wce::CopyTerminated(w.text, buffer, capacity));
 }
 
 LRESULT OnPaint(HWND hwnd)

@@ -3,6 +3,7 @@
 // another process's window comes from that process's directory entry.
 #include "window/classes.h"
 #include "window/handles.h"
+#include "crt/text_copy.h"
 
 #include <algorithm>
 
@@ -28,10 +29,8 @@ int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount)
         lpString[0] = L'\0';
         if (!ForeignTitle(hWnd, &title))
             return 0;
-        size_t count = std::min(title.size(), static_cast<size_t>(nMaxCount - 1));
-        std::wmemcpy(lpString, title.data(), count);
-        lpString[count] = L'\0';
-        return static_cast<int>(count);
+        return static_cast<int>(
+            wce::CopyTerminated(title, lpString, static_cast<size_t>(nMaxCount)));
     }
     if (!Find(hWnd)) {
         lpString[0] = L'\0';
