@@ -70,36 +70,52 @@ int ClientWidth(HWND hwnd)
     return client.right - client.left;
 }
 
-// Width in pixels of text[from, to) in the control's font.
-int WidthOf(HWND hwnd, const EditState &state, std::wstring_view text, size_t from, size_t to)
+// The control's DC with its font selected, for measuring text: opened
+// once for an operation, however many measurements it takes.
+class TextMeasure
 {
-    if (to <= from) {
-        return 0;
+  public:
+    TextMeasure(HWND hwnd, const EditState &state)
+        : hwnd_(hwnd), dc_(GetDC(hwnd)), old_(SelectObject(dc_, FontOf(state)))
+    {
     }
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, FontOf(state));
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.data() + from, static_cast<int>(to - from), &size);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    return size.cx;
-}
+    ~TextMeasure()
+    {
+        SelectObject(dc_, old_);
+        ReleaseDC(hwnd_, dc_);
+    }
+    TextMeasure(const TextMeasure &) = delete;
+    TextMeasure &operator=(const TextMeasure &) = delete;
 
-int LineHeight(HWND hwnd, const EditState &state)
-{
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, FontOf(state));
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    return metrics.tmHeight > 0 ? metrics.tmHeight : 1;
-}
+    // Width in pixels of text[from, to).
+    int Width(std::wstring_view text, size_t from, size_t to) const
+    {
+        if (to <= from) {
+            return 0;
+        }
+        SIZE size{};
+        GetTextExtentPoint32W(dc_, text.data() + from, static_cast<int>(to - from), &size);
+        return size.cx;
+    }
+
+    int LineHeight() const
+    {
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc_, &metrics);
+        return metrics.tmHeight > 0 ? metrics.tmHeight : 1;
+    }
+
+  private:
+    HWND hwnd_;
+    HDC dc_;
+    HGDIOBJ old_;
+};
 
 void UpdateCaret(HWND hwnd, const EditState &state)
 {
     if (state.focused) {
-        SetCaretPos(WidthOf(hwnd, state, state.text, state.scroll, state.caret), 0);
+        TextMeasure measure(hwnd, state);
+        SetCaretPos(measure.Width(state.text, state.scroll, state.caret), 0);
     }
 }
 
@@ -121,13 +137,13 @@ void KeepCaretVisible(HWND hwnd, EditState &state)
     if (state.caret < state.scroll) {
         state.scroll = state.caret;
     }
+    TextMeasure measure(hwnd, state);
     while (state.scroll < state.caret &&
-           WidthOf(hwnd, state, state.text, state.scroll, state.caret) + caretWidth > width) {
+           measure.Width(state.text, state.scroll, state.caret) + caretWidth > width) {
         ++state.scroll;
     }
     while (state.scroll > 0 &&
-           WidthOf(hwnd, state, state.text, state.scroll - 1, state.text.size()) + caretWidth <=
-               width) {
+           measure.Width(state.text, state.scroll - 1, state.text.size()) + caretWidth <= width) {
         --state.scroll;
     }
 }
@@ -159,7 +175,8 @@ bool ReplaceSelection(HWND hwnd, EditState &state, std::wstring_view insert)
     next.append(state.text, end);
     if (!(StyleOf(hwnd) & ES_AUTOHSCROLL)) {
         int width = ClientWidth(hwnd);
-        while (!taken.empty() && WidthOf(hwnd, state, next, 0, next.size()) > width) {
+        TextMeasure measure(hwnd, state);
+        while (!taken.empty() && measure.Width(next, 0, next.size()) > width) {
             next.erase(start + taken.size() - 1, 1);
             taken.remove_suffix(1);
             cut = true;
@@ -263,8 +280,9 @@ size_t IndexAt(HWND hwnd, const EditState &state, int x)
     if (x <= 0) {
         return state.scroll > 0 && x < 0 ? state.scroll - 1 : state.scroll;
     }
+    TextMeasure measure(hwnd, state);
     for (size_t i = state.scroll; i < state.text.size(); ++i) {
-        if (WidthOf(hwnd, state, state.text, state.scroll, i + 1) > x) {
+        if (measure.Width(state.text, state.scroll, i + 1) > x) {
             return i;
         }
     }
@@ -304,7 +322,7 @@ LRESULT OnLButtonUp(HWND hwnd, EditState &state)
 LRESULT OnSetFocus(HWND hwnd, EditState &state)
 {
     state.focused = true;
-    CreateCaret(hwnd, nullptr, 1, LineHeight(hwnd, state));
+    CreateCaret(hwnd, nullptr, 1, TextMeasure(hwnd, state).LineHeight());
     KeepCaretVisible(hwnd, state);
     UpdateCaret(hwnd, state);
     ShowCaret(hwnd);
