@@ -54,13 +54,24 @@ void FillHostList(int clearFirst, int setSelector, int ticked)
     fillingList = 0;
 }
 
+void SetRowState(int row, UINT state, UINT stateMask)
+{
+    LVITEM lvi;
+
+    memset(&lvi, 0, sizeof(lvi));
+    lvi.mask = LVIF_STATE;
+    lvi.iItem = row;
+    lvi.iSubItem = 0;
+    lvi.state = state;
+    lvi.stateMask = stateMask;
+    SendMessage(hwndHostList, LVM_SETITEM, 0, (LPARAM)&lvi);
+}
+
 /* The selection follows the row position, not the host standing there. */
 void TrackListSelection(int save)
 {
-    LVITEM lvi;
     int rowCount;
 
-    memset(&lvi, 0, sizeof(lvi));
     if (save) {
         savedSelection = (int)SendMessage(hwndHostList, LVM_GETNEXTITEM, (WPARAM)-1,
                                           MAKELPARAM(LVNI_SELECTED, 0));
@@ -71,12 +82,7 @@ void TrackListSelection(int save)
     if (savedSelection >= rowCount)
         savedSelection = rowCount - 1;
 
-    lvi.mask = LVIF_STATE;
-    lvi.iItem = savedSelection;
-    lvi.iSubItem = 0;
-    lvi.state = LVIS_SELECTED;
-    lvi.stateMask = LVIS_SELECTED;
-    SendMessage(hwndHostList, LVM_SETITEM, 0, (LPARAM)&lvi);
+    SetRowState(savedSelection, LVIS_SELECTED, LVIS_SELECTED);
 }
 
 void RefreshHostList(void)

@@ -61,19 +61,6 @@ static void CopyRowTextToField(int row, int subItem, int fieldId)
     SetDlgItemText(hwndMainDlg, fieldId, szText);
 }
 
-static void SetRowState(int row, UINT state, UINT stateMask)
-{
-    LVITEM lvi;
-
-    memset(&lvi, 0, sizeof(lvi));
-    lvi.mask = LVIF_STATE;
-    lvi.iItem = row;
-    lvi.iSubItem = 0;
-    lvi.state = state;
-    lvi.stateMask = stateMask;
-    SendMessage(hwndHostList, LVM_SETITEM, 0, (LPARAM)&lvi);
-}
-
 /*
  * The user toggled a check box: move the host of the fields into the set
  * the new tick stands for.  It is written into its new set first and
