@@ -33,13 +33,6 @@ constexpr PredefinedAtom PredefinedAtoms[] = {
     {L"ScrollBar", 0x0084}, {L"ComboBox", 0x0085}, {L"#32770", 0x8002},
 };
 
-bool SameName(std::wstring_view a, std::wstring_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
-}
-
 // The classes RegisterSystemClasses provides.
 bool IsBuiltIn(LPCWSTR nameOrAtom)
 {
@@ -63,17 +56,27 @@ ATOM AtomFor(std::wstring_view name)
 
 } // namespace
 
+bool SameName(std::wstring_view a, std::wstring_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
+}
+
+bool ClassIs(const WindowClass &cls, LPCWSTR nameOrAtom)
+{
+    if (IS_INTRESOURCE(nameOrAtom))
+        return cls.atom == static_cast<ATOM>(reinterpret_cast<uintptr_t>(nameOrAtom));
+    return SameName(cls.name, nameOrAtom);
+}
+
 WindowClass *FindClass(LPCWSTR nameOrAtom)
 {
     if (!nameOrAtom)
         return nullptr;
     for (auto &cls : Classes()) {
-        if (IS_INTRESOURCE(nameOrAtom)) {
-            if (cls->atom == static_cast<ATOM>(reinterpret_cast<uintptr_t>(nameOrAtom)))
-                return cls.get();
-        } else if (SameName(cls->name, nameOrAtom)) {
+        if (ClassIs(*cls, nameOrAtom))
             return cls.get();
-        }
     }
     return nullptr;
 }

@@ -7,6 +7,11 @@
 namespace wce::window
 {
 
+// Class and window names compare ignoring case.
+bool SameName(std::wstring_view a, std::wstring_view b);
+// Whether `nameOrAtom` (a name in any case, or MAKEINTATOM) names the class.
+bool ClassIs(const WindowClass &cls, LPCWSTR nameOrAtom);
+
 // A class by name (any case) or by atom (MAKEINTATOM), or null.
 WindowClass *FindClass(LPCWSTR nameOrAtom);
 

@@ -224,23 +224,15 @@ bool Open()
     return true;
 }
 
+// A null name matches any window.
 bool Matches(const std::wstring &value, LPCWSTR wanted)
 {
-    if (!wanted)
-        return true;
-    std::wstring_view w(wanted);
-    return value.size() == w.size() &&
-           std::equal(value.begin(), value.end(), w.begin(),
-                      [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
+    return !wanted || SameName(value, wanted);
 }
 
 bool ClassMatches(const WindowClass &cls, LPCWSTR wanted)
 {
-    if (!wanted)
-        return true;
-    if (IS_INTRESOURCE(wanted))
-        return cls.atom == static_cast<ATOM>(reinterpret_cast<uintptr_t>(wanted));
-    return Matches(cls.name, wanted);
+    return !wanted || ClassIs(cls, wanted);
 }
 
 HWND ForeignHandle(const std::string &stem, uintptr_t id)
