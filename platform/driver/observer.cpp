@@ -1,13 +1,12 @@
 #include "driver/observer.h"
 
 #include "driver/program_windows.h"
+#include "driver/registry_listing.h"
 #include "driver/text.h"
 #include "gdi/gdi_diag.h"
 
 #include <commctrl.h>
 
-#include <cstdio>
-#include <cstring>
 
 namespace wce::driver
 {
@@ -62,94 +61,9 @@ Observation Show()
     return out;
 }
 
-// "NAME" followed by the bytes in hex, when there are any.
-std::string WithBytes(std::string name, const std::vector<BYTE> &data)
-{
-    if (!data.empty()) {
-        name += ' ';
-        name += HexBytes(data);
-    }
-    return name;
-}
-
-std::string ValueData(DWORD type, const std::vector<BYTE> &data)
-{
-    switch (type) {
-    case REG_BINARY:
-        return WithBytes("binary", data);
-    case REG_DWORD:
-        if (data.size() == 4) {
-            DWORD value = 0;
-            std::memcpy(&value, data.data(), 4);
-            char text[16];
-            std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(value));
-            return std::string("dword ") + text;
-        }
-        break;
-    case REG_SZ: {
-        std::wstring text(reinterpret_cast<const WCHAR *>(data.data()),
-                          data.size() / sizeof(WCHAR));
-        while (!text.empty() && text.back() == L'\0')
-            text.pop_back();
-        return "sz " + Quote(text);
-    }
-    default:
-        break;
-    }
-    return WithBytes("type" + std::to_string(type), data);
-}
-
-void ListKey(HKEY key, const std::wstring &path, std::vector<std::string> &lines)
-{
-    std::vector<WCHAR> name(16384);
-    std::vector<BYTE> data(65536);
-    bool anyValue = false;
-    for (DWORD index = 0;; ++index) {
-        DWORD nameLength = static_cast<DWORD>(name.size());
-        DWORD dataSize = static_cast<DWORD>(data.size());
-        DWORD type = 0;
-        LONG result = RegEnumValueW(key, index, name.data(), &nameLength, nullptr, &type,
-                                    data.data(), &dataSize);
-        if (result != ERROR_SUCCESS)
-            break;
-        std::wstring valueName(name.data(), nameLength);
-        std::vector<BYTE> bytes(data.begin(), data.begin() + dataSize);
-        lines.push_back(EncodeUtf8(path) + " " +
-                        (valueName.empty() ? std::string("@") : EncodeUtf8(valueName)) + " " +
-                        ValueData(type, bytes));
-        anyValue = true;
-    }
-    if (!anyValue)
-        lines.push_back(EncodeUtf8(path));
-    for (DWORD index = 0;; ++index) {
-        DWORD nameLength = static_cast<DWORD>(name.size());
-        LONG result =
-            RegEnumKeyExW(key, index, name.data(), &nameLength, nullptr, nullptr, nullptr, nullptr);
-        if (result != ERROR_SUCCESS)
-            break;
-        std::wstring subkeyName(name.data(), nameLength);
-        HKEY subkey = nullptr;
-        if (RegOpenKeyExW(key, subkeyName.c_str(), 0, 0, &subkey) != ERROR_SUCCESS) {
-            lines.push_back(EncodeUtf8(path + L"\\" + subkeyName) + " (cannot be opened)");
-            continue;
-        }
-        ListKey(subkey, path + L"\\" + subkeyName, lines);
-        RegCloseKey(subkey);
-    }
-}
-
 Observation Registry()
 {
-    Observation out;
-    for (const wchar_t *set : {L"Hosts", L"HostsInactive"}) {
-        HKEY key = nullptr;
-        std::wstring path = std::wstring(L"Comm\\Tcpip\\") + set;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, 0, &key) != ERROR_SUCCESS)
-            continue;
-        ListKey(key, set, out.lines);
-        RegCloseKey(key);
-    }
-    return out;
+    return {DescribeHostSets(), std::nullopt};
 }
 
 Observation Active()

@@ -24,9 +24,6 @@ bool WriteRegistryKey(const std::wstring &path);
 bool WriteRegistryValue(const std::wstring &path, const std::wstring &name, DWORD type,
                         const std::vector<uint8_t> &data);
 
-// The transcript lines of the registry command.
-std::vector<std::string> DescribeHostSets();
-
 bool WriteDeviceFile(const std::wstring &root, const std::wstring &devicePath,
                      const std::vector<uint8_t> &bytes);
 

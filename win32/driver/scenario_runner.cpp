@@ -1,6 +1,7 @@
 #include "scenario_runner.h"
 
 #include "device_setup.h"
+#include "driver/registry_listing.h"
 #include "driver/text.h"
 #include "message_box_reader.h"
 #include "remote_list_view.h"
