@@ -26,63 +26,11 @@ lines=${3:-150000}
 work=$(mktemp -d "${TMPDIR:-/tmp}/ferrowyn-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# The hosts file: a comment header, the usual localhost block with its IPv6
-# lines, then "0.0.0.0 domain" lines, every tenth with a trailing comment,
-# a section comment every 5,000 lines.
-ipv6_lines=8
-awk -v total="$lines" '
-BEGIN {
-    n = 0
-    header[++h] = "# Title: generated blocklist for Ferrowyn benchmarks"
-    header[++h] = "#"
-    header[++h] = "# This hosts file blocks advertising and tracking domains."
-    header[++h] = "# Last updated: 2026-12-18"
-    header[++h] = "# Entries: " total
-    header[++h] = "#"
-    header[++h] = "# ==============================================================="
-    header[++h] = ""
-    header[++h] = "127.0.0.1 localhost"
-    header[++h] = "127.0.0.1 localhost.localdomain"
-    header[++h] = "127.0.0.1 local"
-    header[++h] = "255.255.255.255 broadcasthost"
-    header[++h] = "::1 localhost"
-    header[++h] = "::1 ip6-localhost ip6-loopback"
-    header[++h] = "fe80::1%lo0 localhost"
-    header[++h] = "ff00::0 ip6-localnet"
-    header[++h] = "ff00::0 ip6-mcastprefix"
-    header[++h] = "ff02::1 ip6-allnodes"
-    header[++h] = "ff02::2 ip6-allrouters"
-    header[++h] = "ff02::3 ip6-allhosts"
-    header[++h] = "0.0.0.0 0.0.0.0"
-    header[++h] = ""
-    for (i = 1; i <= h; i++) { print header[i]; n++ }
-    d = 0
-    while (n < total) {
-        if (d % 5000 == 0 && section <= d / 5000) {
-            section = d / 5000 + 1
-            print "# Section " section; n++; continue
-        }
-        d++
-        line = sprintf("0.0.0.0 ad%d.tracker%d.example.com", d, d % 997)
-        if (d % 10 == 0) line = line " # tracking pixel"
-        print line; n++
-    }
-    print d > "/dev/stderr"
-}' > "$work/hosts" 2> "$work/domains"
-domains=$(cat "$work/domains")
+source bench/blocklist.sh
+ipv6_lines=$blocklist_ipv6_lines
+domains=$(make_blocklist "$lines" "$work/hosts")
 written=$((domains + 5))
-
-# The import scenario, with the file block, the answers and the exit.
-{
-    echo "file \\HOSTS"
-    cat "$work/hosts"
-    echo "end"
-    echo "start"
-    echo "press import"
-    for _ in $(seq $((ipv6_lines + 1))); do echo "answer"; done
-    echo "press exit"
-    echo "wait"
-} > "$work/import.scn"
+make_import_scenario "$work/hosts" "$work/import.scn"
 printf 'start\npress exit\nwait\n' > "$work/startexit.scn"
 
 # One run: prints "WALL CPU KILOBYTES" (seconds, seconds, KB); the transcript must show no error.
@@ -97,8 +45,6 @@ run() {
     fi
     awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$work/time"
 }
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 spread() { sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.2f-%.2f", lo, hi }'; }
 

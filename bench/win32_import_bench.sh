@@ -52,35 +52,10 @@ files=$win32_build/device-files
 ln -sfn "$files" "$WINEPREFIX/dosdevices/f:"
 winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
 
-# A hosts file shaped like a public blocklist: a comment header, the
-# localhost block with its IPv6 lines, then "0.0.0.0 domain" lines, every
-# tenth with a trailing comment, a section comment every 5,000 lines.
-ipv6_lines=8
-awk -v total="$lines" '
-BEGIN {
-    n = 0
-    split("# Title: generated blocklist for Ferrowyn benchmarks|#|# Blocks advertising and tracking domains.|# Last updated: 2026-12-18|#||127.0.0.1 localhost|127.0.0.1 localhost.localdomain|127.0.0.1 local|255.255.255.255 broadcasthost|::1 localhost|::1 ip6-localhost ip6-loopback|fe80::1%lo0 localhost|ff00::0 ip6-localnet|ff00::0 ip6-mcastprefix|ff02::1 ip6-allnodes|ff02::2 ip6-allrouters|ff02::3 ip6-allhosts|0.0.0.0 0.0.0.0|", header, "|")
-    for (i = 1; i in header; i++) { print header[i]; n++ }
-    d = 0
-    while (n < total) {
-        if (d % 5000 == 0) { print "# Section " d / 5000 + 1; n++ }
-        d++
-        line = sprintf("0.0.0.0 ad%d.tracker%d.example.com", d, d % 997)
-        if (d % 10 == 0) line = line " # tracking pixel"
-        print line; n++
-    }
-}' > "$work/hosts"
-
-{
-  echo "file \\HOSTS"
-  cat "$work/hosts"
-  echo "end"
-  echo "start"
-  echo "press import"
-  for _ in $(seq $((ipv6_lines + 1))); do echo "answer"; done
-  echo "press exit"
-  echo "wait"
-} > "$work/import.scn"
+source bench/blocklist.sh
+ipv6_lines=$blocklist_ipv6_lines
+make_blocklist "$lines" "$work/hosts" >/dev/null
+make_import_scenario "$work/hosts" "$work/import.scn"
 
 # Every transcript line with the time it arrived: both drivers write each
 # line as soon as it happens, and echo the next command only once the
@@ -122,8 +97,6 @@ run() {
   fi
   phases "$begin" "$end" "$work/$platform.stamped" >>"$out"
 }
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 for platform in linux win32; do : >"$work/import.$platform"; done
 for _ in $(seq "$runs"); do
