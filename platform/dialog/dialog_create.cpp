@@ -238,7 +238,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const void *dialogTemplate, HW
         return nullptr;
     }
     FocusFirstControl(dialog, first, initResult);
-    if (DialogState *current = FindDialog(dialog); current && IsDescendant(dialog, GetFocus())) {
+    if (DialogState *current = FindDialog(dialog); current && IsChild(dialog, GetFocus())) {
         current->focusSave = GetFocus();
     }
     if (tmpl->style & WS_VISIBLE) {

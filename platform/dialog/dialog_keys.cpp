@@ -68,7 +68,7 @@ void SendCommand(HWND dialog, int id, HWND control)
 void PressEnter(HWND dialog)
 {
     HWND focus = GetFocus();
-    if (focus && IsDescendant(dialog, focus) && IsPushButton(DialogCode(focus))) {
+    if (focus && IsChild(dialog, focus) && IsPushButton(DialogCode(focus))) {
         SendCommand(dialog, GetDlgCtrlID(focus), focus);
         return;
     }
@@ -96,7 +96,7 @@ void PressEscape(HWND dialog)
 void MoveInGroup(HWND dialog, Direction direction)
 {
     HWND focus = GetFocus();
-    if (!focus || !IsDescendant(dialog, focus)) {
+    if (!focus || !IsChild(dialog, focus)) {
         return;
     }
     BOOL previous = direction == Direction::Backward;
@@ -206,7 +206,7 @@ bool HandleDialogKey(HWND dialog, const MSG &msg)
         return false;
     }
     HWND focus = GetFocus();
-    HWND target = focus && IsDescendant(dialog, focus) ? focus : msg.hwnd;
+    HWND target = focus && IsChild(dialog, focus) ? focus : msg.hwnd;
     UINT code = target == dialog ? 0 : DialogCode(target, &msg);
     if (code & DLGC_WANTMESSAGE) {
         return false;
@@ -231,7 +231,7 @@ bool HandleDialogKey(HWND dialog, const MSG &msg)
 void FollowFocus(HWND dialog, HWND before)
 {
     HWND focus = GetFocus();
-    if (focus == before || !IsWindow(dialog) || !IsDescendant(dialog, focus)) {
+    if (focus == before || !IsWindow(dialog) || !IsChild(dialog, focus)) {
         return;
     }
     UpdateDefaultButton(dialog, focus);
@@ -293,7 +293,7 @@ BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg)
     if (!hDlg || !lpMsg || !FindDialog(hDlg)) {
         return FALSE;
     }
-    if (lpMsg->hwnd != hDlg && !IsDescendant(hDlg, lpMsg->hwnd)) {
+    if (lpMsg->hwnd != hDlg && !IsChild(hDlg, lpMsg->hwnd)) {
         return FALSE;
     }
     HWND before = GetFocus();

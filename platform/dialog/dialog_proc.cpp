@@ -63,7 +63,7 @@ LRESULT OnClose(HWND dialog)
 void SaveFocus(HWND dialog, DialogState &state)
 {
     HWND focus = GetFocus();
-    if (focus && IsDescendant(dialog, focus)) {
+    if (focus && IsChild(dialog, focus)) {
         state.focusSave = focus;
     }
 }
@@ -71,7 +71,7 @@ void SaveFocus(HWND dialog, DialogState &state)
 void RestoreFocus(HWND dialog, DialogState &state)
 {
     HWND target = state.focusSave;
-    if (!target || !IsWindow(target) || !IsDescendant(dialog, target)) {
+    if (!target || !IsWindow(target) || !IsChild(dialog, target)) {
         target = GetNextDlgTabItem(dialog, nullptr, FALSE);
     }
     if (target) {
@@ -97,7 +97,7 @@ LRESULT OnNextDlgCtl(HWND dialog, WPARAM which, LPARAM isHandle)
         target = reinterpret_cast<HWND>(which);
     } else {
         HWND focus = GetFocus();
-        if (!IsDescendant(dialog, focus)) {
+        if (!IsChild(dialog, focus)) {
             focus = nullptr;
         }
         target = GetNextDlgTabItem(dialog, focus, which != 0);

@@ -77,20 +77,6 @@ std::vector<HWND> ChildWindows(HWND parent)
     return children;
 }
 
-bool IsDescendant(HWND ancestor, HWND window)
-{
-    if (!ancestor) {
-        return false;
-    }
-    while (window && (GetWindowLongW(window, GWL_STYLE) & WS_CHILD)) {
-        window = GetParent(window);
-        if (window == ancestor) {
-            return true;
-        }
-    }
-    return false;
-}
-
 HWND TopLevelOf(HWND window)
 {
     while (window && (GetWindowLongW(window, GWL_STYLE) & WS_CHILD)) {

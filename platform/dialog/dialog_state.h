@@ -45,7 +45,6 @@ void DetachDialog(HWND dialog);
 
 // The direct children of a window in z-order: the dialog's tab order.
 std::vector<HWND> ChildWindows(HWND parent);
-bool IsDescendant(HWND ancestor, HWND window);
 // The window itself, or its nearest ancestor that is not a child window.
 HWND TopLevelOf(HWND window);
 UINT DialogCode(HWND control, const MSG *msg = nullptr);

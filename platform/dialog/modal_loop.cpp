@@ -55,7 +55,7 @@ void GiveBackToOwner(HWND owner)
     SetActiveWindow(owner);
     if (DialogState *ownerDialog = FindDialog(owner)) {
         HWND focus = GetFocus();
-        if (!focus || !IsDescendant(owner, focus)) {
+        if (!focus || !IsChild(owner, focus)) {
             HWND saved = ownerDialog->focusSave;
             SetFocus(saved && IsWindow(saved) ? saved : owner);
         }
