@@ -15,7 +15,8 @@
 #include <filesystem>
 #include <fstream>
 
-namespace {
+namespace
+{
 
 std::filesystem::path scratchDevice;
 
