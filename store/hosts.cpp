@@ -89,7 +89,7 @@ void DeleteHostEntry(LPCWSTR setKeyName, LPCWSTR hostName)
         return;
     if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, szPath, 0, HOST_KEY_ACCESS, &hSetKey) != ERROR_SUCCESS)
         return;
-    RegDeleteKey(hSetKey, hostName);
+    DeleteKeyTree(hSetKey, hostName);
     RegCloseKey(hSetKey);
 }
 

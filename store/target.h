@@ -8,11 +8,25 @@
 #include <windows.h>
 
 #if defined(_WIN32) && !defined(_WIN32_WCE)
-/* Desktop Windows refuses registry calls on keys opened with access 0. */
-#define HOST_KEY_ACCESS (KEY_READ | KEY_WRITE)
+/*
+ * Desktop Windows refuses registry calls on keys opened with access 0;
+ * deleting a host's key with everything below it needs DELETE on its set key.
+ */
+#define HOST_KEY_ACCESS (KEY_READ | KEY_WRITE | DELETE)
 #else
 /* Windows CE requires 0. */
 #define HOST_KEY_ACCESS 0
+#endif
+
+/*
+ * Removes a subkey with all the keys and values below it.  Windows CE's
+ * RegDeleteKey does exactly that; the desktop one refuses a key that has
+ * subkeys, and RegDeleteTree is its form of the same deletion.
+ */
+#if defined(_WIN32) && !defined(_WIN32_WCE)
+#define DeleteKeyTree(hKey, subKeyName) RegDeleteTree((hKey), (subKeyName))
+#else
+#define DeleteKeyTree(hKey, subKeyName) RegDeleteKey((hKey), (subKeyName))
 #endif
 
 /*
