@@ -468,6 +468,11 @@ std::string ScenarioRunner::SecondCopy()
     if (!second.WaitForEnd(kSecondCopyBoundMs))
         return "the second copy has not ended";
     m_transcript.Print("second copy exit " + std::to_string(second.ExitCode()));
+    // The activation the second copy asked for reaches this copy as a
+    // message of its own; until it has been handled, a window this copy
+    // made foreground earlier (an open box) would be read instead.
+    if (auto error = Settle(); !error.empty())
+        return error;
     DWORD begin = GetTickCount();
     HWND foreground = nullptr;
     while (GetTickCount() - begin < kForegroundBoundMs) {
