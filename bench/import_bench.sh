@@ -1,26 +1,44 @@
 #!/usr/bin/env bash
-# Whole-process figures of the program, headless, on a fresh emulated device:
+# Whole-process figures of the program near the limit of a real hosts file,
+# headless, each run on a fresh copy of an emulated device, beside the
+# limit program (bench/limit: the same reading, parsing, one SQLite
+# transaction of the registry's shape and the sorted read-back, done
+# directly) in the same run:
 #
-#   import: start, import a generated blocklist-shaped hosts file of 150,000
+#   import: start, import a generated blocklist-shaped hosts file of LINES
 #           lines (answering the address message of each IPv6 line and the
-#           success message), reload, exit;
-#   fill:   start on a device that already holds those hosts, fill the list
-#           with every one of them, exit;
-#   empty:  start and exit on an empty device, for comparison.
+#           success message), reload, exit; paired with `limit import`;
+#   start:  start on a device that holds those hosts (the list filled with
+#           every one of them), exit; paired with `limit start`;
+#   add:    on that device, ADDS times a new host typed into the fields and
+#           Add pressed (each a new entry and a reload of the whole list),
+#           paired with the same typing without pressing Add: the pair's
+#           difference over ADDS is one Add;
+#   tick:   on that device, TICKS taps on the first row's check box (each a
+#           host moved between the sets and committed), paired with a start
+#           and exit: the pair's difference over TICKS is one tick;
+#   empty:  start and exit on an empty device, the base of the memory figures.
 #
-# Prints the median wall time (with the fastest and slowest run), processor
-# time (user and system) and peak memory (maximum resident set) of each,
-# over RUNS runs.  On a busy machine
-# the processor time is the steadier figure.
+# The runs of a pair follow each other, so a ratio or difference holds when
+# the machine's speed drifts.  Prints medians over RUNS pairs with the
+# fastest and slowest in brackets: wall and processor (user and system)
+# time, peak memory (maximum resident set) and, for the peak over the empty
+# start, the bytes per host.  On a busy machine the processor time is the
+# steadier figure; Add and tick are given in processor time.
 #
-#   bench/import_bench.sh [PROGRAM] [RUNS] [LINES]
+#   bench/import_bench.sh [PROGRAM [RUNS [LINES [LIMIT]]]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 program=${1:-build/release/ui/ferrowyn}
-runs=${2:-5}
+runs=${2:-7}
 lines=${3:-150000}
-[ -x "$program" ] || { echo "$0: no program at $program (build the Release tree first)" >&2; exit 2; }
+limit=${4:-$(dirname "$program")/../bench/limit/limit}
+adds=${FERROWYN_BENCH_ADDS:-5}
+ticks=${FERROWYN_BENCH_TICKS:-10000}
+for tool in "$program" "$limit"; do
+    [ -x "$tool" ] || { echo "$0: no program at $tool (build the Release tree first)" >&2; exit 2; }
+done
 [ -x /usr/bin/time ] || { echo "$0: needs /usr/bin/time" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/ferrowyn-bench.XXXXXX")
@@ -32,48 +50,114 @@ domains=$(make_blocklist "$lines" "$work/hosts")
 written=$((domains + 5))
 make_import_scenario "$work/hosts" "$work/import.scn"
 printf 'start\npress exit\nwait\n' > "$work/startexit.scn"
+{
+    echo start
+    for i in $(seq "$adds"); do
+        echo "type hostname bench-add-$i.example.net"
+        echo "type address 10.9.0.$i"
+        echo "press add"
+    done
+    echo "press exit"
+    echo wait
+} > "$work/add.scn"
+grep -v '^press add$' "$work/add.scn" > "$work/typing.scn"
+{
+    echo start
+    for _ in $(seq "$ticks"); do echo "tick 0"; done
+    echo "press exit"
+    echo wait
+} > "$work/tick.scn"
 
-# One run: prints "WALL CPU KILOBYTES" (seconds, seconds, KB); the transcript must show no error.
-run() {
+# Prints "WALL CPU KILOBYTES" (seconds, seconds, KB) of the command's run;
+# the wall time is taken here, to the microsecond.
+timed() {
+    local begin=$EPOCHREALTIME end
+    /usr/bin/time -f "%U %S %M" -o "$work/time" "$@" </dev/null >"$work/output" 2>"$work/stderr" ||
+        { echo "$0: $* failed:" >&2; tail -3 "$work/output" >&2; cat "$work/stderr" >&2; exit 1; }
+    end=$EPOCHREALTIME
+    awk -v wall="$(awk -v b="$begin" -v e="$end" 'BEGIN { print e - b }')" \
+        '{ printf "%.6f %.3f %s\n", wall, $1 + $2, $3 }' "$work/time"
+}
+
+# One run of the program on DEVICE with SCENARIO; the transcript must show no error.
+program_run() {
     local device=$1 scenario=$2
-    FERROWYN_DEVICE="$device" FERROWYN_SCENARIO="$scenario" \
-        /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$program" </dev/null >"$work/transcript" 2>"$work/stderr" ||
-        { echo "$0: the run of $(basename "$scenario") failed:" >&2; tail -3 "$work/transcript" >&2
-          cat "$work/stderr" >&2; exit 1; }
-    if grep -q '^  error: ' "$work/transcript"; then
-        echo "$0: $(basename "$scenario"):" >&2; grep '^  error: ' "$work/transcript" >&2; exit 1
+    FERROWYN_DEVICE="$device" FERROWYN_SCENARIO="$scenario" timed "$program"
+    if grep -q '^  error: ' "$work/output"; then
+        echo "$0: $(basename "$scenario"):" >&2; grep '^  error: ' "$work/output" >&2; exit 1
     fi
-    awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$work/time"
 }
 
-spread() { sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.2f-%.2f", lo, hi }'; }
+# A fresh copy of the device that holds the imported hosts.
+fresh_device() { rm -rf "$work/device"; cp -a "$work/imported" "$work/device"; }
 
-# One line per run kind: medians, with the fastest and slowest wall time
-# of the runs, so a reader sees how noisy the machine was.
-report() {
-    local name=$1 file=$2 aim=${3:-}
-    printf '%-7s wall %6.2f s (%s)   cpu %6.2f s   peak %7.1f MB%s\n' "$name" \
-        "$(cut -d' ' -f1 "$file" | median)" \
-        "$(cut -d' ' -f1 "$file" | spread)" \
-        "$(cut -d' ' -f2 "$file" | median)" \
-        "$(cut -d' ' -f3 "$file" | median | awk '{ print $1 / 1024 }')" "$aim"
-}
+# The first run makes the device (and the limit's database) the others
+# start from, and checks that both read the same hosts.
+program_run "$work/imported" "$work/import.scn" >/dev/null
+grep -qx "  text \"Successfully imported $written hosts!\"" "$work/output" ||
+    { echo "$0: the import did not report $written hosts:" >&2; grep '^  text' "$work/output" | tail -2 >&2; exit 1; }
+timed "$limit" import "$work/hosts" "$work/limit.db" >/dev/null
+grep -q "^$written hosts read back" "$work/output" ||
+    { echo "$0: the limit program read back other hosts:" >&2; cat "$work/output" >&2; exit 1; }
 
-: > "$work/import.times"; : > "$work/fill.times"; : > "$work/empty.times"
-for i in $(seq "$runs"); do
+for kind in import limit_import start limit_start add typing tick ticks_base empty; do
+    : > "$work/$kind.times"
+done
+for _ in $(seq "$runs"); do
     rm -rf "$work/device"
-    run "$work/device" "$work/import.scn" >> "$work/import.times"
-    if [ "$i" -eq 1 ]; then
-        grep -qx "  text \"Successfully imported $written hosts!\"" "$work/transcript" ||
-            { echo "$0: the import did not report $written hosts:" >&2; grep '^  text' "$work/transcript" | tail -2 >&2; exit 1; }
-    fi
-    run "$work/device" "$work/startexit.scn" >> "$work/fill.times"
+    program_run "$work/device" "$work/import.scn" >> "$work/import.times"
+    timed "$limit" import "$work/hosts" "$work/limit.db" >> "$work/limit_import.times"
+    fresh_device
+    program_run "$work/device" "$work/startexit.scn" >> "$work/start.times"
+    timed "$limit" start "$work/limit.db" >> "$work/limit_start.times"
+    fresh_device
+    program_run "$work/device" "$work/add.scn" >> "$work/add.times"
+    fresh_device
+    program_run "$work/device" "$work/typing.scn" >> "$work/typing.times"
+    fresh_device
+    program_run "$work/device" "$work/tick.scn" >> "$work/tick.times"
+    fresh_device
+    program_run "$work/device" "$work/startexit.scn" >> "$work/ticks_base.times"
     rm -rf "$work/empty"
-    run "$work/empty" "$work/startexit.scn" >> "$work/empty.times"
+    program_run "$work/empty" "$work/startexit.scn" >> "$work/empty.times"
 done
 
+# column N FILE: the Nth figure of every run.
+column() { cut -d' ' -f"$1" "$2"; }
+# "MEDIAN (LOWEST-HIGHEST)" of the figures on standard input, in FORMAT.
+summary() {
+    sort -g | awk -v f="$1" '{ v[NR] = $1 }
+        END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+              printf f " (" f "-" f ")", m, v[1], v[NR] }'
+}
+# Pair by pair: the Nth figure of A divided by (or, with -, less) that of B.
+pairs() { paste -d' ' <(column "$2" "$3") <(column "$2" "$4") | awk -v op="$1" -v scale="${5:-1}" '
+    { print (op == "/") ? (($2 > 0) ? $1 / $2 : 0) : ($1 - $2) * scale }'; }
+megabytes() { column 3 "$1" | awk '{ print $1 / 1024 }' | summary "%.1f"; }
+# Bytes per host of the peak over the empty start's, pair by pair.
+per_host() { pairs - 3 "$1" "$work/empty.times" "$((1024))" | awk -v n="$written" '{ print $1 / n }' | summary "%.0f"; }
+
 echo "hosts file: $lines lines, $(du -k "$work/hosts" | cut -f1) KB, $written entries written, $ipv6_lines IPv6 lines"
-echo "medians of $runs runs (wall: fastest-slowest run in brackets)"
-report import "$work/import.times" "   aim: wall < 1 s, peak < 200 MB"
-report fill "$work/fill.times"
-report empty "$work/empty.times"
+echo "medians of $runs paired runs (fastest-slowest in brackets); the limit program in the same pairs"
+echo
+for phase in import start; do
+    printf '%-6s program wall %s s  cpu %s s  peak %s MB\n' "$phase" \
+        "$(column 1 "$work/$phase.times" | summary "%.3f")" \
+        "$(column 2 "$work/$phase.times" | summary "%.3f")" "$(megabytes "$work/$phase.times")"
+    printf '%-6s limit   wall %s s  cpu %s s  peak %s MB\n' "" \
+        "$(column 1 "$work/limit_$phase.times" | summary "%.3f")" \
+        "$(column 2 "$work/limit_$phase.times" | summary "%.3f")" "$(megabytes "$work/limit_$phase.times")"
+    aim=1.3; [ "$phase" = start ] && aim=2
+    printf '%-6s program/limit  wall %s  cpu %s   aim: wall within %sx\n' "" \
+        "$(pairs / 1 "$work/$phase.times" "$work/limit_$phase.times" | summary "%.2f")" \
+        "$(pairs / 2 "$work/$phase.times" "$work/limit_$phase.times" | summary "%.2f")" "$aim"
+done
+echo
+printf 'one Add at %s hosts   cpu %s s  wall %s s   (%s Adds against the same typing)   aim: under 0.12 s\n' \
+    "$written" "$(pairs - 2 "$work/add.times" "$work/typing.times" | awk -v n="$adds" '{ print $1 / n }' | summary "%.3f")" \
+    "$(pairs - 1 "$work/add.times" "$work/typing.times" | awk -v n="$adds" '{ print $1 / n }' | summary "%.3f")" "$adds"
+printf 'one tick at %s hosts  cpu %s ms  wall %s ms   (%s ticks against a start and exit)\n' \
+    "$written" "$(pairs - 2 "$work/tick.times" "$work/ticks_base.times" | awk -v n="$ticks" '{ print 1000 * $1 / n }' | summary "%.3f")" \
+    "$(pairs - 1 "$work/tick.times" "$work/ticks_base.times" | awk -v n="$ticks" '{ print 1000 * $1 / n }' | summary "%.3f")" "$ticks"
+printf 'peak memory per host over an empty start (%s MB)   import %s B   start %s B   aim: under 350 B\n' \
+    "$(megabytes "$work/empty.times")" "$(per_host "$work/import.times")" "$(per_host "$work/start.times")"
