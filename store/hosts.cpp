@@ -34,14 +34,19 @@ BOOL IsProperHostName(LPCWSTR hostName)
 BOOL ParseAddressText(LPCWSTR addressText, BYTE bytes[4])
 {
     int numbers[4];
+    int end = 0;
     int i;
 
     /*
      * The widths keep every number within an int; ten characters make no
-     * number of an address anyway.
+     * number of an address anyway.  A dot after the ninth digit stops the
+     * first three numbers; the fourth has no dot after it, so a tenth
+     * digit there would be left over unread and the number taken cut.
      */
-    if (swscanf(addressText, L"%9d.%9d.%9d.%9d", &numbers[0], &numbers[1], &numbers[2],
-                &numbers[3]) != 4)
+    if (swscanf(addressText, L"%9d.%9d.%9d.%9d%n", &numbers[0], &numbers[1], &numbers[2],
+                &numbers[3], &end) != 4)
+        return FALSE;
+    if (addressText[end] >= L'0' && addressText[end] <= L'9')
         return FALSE;
     /* 300.1.2.3 is a typing error, not the address 44.1.2.3. */
     for (i = 0; i < 4; i++) {
@@ -61,13 +66,14 @@ int WriteHostEntry(LPCWSTR setKeyName, LPCWSTR hostName, LPCWSTR addressText)
     DWORD dwDisposition;
     int written;
 
-    if (!IsProperHostName(hostName))
-        return 0;
+    /* The address first, as Add checks it: a line bad in both still says why. */
     if (!ParseAddressText(addressText, bytes)) {
         MessageBox(hwndMainDlg, L"Please enter a proper IP address!", szTitle,
                    MB_OK | MB_ICONERROR);
         return 0;
     }
+    if (!IsProperHostName(hostName))
+        return 0;
     if (FormatText(szPath, KEY_PATH_CAPACITY, ENTRY_PATH_FORMAT, setKeyName, hostName) < 0)
         return 0;
     if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, szPath, 0, NULL, 0, HOST_KEY_ACCESS, NULL, &hKey,

@@ -14,6 +14,22 @@
 #define MESSAGE_CAPACITY (LINE_CAPACITY + 64)
 
 /*
+ * Reads the next piece of a line, at most the capacity less one.  fgetws
+ * puts its terminator right after what it read, so the last element keeps
+ * the mark set here unless the read filled the buffer: the piece ends its
+ * line when it did not fill the buffer or ends in a newline.  A NUL inside
+ * the line ends the text the piece offers, not the line.
+ */
+static BOOL ReadLinePiece(FILE *file, WCHAR szPiece[LINE_CAPACITY], BOOL *endsLine)
+{
+    szPiece[LINE_CAPACITY - 1] = L'\n';
+    if (fgetws(szPiece, LINE_CAPACITY, file) == NULL)
+        return FALSE;
+    *endsLine = szPiece[LINE_CAPACITY - 1] != L'\0' || szPiece[LINE_CAPACITY - 2] == L'\n';
+    return TRUE;
+}
+
+/*
  * Reads and drops what is left of a line longer than the read capacity, so
  * its tail is never taken for a line of its own.  Returns whether anything
  * but the line end was dropped.
@@ -22,12 +38,11 @@ static BOOL SkipRestOfLine(FILE *file)
 {
     WCHAR szRest[LINE_CAPACITY];
     BOOL dropped = FALSE;
+    BOOL endsLine = FALSE;
 
-    while (fgetws(szRest, LINE_CAPACITY, file) != NULL) {
+    while (!endsLine && ReadLinePiece(file, szRest, &endsLine)) {
         if (szRest[0] != L'\n')
             dropped = TRUE;
-        if (wcschr(szRest, L'\n') != NULL)
-            break;
     }
     return dropped;
 }
@@ -65,7 +80,7 @@ int ImportHostsFile(LPCWSTR path)
     WCHAR szLine[LINE_CAPACITY];
     WCHAR szMessage[MESSAGE_CAPACITY];
     FILE *file;
-    BOOL lineCut;
+    BOOL lineCut, endsLine;
     int count;
 
     file = _wfopen(path, L"rt");
@@ -78,10 +93,10 @@ int ImportHostsFile(LPCWSTR path)
     /* Only entries that were written count; a refused address has shown its own message. */
     count = 0;
     while (!feof(file)) {
-        if (fgetws(szLine, LINE_CAPACITY, file) == NULL)
+        if (!ReadLinePiece(file, szLine, &endsLine))
             break;
         lineCut = FALSE;
-        if (wcschr(szLine, L'\n') == NULL && !feof(file))
+        if (!endsLine && !feof(file))
             lineCut = SkipRestOfLine(file);
         if (wcsncmp(szLine, L"#", 1) == 0)
             continue;

@@ -63,8 +63,9 @@ static void CopyRowTextToField(int row, int subItem, int fieldId)
 
 /*
  * The user toggled a check box: move the host of the fields into the set
- * the new tick stands for.  It is written into its new set first and
- * removed from the old one only once that write succeeded, so a failing
+ * the new tick stands for, as an entry written anew that holds only
+ * "ipaddr" (a copy already there under that name goes first).  It is
+ * removed from the old set only once that write succeeded, so a failing
  * write never loses the host.
  */
 static void MoveToggledHost(int row)
@@ -74,6 +75,7 @@ static void MoveToggledHost(int row)
     int newSet = stateImage == 1 ? HOST_SET_INACTIVE : HOST_SET_ACTIVE;
     int oldSet = newSet == HOST_SET_ACTIVE ? HOST_SET_INACTIVE : HOST_SET_ACTIVE;
 
+    RemoveHostFromSet(newSet);
     if (StoreHostInSet(newSet))
         RemoveHostFromSet(oldSet);
     SetRowState(row, LVIS_SELECTED, LVIS_SELECTED);

@@ -121,10 +121,12 @@ TEST_F(HostStoreTest, NamesThatAreNoKeyNameAreRefusedSilently)
     for (const wchar_t *name : {L"", L"a\\b", L"\\", L"nas\\"}) {
         EXPECT_EQ(WriteHostEntry(L"Hosts", name, L"10.0.0.1"), 0)
             << testing::PrintToString(std::wstring(name));
-        EXPECT_EQ(WriteHostEntry(L"Hosts", name, L"bad"), 0);
         DeleteHostEntry(L"Hosts", name);
     }
     EXPECT_TRUE(Messages().empty());
+    // The address is checked first, as Add does: bad in both, it says why.
+    EXPECT_EQ(WriteHostEntry(L"Hosts", L"a\\b", L"bad"), 0);
+    EXPECT_EQ(Messages(), std::vector<std::wstring>{L"Please enter a proper IP address!"});
     EXPECT_FALSE(KeyExists(L"Comm")) << "no registry call was made";
 
     // Nor can such a name reach the set key or a key below an entry.
