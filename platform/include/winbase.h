@@ -1,6 +1,5 @@
 /*
- * winbase.h - modules, resources and the C runtime pieces that Windows CE
- * adds to the C library (_wfopen: device paths into the file store).
+ * winbase.h - modules, resources, errors and the program's entry point.
  */
 #ifndef FERROWYN_WINBASE_H
 #define FERROWYN_WINBASE_H
@@ -19,8 +18,6 @@
 #define RT_VERSION_ID 16
 
 #ifndef RC_INVOKED
-
-#include <stdio.h>
 
 #define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)
 #define MAKEINTRESOURCEW(i) ((LPWSTR)((ULONG_PTR)((WORD)(i))))
@@ -51,9 +48,6 @@ DWORD WINAPI GetTickCount(void);
 
 /* The program's entry point, called by the C runtime's start-up. */
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLine, int nCmdShow);
-
-/* C runtime: opens a file of the device's file store ("\HOSTS"). */
-FILE *_wfopen(const wchar_t *filename, const wchar_t *mode);
 WINAPI_END
 
 #define GetModuleHandle GetModuleHandleW

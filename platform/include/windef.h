@@ -22,6 +22,15 @@
 #include <stdint.h>
 #include <wchar.h>
 
+/*
+ * Built against the device's C runtime (the program's own sources), these
+ * headers say Windows CE 3.0 as the device's do.  The layer's sources and
+ * their tests use the host's runtime and are no Windows CE program.
+ */
+#if defined(_WCE_CRT_H) && !defined(_WIN32_WCE)
+#define _WIN32_WCE 0x0300
+#endif
+
 #ifdef __cplusplus
 #define WINAPI_EXTERN_C extern "C"
 #define WINAPI_BEGIN extern "C" {

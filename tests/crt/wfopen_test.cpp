@@ -1,5 +1,6 @@
-// _wfopen: device paths into the file store, modes, and text mode's decoding.
-#include <windows.h>
+// _wfopen, fgetws, feof and fclose of the device's runtime: device paths
+// into the file store, modes, text mode, and files that are no files.
+#include "crt/runtime.h"
 
 #include "scratch_device.h"
 
@@ -12,6 +13,9 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -38,11 +42,11 @@ class WfopenTest : public ::testing::Test
         std::ofstream(file, std::ios::binary) << bytes;
     }
     // Every line fgetws gives, with its line end.
-    static std::vector<std::wstring> Lines(FILE *file)
+    static std::vector<std::wstring> Lines(wce_file *file)
     {
         std::vector<std::wstring> lines;
         wchar_t line[256];
-        while (fgetws(line, 256, file))
+        while (wce_fgetws(line, 256, file))
             lines.push_back(line);
         return lines;
     }
@@ -66,13 +70,13 @@ TEST_F(WfopenTest, DevicePathsMapIntoTheFileStore)
         {L"\\dir\\.\\Other.txt", L"x\n"},
     };
     for (const Case &c : cases) {
-        FILE *file = _wfopen(c.path, L"rt");
+        wce_file *file = wce_wfopen(c.path, L"rt");
         ASSERT_NE(file, nullptr) << testing::PrintToString(std::wstring(c.path));
         EXPECT_EQ(Lines(file).at(0), c.firstLine);
-        fclose(file);
+        wce_fclose(file);
     }
     errno = 0;
-    EXPECT_EQ(_wfopen(L"\\missing", L"rt"), nullptr);
+    EXPECT_EQ(wce_wfopen(L"\\missing", L"rt"), nullptr);
     EXPECT_EQ(errno, ENOENT);
 }
 
@@ -97,45 +101,57 @@ TEST_F(WfopenTest, PathsLeavingTheFileStoreAreRefused)
     };
     for (const wchar_t *path : refused) {
         errno = 0;
-        EXPECT_EQ(_wfopen(path, L"rt"), nullptr) << testing::PrintToString(std::wstring(path));
+        EXPECT_EQ(wce_wfopen(path, L"rt"), nullptr) << testing::PrintToString(std::wstring(path));
         EXPECT_EQ(errno, EACCES) << testing::PrintToString(std::wstring(path));
     }
     errno = 0;
-    EXPECT_EQ(_wfopen(L"\\dangling", L"w"), nullptr);
+    EXPECT_EQ(wce_wfopen(L"\\dangling", L"rt"), nullptr);
     EXPECT_EQ(errno, EACCES);
     EXPECT_FALSE(fs::exists(base_ / "not-yet"));
     errno = 0;
-    EXPECT_EQ(_wfopen(L"\\dir", L"rt"), nullptr);
+    EXPECT_EQ(wce_wfopen(L"\\dir", L"rt"), nullptr);
     EXPECT_EQ(errno, EISDIR);
 
-    FILE *file = _wfopen(L"\\link-in", L"rt");
+    wce_file *file = wce_wfopen(L"\\link-in", L"rt");
     ASSERT_NE(file, nullptr) << "a link that stays inside is followed";
     EXPECT_EQ(Lines(file), std::vector<std::wstring>{L"fine\n"});
-    fclose(file);
+    wce_fclose(file);
 }
 
-TEST_F(WfopenTest, ModesAreTheCLibrarysWithTextAsOnWindows)
+TEST_F(WfopenTest, OnlyReadingModesOpen)
 {
-    FILE *file = _wfopen(L"\\dir\\new", L"wt");
-    ASSERT_NE(file, nullptr);
-    fputs("one\n", file);
-    fclose(file);
-    file = _wfopen(L"\\dir\\new", L"a");
-    ASSERT_NE(file, nullptr);
-    fputs("two\n", file);
-    fclose(file);
-    file = _wfopen(L"\\dir\\new", L"r");
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(Lines(file), (std::vector<std::wstring>{L"one\n", L"two\n"}));
-    fclose(file);
-    EXPECT_EQ(_wfopen(L"\\nodir\\new", L"w"), nullptr);
-    for (const wchar_t *mode : {L"", L"x", L"rq", L"tr"}) {
+    Write(files_ / "dir" / "file", "one\n");
+    for (const wchar_t *mode : {L"r", L"rt", L"rb"}) {
+        wce_file *file = wce_wfopen(L"\\dir\\file", mode);
+        ASSERT_NE(file, nullptr) << testing::PrintToString(std::wstring(mode));
+        EXPECT_EQ(Lines(file), std::vector<std::wstring>{L"one\n"});
+        wce_fclose(file);
+    }
+    for (const wchar_t *mode : {L"", L"x", L"rq", L"tr", L"w", L"a", L"r+", L"wt"}) {
         errno = 0;
-        EXPECT_EQ(_wfopen(L"\\dir\\new", mode), nullptr);
+        EXPECT_EQ(wce_wfopen(L"\\dir\\file", mode), nullptr);
         EXPECT_EQ(errno, EINVAL);
     }
-    EXPECT_EQ(_wfopen(L"\\dir\\new", nullptr), nullptr);
-    EXPECT_EQ(_wfopen(nullptr, L"r"), nullptr);
+    EXPECT_EQ(wce_wfopen(L"\\dir\\file", nullptr), nullptr);
+    EXPECT_EQ(wce_wfopen(nullptr, L"r"), nullptr);
+}
+
+// A FIFO would make open() wait for a writer for ever, a device node can
+// be read without end: neither is a file, and both are refused at once.
+TEST_F(WfopenTest, OnlyRegularFilesOpen)
+{
+    ASSERT_EQ(mkfifo((files_ / "fifo").c_str(), 0600), 0);
+    errno = 0;
+    EXPECT_EQ(wce_wfopen(L"\\fifo", L"rt"), nullptr);
+    EXPECT_EQ(errno, EACCES);
+    errno = 0;
+    EXPECT_EQ(wce_wfopen(L"\\dir", L"rt"), nullptr);
+    EXPECT_EQ(errno, EISDIR);
+    if (mknod((files_ / "zero").c_str(), S_IFCHR | 0600, makedev(1, 5)) != 0)
+        GTEST_SKIP() << "making a device node needs privileges this run lacks";
+    errno = 0;
+    EXPECT_EQ(wce_wfopen(L"\\zero", L"rt"), nullptr);
+    EXPECT_EQ(errno, EACCES);
 }
 
 TEST_F(WfopenTest, TextModeReadsUtf8AndUtf16WithTheirMarks)
@@ -146,13 +162,15 @@ TEST_F(WfopenTest, TextModeReadsUtf8AndUtf16WithTheirMarks)
         std::vector<std::wstring> lines;
     } cases[] = {
         {"plain UTF-8", "a b\nc\xC3\xA9 d", {L"a b\n", L"c\u00E9 d"}},
-        {"UTF-8 with its mark", "\xEF\xBB\xBF# x\r\ny z\r\n", {L"# x\r\n", L"y z\r\n"}},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF# x\r\ny z\r\n", {L"# x\n", L"y z\n"}},
+        {"a CR on its own", "a\rb\r\r\nc\r", {L"a\rb\r\n", L"c\r"}},
+        {"a NUL inside a line", std::string("a\0b\nc\n", 6), {L"a", L"c\n"}},
         {"UTF-16 little endian",
          std::string("\xFF\xFE"
                      "a\0 \0\xE9\0\n\0=\xD8\x00\xDE\n\0",
                      16),
          {L"a \u00E9\n", L"\U0001F600\n"}},
-        {"UTF-16 big endian", std::string("\xFE\xFF\0a\0\t\0b\0\r\0\n", 12), {L"a\tb\r\n"}},
+        {"UTF-16 big endian", std::string("\xFE\xFF\0a\0\t\0b\0\r\0\n", 12), {L"a\tb\n"}},
         {"a stray byte", "ok\n\xFF bad\nafter\n", {L"ok\n", L"\uFFFD bad\n", L"after\n"}},
         {"a cut sequence at the end", "x\n\xE2\x82", {L"x\n", L"\uFFFD\uFFFD"}},
         {"an unpaired surrogate", std::string("\xFF\xFE\x00\xD8x\0", 6), {L"\uFFFDx"}},
@@ -161,20 +179,66 @@ TEST_F(WfopenTest, TextModeReadsUtf8AndUtf16WithTheirMarks)
     };
     for (const Case &c : cases) {
         Write(files_ / "HOSTS", c.bytes);
-        FILE *file = _wfopen(L"\\HOSTS", L"rt");
+        wce_file *file = wce_wfopen(L"\\HOSTS", L"rt");
         ASSERT_NE(file, nullptr) << c.what;
         EXPECT_EQ(Lines(file), c.lines) << c.what;
-        EXPECT_TRUE(feof(file)) << c.what;
-        fclose(file);
+        EXPECT_TRUE(wce_feof(file)) << c.what;
+        wce_fclose(file);
     }
-    // Binary mode leaves the bytes alone.
-    Write(files_ / "HOSTS", "\xEF\xBB\xBFz");
-    FILE *file = _wfopen(L"\\HOSTS", L"rb");
+    // Binary mode leaves the mark and the line ends alone.
+    Write(files_ / "HOSTS", "\xEF\xBB\xBFz\r\n");
+    wce_file *file = wce_wfopen(L"\\HOSTS", L"rb");
     ASSERT_NE(file, nullptr);
-    char bytes[8] = {};
-    EXPECT_EQ(fread(bytes, 1, sizeof bytes, file), 4u);
-    EXPECT_EQ(std::string(bytes), "\xEF\xBB\xBFz");
-    fclose(file);
+    EXPECT_EQ(Lines(file), std::vector<std::wstring>{L"\uFEFFz\r\n"});
+    wce_fclose(file);
+}
+
+// fgetws stops at the capacity; a CR LF that the capacity cuts from its
+// line still reads as one LF, whatever the pieces the file is read in.
+TEST_F(WfopenTest, ALineEndCutByTheCapacityIsStillOneNewline)
+{
+    std::string longLine(255, 'x');
+    Write(files_ / "HOSTS", longLine + "\r\nnext\r\n");
+    wce_file *file = wce_wfopen(L"\\HOSTS", L"rt");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(Lines(file), (std::vector<std::wstring>{std::wstring(255, L'x'), L"\n", L"next\n"}));
+    wce_fclose(file);
+}
+
+long PeakKilobytes()
+{
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The reader holds one piece of the file at a time: reading 48 MB (with a
+// stray byte, which once meant a repaired copy of the whole file) leaves
+// the process's peak memory where it was.
+TEST_F(WfopenTest, ReadingTakesTheSameMemoryForAFileOfAnyLength)
+{
+    {
+        std::ofstream out(files_ / "HOSTS", std::ios::binary);
+        std::string block;
+        for (int i = 0; i < 20000; ++i)
+            block += "# a comment line of the kind a long hosts file has\r\n";
+        for (int i = 0; i < 48; ++i) {
+            out << block;
+            if (i == 24)
+                out << "\xFF stray\n";
+        }
+    }
+    long before = PeakKilobytes();
+    wce_file *file = wce_wfopen(L"\\HOSTS", L"rt");
+    ASSERT_NE(file, nullptr);
+    wchar_t line[256];
+    size_t lines = 0;
+    while (wce_fgetws(line, 256, file))
+        ++lines;
+    EXPECT_TRUE(wce_feof(file));
+    wce_fclose(file);
+    EXPECT_EQ(lines, 48u * 20000 + 1);
+    EXPECT_LT(PeakKilobytes() - before, 4096) << "peak memory grew with the file";
 }
 
 } // namespace

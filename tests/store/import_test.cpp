@@ -4,6 +4,8 @@
 #include "device/device.h"
 
 #include <fstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace
 {
@@ -60,6 +62,24 @@ TEST_F(ImportTest, AMissingFileShowsItsMessageAndTouchesNothing)
     EXPECT_EQ(box.owner, hwndMainDlg);
     EXPECT_EQ(box.caption, L"Ferrowyn");
     EXPECT_EQ(box.type, UINT(MB_OK | MB_ICONERROR));
+    EXPECT_FALSE(KeyExists(L"Comm"));
+}
+
+// A FIFO would wait for a writer and a device node never ends: neither is
+// a hosts file, and the import says so at once.
+TEST_F(ImportTest, WhatIsNoFileGivesTheMessageAtOnce)
+{
+    const std::filesystem::path hosts = wce::device::FileStoreRoot() / "HOSTS";
+    std::filesystem::create_directories(hosts.parent_path());
+    ASSERT_EQ(mkfifo(hosts.c_str(), 0600), 0);
+    EXPECT_EQ(ImportHostsFile(L"\\HOSTS"), 0);
+    std::filesystem::remove(hosts);
+    bool madeNode = mknod(hosts.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0;
+    if (madeNode) {
+        EXPECT_EQ(ImportHostsFile(L"\\HOSTS"), 0);
+    }
+    std::vector<std::wstring> expected(madeNode ? 2 : 1, L"Cannot open file '\\HOSTS'!");
+    EXPECT_EQ(Messages(), expected);
     EXPECT_FALSE(KeyExists(L"Comm"));
 }
 

@@ -1,0 +1,308 @@
+/*
+ * format.cpp - swprintf and swscanf as the device's runtime has them.
+ *
+ * swprintf takes no count (the Windows CE form): the caller's buffer must
+ * hold the result.  Conversions: %d %i %u %x %X %c %s %ls %%, with the
+ * flags "-" and "0", a width and, for strings, a precision ("*" for
+ * either).  %s is a wide string, as %ls, in the wide functions of this
+ * runtime.  The result is the count of units written, without the
+ * terminator; an unknown conversion ends the output there and gives -1.
+ *
+ * swscanf: %d (optional sign), %s and %ls (a run of non-white-space
+ * units), %c, %n and "%%", each with an optional width and "*" to convert
+ * without storing; white space in the format matches any white space in
+ * the text, none included; %d, %s skip leading white space; any other
+ * unit of the format must stand next in the text.  The result is the count
+ * of conversions stored, or EOF (-1) when the text ends before the first
+ * conversion.  A number too long for an int keeps its low 32 bits, as the
+ * device's runtime does.  White space: the units 9 to 13 and 32.
+ */
+#include "crt/runtime.h"
+
+#include <cstdarg>
+#include <cstdint>
+
+namespace wce::crt
+{
+
+namespace
+{
+
+bool IsSpace(WCHAR c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+bool IsDigit(WCHAR c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+struct Spec {
+    bool left = false, zeros = false;
+    int width = -1, precision = -1;
+};
+
+class Writer
+{
+  public:
+    explicit Writer(WCHAR *buffer) : m_buffer(buffer) {}
+    void Put(WCHAR c) { m_buffer[m_count++] = c; }
+    void Pad(int count, WCHAR c)
+    {
+        for (int i = 0; i < count; ++i)
+            Put(c);
+    }
+    // One converted field: `text` of `length` units, padded to the width.
+    void Field(const Spec &spec, const WCHAR *text, int length, bool numeric)
+    {
+        int padding = spec.width > length ? spec.width - length : 0;
+        if (spec.left) {
+            for (int i = 0; i < length; ++i)
+                Put(text[i]);
+            Pad(padding, u' ');
+            return;
+        }
+        if (spec.zeros && numeric) {
+            // Zeros go after the sign.
+            int i = 0;
+            if (length > 0 && text[0] == u'-')
+                Put(text[i++]);
+            Pad(padding, u'0');
+            for (; i < length; ++i)
+                Put(text[i]);
+            return;
+        }
+        Pad(padding, u' ');
+        for (int i = 0; i < length; ++i)
+            Put(text[i]);
+    }
+    int Finish()
+    {
+        m_buffer[m_count] = 0;
+        return m_count;
+    }
+
+  private:
+    WCHAR *m_buffer;
+    int m_count = 0;
+};
+
+// The digits of `value` in `base`, after a minus sign if `negative`.
+int FormatNumber(uint32_t value, bool negative, unsigned base, bool upper, WCHAR *out)
+{
+    WCHAR digits[16];
+    int n = 0;
+    do {
+        unsigned d = value % base;
+        digits[n++] = static_cast<WCHAR>(d < 10 ? u'0' + d : (upper ? u'A' : u'a') + d - 10);
+        value /= base;
+    } while (value != 0);
+    int length = 0;
+    if (negative)
+        out[length++] = u'-';
+    while (n > 0)
+        out[length++] = digits[--n];
+    return length;
+}
+
+int FormatInto(WCHAR *buffer, const WCHAR *format, va_list args)
+{
+    Writer out(buffer);
+    for (const WCHAR *f = format; *f; ++f) {
+        if (*f != u'%') {
+            out.Put(*f);
+            continue;
+        }
+        Spec spec;
+        for (++f; *f == u'-' || *f == u'0'; ++f)
+            (*f == u'-' ? spec.left : spec.zeros) = true;
+        if (*f == u'*') {
+            spec.width = va_arg(args, int);
+            if (spec.width < 0) {
+                spec.left = true;
+                spec.width = -spec.width;
+            }
+            ++f;
+        } else {
+            for (; IsDigit(*f); ++f)
+                spec.width = (spec.width < 0 ? 0 : spec.width * 10) + (*f - u'0');
+        }
+        if (*f == u'.') {
+            spec.precision = 0;
+            if (*++f == u'*') {
+                spec.precision = va_arg(args, int);
+                ++f;
+            } else {
+                for (; IsDigit(*f); ++f)
+                    spec.precision = spec.precision * 10 + (*f - u'0');
+            }
+        }
+        if (*f == u'l' || *f == u'h')
+            ++f;
+        WCHAR text[16];
+        switch (*f) {
+        case u'd':
+        case u'i': {
+            int value = va_arg(args, int);
+            uint32_t magnitude = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
+            out.Field(spec, text, FormatNumber(magnitude, value < 0, 10, false, text), true);
+            break;
+        }
+        case u'u':
+        case u'x':
+        case u'X': {
+            unsigned base = *f == u'u' ? 10 : 16;
+            uint32_t value = va_arg(args, unsigned);
+            out.Field(spec, text, FormatNumber(value, false, base, *f == u'X', text), true);
+            break;
+        }
+        case u'c':
+            text[0] = static_cast<WCHAR>(va_arg(args, int));
+            out.Field(spec, text, 1, false);
+            break;
+        case u's': {
+            const WCHAR *s = va_arg(args, const WCHAR *);
+            static const WCHAR kNull[] = {u'(', u'n', u'u', u'l', u'l', u')', 0};
+            if (!s)
+                s = kNull;
+            int length = 0;
+            while (s[length] && (spec.precision < 0 || length < spec.precision))
+                ++length;
+            out.Field(spec, s, length, false);
+            break;
+        }
+        case u'%':
+            out.Put(u'%');
+            break;
+        default:
+            out.Finish();
+            return -1;
+        }
+    }
+    return out.Finish();
+}
+
+int ScanFrom(const WCHAR *text, const WCHAR *format, va_list args)
+{
+    const WCHAR *t = text;
+    int stored = 0;
+    bool converted = false; // whether any conversion was attempted with text left
+    for (const WCHAR *f = format; *f; ++f) {
+        if (IsSpace(*f)) {
+            while (IsSpace(*t))
+                ++t;
+            continue;
+        }
+        if (*f != u'%' || f[1] == u'%') {
+            if (*f == u'%')
+                ++f;
+            if (*t == 0)
+                return converted ? stored : -1;
+            if (*t != *f)
+                return stored;
+            ++t;
+            continue;
+        }
+        ++f;
+        bool store = true;
+        if (*f == u'*') {
+            store = false;
+            ++f;
+        }
+        int width = 0;
+        for (; IsDigit(*f); ++f)
+            width = width * 10 + (*f - u'0');
+        if (*f == u'l' || *f == u'h')
+            ++f;
+        if (*f == u'n') {
+            if (store)
+                *va_arg(args, int *) = static_cast<int>(t - text);
+            continue;
+        }
+        if (*f != u'c') {
+            while (IsSpace(*t))
+                ++t;
+        }
+        if (*t == 0)
+            return converted ? stored : -1;
+        converted = true;
+        const WCHAR *start = t;
+        auto room = [&] { return width == 0 || t - start < width; };
+        switch (*f) {
+        case u'd': {
+            bool negative = false;
+            if ((*t == u'-' || *t == u'+') && room()) {
+                negative = *t == u'-';
+                ++t;
+            }
+            const WCHAR *digits = t;
+            uint32_t value = 0;
+            while (IsDigit(*t) && room())
+                value = value * 10 + uint32_t(*t++ - u'0');
+            if (t == digits)
+                return stored;
+            if (store) {
+                *va_arg(args, int *) = static_cast<int>(negative ? 0u - value : value);
+                ++stored;
+            }
+            break;
+        }
+        case u's': {
+            WCHAR *out = store ? va_arg(args, WCHAR *) : nullptr;
+            while (*t && !IsSpace(*t) && room()) {
+                if (out)
+                    *out++ = *t;
+                ++t;
+            }
+            if (out) {
+                *out = 0;
+                ++stored;
+            }
+            break;
+        }
+        case u'c': {
+            WCHAR *out = store ? va_arg(args, WCHAR *) : nullptr;
+            int count = width == 0 ? 1 : width;
+            for (int i = 0; i < count; ++i) {
+                if (*t == 0)
+                    return stored;
+                if (out)
+                    *out++ = *t;
+                ++t;
+            }
+            if (out)
+                ++stored;
+            break;
+        }
+        default:
+            return stored;
+        }
+    }
+    return stored;
+}
+
+} // namespace
+
+} // namespace wce::crt
+
+extern "C" {
+
+int wce_swprintf(WCHAR *buffer, const WCHAR *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int result = wce::crt::FormatInto(buffer, format, args);
+    va_end(args);
+    return result;
+}
+
+int wce_swscanf(const WCHAR *text, const WCHAR *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int result = wce::crt::ScanFrom(text, format, args);
+    va_end(args);
+    return result;
+}
+}

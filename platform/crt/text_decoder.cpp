@@ -1,0 +1,188 @@
+// text_decoder.cpp - text mode's decoding of file bytes, piece by piece.
+#include "crt/text_decoder.h"
+
+namespace wce::crt
+{
+
+namespace
+{
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+unsigned char Byte(std::string_view bytes, size_t i)
+{
+    return static_cast<unsigned char>(bytes[i]);
+}
+
+// The length a UTF-8 sequence starting with `lead` has, or 0 if no
+// sequence starts with it.
+size_t Utf8Length(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead < 0xC2 || lead > 0xF4)
+        return 0;
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+}
+
+// Whether byte `i` (1 to 3) of a sequence led by `lead` can stand there:
+// overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+bool FitsAt(unsigned char lead, size_t i, unsigned char byte)
+{
+    if ((byte & 0xC0) != 0x80)
+        return false;
+    if (i != 1)
+        return true;
+    return !((lead == 0xE0 && byte < 0xA0) || (lead == 0xED && byte >= 0xA0) ||
+             (lead == 0xF0 && byte < 0x90) || (lead == 0xF4 && byte >= 0x90));
+}
+
+} // namespace
+
+void TextDecoder::Decode(std::string_view bytes, bool atEnd, TextUnits &out)
+{
+    std::string joined;
+    if (!m_held.empty()) {
+        joined = m_held;
+        joined.append(bytes);
+        bytes = joined;
+        m_held.clear();
+    }
+    size_t used = 0;
+    if (m_encoding == Encoding::Undecided)
+        used = DecideEncoding(bytes, atEnd);
+    if (m_encoding != Encoding::Undecided) {
+        std::string_view rest = bytes.substr(used);
+        used += m_encoding == Encoding::Utf8 ? DecodeUtf8(rest, atEnd, out)
+                                             : DecodeUtf16(rest, atEnd, out);
+    }
+    m_held.assign(bytes.substr(used));
+    if (atEnd && m_heldCr) {
+        EmitUnits(U'\r', out);
+        m_heldCr = false;
+    }
+}
+
+// Returns the bytes of a byte-order mark; leaves the encoding undecided
+// while too few bytes are known to tell.
+size_t TextDecoder::DecideEncoding(std::string_view bytes, bool atEnd)
+{
+    if (m_lineEnds == LineEnds::Binary) {
+        m_encoding = Encoding::Utf8;
+        return 0;
+    }
+    if (bytes.size() >= 2 && Byte(bytes, 0) == 0xFF && Byte(bytes, 1) == 0xFE) {
+        m_encoding = Encoding::Utf16Le;
+        return 2;
+    }
+    if (bytes.size() >= 2 && Byte(bytes, 0) == 0xFE && Byte(bytes, 1) == 0xFF) {
+        m_encoding = Encoding::Utf16Be;
+        return 2;
+    }
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        m_encoding = Encoding::Utf8;
+        return 3;
+    }
+    // A mark's first bytes so far: wait for the rest before deciding.
+    std::string_view marks[] = {"\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"};
+    for (std::string_view mark : marks) {
+        if (!atEnd && bytes.size() < mark.size() && mark.substr(0, bytes.size()) == bytes)
+            return 0;
+    }
+    m_encoding = Encoding::Utf8;
+    return 0;
+}
+
+size_t TextDecoder::DecodeUtf8(std::string_view bytes, bool atEnd, TextUnits &out)
+{
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        unsigned char lead = Byte(bytes, pos);
+        size_t length = Utf8Length(lead);
+        size_t have = 1;
+        while (length > 1 && have < length && pos + have < bytes.size() &&
+               FitsAt(lead, have, Byte(bytes, pos + have)))
+            ++have;
+        if (length != 0 && have < length && pos + have == bytes.size() && !atEnd)
+            break; // so far a good start: the rest comes with the next piece
+        if (length == 0 || have < length) {
+            Emit(kReplacement, out);
+            ++pos;
+            continue;
+        }
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t i = 1; i < length; ++i)
+            c = c << 6 | (Byte(bytes, pos + i) & 0x3F);
+        Emit(c, out);
+        pos += length;
+    }
+    return pos;
+}
+
+size_t TextDecoder::DecodeUtf16(std::string_view bytes, bool atEnd, TextUnits &out)
+{
+    bool big = m_encoding == Encoding::Utf16Be;
+    auto unit = [&](size_t i) -> char32_t {
+        unsigned char a = Byte(bytes, i), b = Byte(bytes, i + 1);
+        return big ? char32_t(a << 8 | b) : char32_t(b << 8 | a);
+    };
+    size_t pos = 0;
+    while (pos + 1 < bytes.size()) {
+        char32_t c = unit(pos);
+        if (c >= 0xD800 && c < 0xDC00) {
+            if (pos + 3 >= bytes.size() && !atEnd)
+                break; // its partner may come with the next piece
+            if (pos + 3 < bytes.size()) {
+                char32_t low = unit(pos + 2);
+                if (low >= 0xDC00 && low < 0xE000) {
+                    Emit(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00), out);
+                    pos += 4;
+                    continue;
+                }
+            }
+        }
+        Emit((c >= 0xD800 && c < 0xE000) ? kReplacement : c, out);
+        pos += 2;
+    }
+    if (atEnd && pos < bytes.size()) {
+        Emit(kReplacement, out); // an odd byte at the end
+        pos = bytes.size();
+    }
+    return pos;
+}
+
+void TextDecoder::Emit(char32_t c, TextUnits &out)
+{
+    if (m_lineEnds == LineEnds::Binary) {
+        EmitUnits(c, out);
+        return;
+    }
+    if (m_heldCr) {
+        m_heldCr = false;
+        if (c == U'\n') {
+            EmitUnits(U'\n', out);
+            return;
+        }
+        EmitUnits(U'\r', out);
+    }
+    if (c == U'\r') {
+        m_heldCr = true;
+        return;
+    }
+    EmitUnits(c, out);
+}
+
+void TextDecoder::EmitUnits(char32_t c, TextUnits &out)
+{
+    if constexpr (sizeof(WCHAR) == 2) {
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<WCHAR>(0xD800 + (c >> 10));
+            out += static_cast<WCHAR>(0xDC00 + (c & 0x3FF));
+            return;
+        }
+    }
+    out += static_cast<WCHAR>(c);
+}
+
+} // namespace wce::crt

@@ -1,0 +1,132 @@
+// swscanf and swprintf of the device's runtime, in the conversions the
+// program uses: numbers with widths and signs, strings, %n, white space,
+// and the counts they return.
+#include "crt/runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+using Text = std::basic_string<WCHAR>;
+
+// ASCII text as units.
+Text T(const char *s)
+{
+    Text out;
+    while (*s)
+        out += static_cast<WCHAR>(static_cast<unsigned char>(*s++));
+    return out;
+}
+
+std::string Narrow(const WCHAR *s)
+{
+    std::string out;
+    for (; *s; ++s)
+        out += *s < 0x80 ? static_cast<char>(*s) : '?';
+    return out;
+}
+
+TEST(SwscanfTest, AddressesScanAsTheDevicesRuntimeScansThem)
+{
+    struct Case {
+        const char *text;
+        int result;
+        int numbers[4];
+        int end; // %n after the fourth number, -1 if not reached
+    } cases[] = {
+        {"192.168.0.1", 4, {192, 168, 0, 1}, 11},
+        {" 1. 2.\t3.\n4 and more", 4, {1, 2, 3, 4}, 11},
+        {"-1.+2.-0.300", 4, {-1, 2, 0, 300}, 12},
+        {"10.0.0", 3, {10, 0, 0, 0}, -1},
+        {"10.0.0.", 3, {10, 0, 0, 0}, -1},
+        {"10 .0.0.1", 1, {10, 0, 0, 0}, -1},
+        {"ten.0.0.1", 0, {0, 0, 0, 0}, -1},
+        {"+.1.1.1", 0, {0, 0, 0, 0}, -1},
+        {"", -1, {0, 0, 0, 0}, -1},
+        {"   ", -1, {0, 0, 0, 0}, -1},
+        {"1.2.3.0000000300", 4, {1, 2, 3, 30}, 15},
+        {"0000000001.2.3.4", 1, {0, 0, 0, 0}, -1},
+        {"1.2.3.-00000004", 4, {1, 2, 3, -4}, 15},
+        {"1.2.3.999999999", 4, {1, 2, 3, 999999999}, 15},
+    };
+    for (const Case &c : cases) {
+        int n[4] = {0, 0, 0, 0};
+        int end = -1;
+        Text text = T(c.text);
+        int result = wce_swscanf(text.c_str(), T("%9d.%9d.%9d.%9d%n").c_str(), &n[0], &n[1], &n[2],
+                                 &n[3], &end);
+        EXPECT_EQ(result, c.result) << c.text;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(n[i], c.numbers[i]) << c.text << " number " << i;
+        EXPECT_EQ(end, c.end) << c.text;
+    }
+}
+
+TEST(SwscanfTest, TokensScanWithWidthsAndPositions)
+{
+    struct Case {
+        const char *format;
+        const char *text;
+        int result;
+        const char *first, *second;
+        int firstEnd, secondEnd;
+    } cases[] = {
+        {"%127ls%n %127ls%n", "10.0.0.1 nas nas.lan", 2, "10.0.0.1", "nas", 8, 12},
+        {"%127ls%n %127ls%n", "\t 0.0.0.0\tads\r\n", 2, "0.0.0.0", "ads", 9, 13},
+        {"%127ls%n %127ls%n", "lonely", 1, "lonely", "", 6, -1},
+        {"%127ls%n %127ls%n", "", -1, "", "", -1, -1},
+        {"%127ls%n %127ls%n", " \n", -1, "", "", -1, -1},
+        {"%5ls%n %5ls%n", "abcdefghij xy", 2, "abcde", "fghij", 5, 10},
+        {"%5ls%n %5ls%n", "abcdefg", 2, "abcde", "fg", 5, 7},
+    };
+    for (const Case &c : cases) {
+        WCHAR first[32] = {}, second[32] = {};
+        int firstEnd = -1, secondEnd = -1;
+        Text text = T(c.text);
+        int result =
+            wce_swscanf(text.c_str(), T(c.format).c_str(), first, &firstEnd, second, &secondEnd);
+        EXPECT_EQ(result, c.result) << c.text;
+        EXPECT_EQ(Narrow(first), c.first) << c.text;
+        EXPECT_EQ(Narrow(second), c.second) << c.text;
+        EXPECT_EQ(firstEnd, c.firstEnd) << c.text;
+        EXPECT_EQ(secondEnd, c.secondEnd) << c.text;
+    }
+    // %s is a wide string too, a suppressed conversion is not counted, and
+    // a literal that does not match ends the scan.
+    WCHAR word[8];
+    int number = 0;
+    EXPECT_EQ(wce_swscanf(T("ab 12").c_str(), T("%s %d").c_str(), word, &number), 2);
+    EXPECT_EQ(Narrow(word), "ab");
+    EXPECT_EQ(number, 12);
+    EXPECT_EQ(wce_swscanf(T("ab 12").c_str(), T("%*s %d").c_str(), &number), 1);
+    EXPECT_EQ(wce_swscanf(T("x=5").c_str(), T("y=%d").c_str(), &number), 0);
+    EXPECT_EQ(wce_swscanf(T("100%").c_str(), T("%d%%").c_str(), &number), 1);
+}
+
+TEST(SwprintfTest, FormatsAsTheDevicesRuntimeFormatsThem)
+{
+    WCHAR out[64];
+    auto check = [&](int result, const char *expected, int got) {
+        EXPECT_EQ(got, result) << expected;
+        EXPECT_EQ(Narrow(out), expected);
+    };
+    check(11, "192.168.0.1", wce_swprintf(out, T("%d.%d.%d.%d").c_str(), 192, 168, 0, 1));
+    check(12, "-7|  -7|-7  ", wce_swprintf(out, T("%d|%4d|%-4d").c_str(), -7, -7, -7));
+    check(10, "-007|0042|", wce_swprintf(out, T("%04d|%04d|").c_str(), -7, 42));
+    check(22, "-2147483648 4294967295",
+          wce_swprintf(out, T("%d %u").c_str(), int(0x80000000u), 0xFFFFFFFFu));
+    check(7, "ff FF %", wce_swprintf(out, T("%x %X %%").c_str(), 255, 255));
+    Text path = T("\\HOSTS");
+    check(26, "Cannot open file '\\HOSTS'!",
+          wce_swprintf(out, T("Cannot open file '%ls'!").c_str(), path.c_str()));
+    check(8, "[ab][ab]",
+          wce_swprintf(out, T("[%.2s][%s]").c_str(), T("abc").c_str(), T("ab").c_str()));
+    check(5, "  abc", wce_swprintf(out, T("%*ls").c_str(), 5, T("abc").c_str()));
+    check(1, "x", wce_swprintf(out, T("%c").c_str(), 'x'));
+    check(-1, "a", wce_swprintf(out, T("a%q").c_str()));
+}
+
+} // namespace

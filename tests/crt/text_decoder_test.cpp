@@ -1,0 +1,89 @@
+// Text mode's decoding, fed the bytes of a file in two pieces cut at every
+// point: a character of several bytes, a UTF-16 pair, a byte-order mark
+// and a CR LF read the same wherever the cut falls.
+#include "crt/text_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+using wce::crt::LineEnds;
+using wce::crt::TextDecoder;
+using wce::crt::TextUnits;
+
+TextUnits Units(std::u32string_view text)
+{
+    TextUnits units;
+    for (char32_t c : text) {
+        if (sizeof(WCHAR) == 2 && c >= 0x10000) {
+            units += static_cast<WCHAR>(0xD800 + ((c - 0x10000) >> 10));
+            units += static_cast<WCHAR>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            units += static_cast<WCHAR>(c);
+        }
+    }
+    return units;
+}
+
+TextUnits DecodeWhole(std::string_view bytes, LineEnds lineEnds = LineEnds::Text)
+{
+    TextDecoder decoder(lineEnds);
+    TextUnits out;
+    decoder.Decode(bytes, true, out);
+    return out;
+}
+
+TEST(TextDecoderTest, EveryCutReadsAsTheWhole)
+{
+    struct Case {
+        const char *what;
+        std::string bytes;
+        std::u32string text;
+    } cases[] = {
+        {"UTF-8 of two, three and four bytes", "a\xC3\xA9z\xE2\x82\xAC\xF0\x9F\x98\x80.",
+         U"a\u00E9z\u20AC\U0001F600."},
+        {"CR LF, a lone CR and CR CR LF", "a\r\nb\rc\r\r\nd\r", U"a\nb\rc\r\nd\r"},
+        {"a UTF-8 mark", "\xEF\xBB\xBFx\r\n", U"x\n"},
+        {"UTF-16 little endian with a pair and CR LF",
+         std::string("\xFF\xFE"
+                     "a\0=\xD8\x00\xDE\r\0\n\0",
+                     12),
+         U"a\U0001F600\n"},
+        {"UTF-16 big endian", std::string("\xFE\xFF\xD8=\xDE\x00\0\r\0\n", 10), U"\U0001F600\n"},
+        {"stray bytes", "\xFFok\xE2\x82 \xC0\x80\xED\xA0\x80",
+         U"\uFFFDok\uFFFD\uFFFD \uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"a NUL", std::string("a\0b\r\n", 5), std::u32string(U"a\0b\n", 4)},
+        {"a cut sequence at the end", "x\xF0\x9F\x98", U"x\uFFFD\uFFFD\uFFFD"},
+        {"an odd byte after UTF-16", std::string("\xFF\xFEy\0z", 5), U"y\uFFFD"},
+        {"a lone surrogate in UTF-16", std::string("\xFF\xFE\x00\xD8x\0", 6), U"\uFFFDx"},
+    };
+    for (const Case &c : cases) {
+        TextUnits expected = Units(c.text);
+        EXPECT_EQ(DecodeWhole(c.bytes), expected) << c.what;
+        for (size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+            TextDecoder decoder;
+            TextUnits out;
+            decoder.Decode(std::string_view(c.bytes).substr(0, cut), false, out);
+            decoder.Decode(std::string_view(c.bytes).substr(cut), true, out);
+            EXPECT_EQ(out, expected) << c.what << ", cut after byte " << cut;
+        }
+        // And fed one byte at a time.
+        TextDecoder decoder;
+        TextUnits out;
+        for (char byte : c.bytes)
+            decoder.Decode(std::string_view(&byte, 1), false, out);
+        decoder.Decode({}, true, out);
+        EXPECT_EQ(out, expected) << c.what << ", byte by byte";
+    }
+}
+
+TEST(TextDecoderTest, BinaryModeKeepsMarksAndLineEnds)
+{
+    EXPECT_EQ(DecodeWhole("\xEF\xBB\xBFz\r\n", LineEnds::Binary), Units(U"\uFEFFz\r\n"));
+    EXPECT_EQ(DecodeWhole("\xFF\xFE", LineEnds::Binary), Units(U"\uFFFD\uFFFD"));
+}
+
+} // namespace
