@@ -16,7 +16,7 @@
  */
 #include "controls/controls.h"
 #include "controls/instance.h"
-#include "dialog/mnemonic.h"
+#include "gdi/mnemonic.h"
 
 #include <string>
 
@@ -55,7 +55,7 @@ int WidthOf(HDC dc, const std::wstring &text)
 // "[ Add ]" when it fits, then "[Add]", then the bare text.
 std::wstring Face(HDC dc, const std::wstring &label, int width)
 {
-    std::wstring plain = dialog::WithoutPrefixes(label);
+    std::wstring plain = gdi::WithoutPrefixes(label);
     for (const wchar_t *open : {L"[ ", L"["}) {
         std::wstring close = open[1] ? L" ]" : L"]";
         if (WidthOf(dc, open + plain + close) <= width) {

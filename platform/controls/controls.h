@@ -1,7 +1,7 @@
 /*
  * controls.h - registration of the built-in control classes.  Each
- * control lives in its own file; RegisterSystemClasses (dialog/) calls
- * these when the classes are missing.
+ * control lives in its own file; start-up registers them
+ * (startup/system_classes.cpp).
  */
 #ifndef WCE_CONTROLS_CONTROLS_H
 #define WCE_CONTROLS_CONTROLS_H

@@ -17,7 +17,6 @@
 #include "dialog/dialog_create.h"
 
 #include "dialog/dialog_units.h"
-#include "dialog/system_classes.h"
 #include "dialog/template_parser.h"
 
 #include <cwctype>
@@ -185,7 +184,6 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const void *dialogTemplate, HW
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    RegisterSystemClasses();
     auto bytes = std::span<const uint8_t>(static_cast<const uint8_t *>(dialogTemplate),
                                           TemplateExtent(dialogTemplate));
     auto tmpl = ParseDialogTemplate(bytes);

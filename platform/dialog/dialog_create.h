@@ -10,6 +10,10 @@
 namespace wce::dialog
 {
 
+// The dialog class "#32770", whose procedure is DefDlgProc; start-up
+// registers it with the other system classes.
+void RegisterDialogClass();
+
 // Creates the dialog, sends WM_INITDIALOG and sets the focus; NULL when
 // the template is malformed or a control cannot be created.  A modal
 // dialog disables `owner` before its controls are made.

@@ -26,7 +26,7 @@
  */
 #include "dialog/dialog_create.h"
 #include "dialog/dialog_state.h"
-#include "dialog/mnemonic.h"
+#include "gdi/mnemonic.h"
 
 #include <string>
 
@@ -145,7 +145,7 @@ bool HandleMnemonic(HWND dialog, wchar_t typed)
         if ((code & DLGC_STATIC) && (StyleOf(control) & SS_NOPREFIX)) {
             continue;
         }
-        if (!MnemonicMatches(MnemonicOf(TextOf(control)), typed)) {
+        if (!gdi::MnemonicMatches(gdi::MnemonicOf(TextOf(control)), typed)) {
             continue;
         }
         if (code & DLGC_STATIC) {

@@ -161,6 +161,16 @@ LRESULT CALLBACK DialogClassProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     return DefDlgProcW(dialog, message, wParam, lParam);
 }
 
+void RegisterDialogClass()
+{
+    WNDCLASSW wc{};
+    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
+    wc.lpfnWndProc = DialogClassProc;
+    wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.lpszClassName = L"#32770";
+    RegisterClassW(&wc);
+}
+
 } // namespace wce::dialog
 
 WINAPI_BEGIN

@@ -18,7 +18,7 @@
 
 #include "dialog/dialog_units.h"
 #include "dialog/template_builder.h"
-#include "display/display.h"
+#include "window/display.h"
 
 #include <algorithm>
 #include <string>

@@ -2,8 +2,6 @@
 
 #include "driver/scenario_session.h"
 
-#include <cstdlib>
-
 namespace wce::driver
 {
 
@@ -29,13 +27,11 @@ void ScenarioDisplay::OnForeground(HWND window)
     m_session->NoteForeground(window);
 }
 
-void RegisterScenarioDisplay()
+std::unique_ptr<Display> MakeScenarioDisplay(const char *path)
 {
-    RegisterDisplayFactory("scenario", []() -> std::unique_ptr<Display> {
-        auto session = ScenarioSession::Open(std::getenv("FERROWYN_SCENARIO"));
-        session->RunSetUp();
-        return std::make_unique<ScenarioDisplay>(session);
-    });
+    auto session = ScenarioSession::Open(path);
+    session->RunSetUp();
+    return std::make_unique<ScenarioDisplay>(session);
 }
 
 } // namespace wce::driver

@@ -12,7 +12,7 @@
  */
 #pragma once
 
-#include "display/display.h"
+#include "window/display.h"
 
 #include <memory>
 
@@ -36,7 +36,7 @@ class ScenarioDisplay final : public Display
     std::shared_ptr<ScenarioSession> m_session;
 };
 
-// Registers the display under the name start-up picks for FERROWYN_SCENARIO.
-void RegisterScenarioDisplay();
+// The display playing the scenario file at `path`, its set-up already run.
+std::unique_ptr<Display> MakeScenarioDisplay(const char *path);
 
 } // namespace wce::driver

@@ -7,7 +7,7 @@
 
 #include "gdi/dc.h"
 
-#include "display/screen.h"
+#include "gdi/screen.h"
 
 #include <vector>
 

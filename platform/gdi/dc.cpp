@@ -5,8 +5,6 @@
 #include "gdi/objects.h"
 
 #include "device/device.h"
-#include "display/display.h"
-#include "window/window.h"
 
 #include <algorithm>
 #include <memory>
@@ -47,60 +45,29 @@ bool Inside(const RECT &r, LONG x, LONG y)
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-void AddShownWindows(std::span<const HWND> windows, std::vector<RECT> *out)
-{
-    for (HWND hwnd : windows)
-        if (window::Window *w = window::Find(hwnd); w && (w->style & WS_VISIBLE))
-            out->push_back(window::WindowRectOnScreen(*w));
-}
-
 // What of the screen a window's DC may touch.
-void ComputeVisible(DeviceContext &dc)
+void ComputeVisible(DeviceContext &dc, WindowPlacer placer)
 {
-    dc.covered.clear();
-    dc.visible = RECT{0, 0, 0, 0};
     Screen &screen = TheScreen();
     RECT all{0, 0, screen.Width(), screen.Height()};
     if (!dc.window) {
+        dc.covered.clear();
         dc.visible = all;
         dc.origin = POINT{0, 0};
         return;
     }
-    window::Window *w = window::Find(dc.window);
-    if (!w || !window::IsShown(*w))
-        return;
-    RECT area =
-        dc.area == DcArea::Client ? window::ClientRectOnScreen(*w) : window::WindowRectOnScreen(*w);
-    dc.origin = POINT{area.left, area.top};
+    WindowPlace place;
+    placer(dc.window, dc.area, &place);
+    RECT area = place.area;
     if (dc.limited) {
         RECT limit = dc.limit;
-        OffsetRect(&limit, area.left, area.top);
+        OffsetRect(&limit, place.origin.x, place.origin.y);
         IntersectRect(&area, &area, &limit);
     }
     IntersectRect(&area, &area, &all);
-    // Within every ancestor's client area; above it, whatever clips.
-    for (window::Window *a = w; a;) {
-        if (!window::IsChildWindow(*a))
-            break;
-        window::Window *parent = window::Find(a->parent);
-        if (!parent)
-            break;
-        RECT client = window::ClientRectOnScreen(*parent);
-        IntersectRect(&area, &area, &client);
-        if (a->style & WS_CLIPSIBLINGS) {
-            auto &siblings = parent->children;
-            auto at = std::find(siblings.begin(), siblings.end(), a->handle);
-            AddShownWindows({siblings.begin(), at}, &dc.covered);
-        }
-        a = parent;
-    }
-    if (dc.area == DcArea::Client && (w->style & WS_CLIPCHILDREN))
-        AddShownWindows(w->children, &dc.covered);
-    HWND root = window::RootOf(dc.window);
-    const auto &top = window::TopLevelWindows();
-    auto at = std::find(top.begin(), top.end(), root);
-    AddShownWindows({top.begin(), at}, &dc.covered);
+    dc.origin = place.origin;
     dc.visible = area;
+    dc.covered = std::move(place.covered);
 }
 
 void Reset(DeviceContext &dc)
@@ -122,7 +89,7 @@ bool IsDeviceContext(HGDIOBJ handle)
     return FindDC(static_cast<HDC>(handle)) != nullptr;
 }
 
-HDC OpenWindowDC(HWND hwnd, DcArea area, const RECT *limit)
+HDC OpenWindowDC(HWND hwnd, DcArea area, const RECT *limit, WindowPlacer placer)
 {
     DeviceContext &dc = NewDC();
     dc.window = hwnd;
@@ -132,7 +99,7 @@ HDC OpenWindowDC(HWND hwnd, DcArea area, const RECT *limit)
         dc.limit = *limit;
     }
     Reset(dc);
-    ComputeVisible(dc);
+    ComputeVisible(dc, placer);
     return dc.handle;
 }
 
@@ -148,15 +115,9 @@ bool CloseWindowDC(HDC hdc)
     return true;
 }
 
-HWND WindowOfDC(HDC hdc)
+void RefreshOpenDCs(WindowPlacer placer)
 {
-    DeviceContext *dc = FindDC(hdc);
-    return dc ? dc->window : nullptr;
-}
-
-void RefreshOpenDCs()
-{
-    DCs().ForEach([](DeviceContext &dc) { ComputeVisible(dc); });
+    DCs().ForEach([placer](DeviceContext &dc) { ComputeVisible(dc, placer); });
 }
 
 bool CellVisible(const DeviceContext &dc, int x, int y, const RECT *clip)
@@ -200,18 +161,6 @@ void FillCells(DeviceContext &dc, const RECT &rect, COLORREF colour)
 using namespace wce::gdi;
 
 WINAPI_BEGIN
-
-HDC WINAPI GetDC(HWND hWnd)
-{
-    if (hWnd && !wce::window::Find(hWnd))
-        return nullptr;
-    return OpenWindowDC(hWnd, DcArea::Client, nullptr);
-}
-
-int WINAPI ReleaseDC(HWND, HDC hDC)
-{
-    return CloseWindowDC(hDC) ? 1 : 0;
-}
 
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ hgdiobj)
 {

@@ -1,29 +1,40 @@
 /*
  * dc.h - device contexts as the window system opens them.  A window's DC
  * has its origin at the client area (or at the window's corner, for the
- * frame) and clips to the part of that area that is really visible: inside
- * every ancestor's client area, not under a top-level window higher in the
- * z-order, and not under children when the window has WS_CLIPCHILDREN or
- * under earlier siblings when it has WS_CLIPSIBLINGS.
+ * frame) and clips to the part of that area that is really visible.  What
+ * is visible is the window system's knowledge, not GDI's: it says where a
+ * window is through the WindowPlacer it hands in whenever it opens a DC
+ * or has moved windows.
  */
 #ifndef WCE_GDI_DC_H
 #define WCE_GDI_DC_H
 
 #include <windows.h>
 
+#include <vector>
+
 namespace wce::gdi
 {
 
 enum class DcArea { Client, Window };
 
+// Where a window's DC draws, in screen cells: the cell of its (0, 0), the
+// area it may touch, and the parts of that area other windows cover.  A
+// window that is not shown has an empty area.
+struct WindowPlace {
+    POINT origin{0, 0};
+    RECT area{0, 0, 0, 0};
+    std::vector<RECT> covered;
+};
+using WindowPlacer = void (*)(HWND hwnd, DcArea area, WindowPlace *place);
+
 // `limit` (in the DC's own coordinates) narrows the clipping further: the
-// update rectangle of BeginPaint.
-HDC OpenWindowDC(HWND hwnd, DcArea area, const RECT *limit);
+// update rectangle of BeginPaint.  A null `hwnd` opens a DC of the whole
+// screen.
+HDC OpenWindowDC(HWND hwnd, DcArea area, const RECT *limit, WindowPlacer placer);
 bool CloseWindowDC(HDC hdc);
-// The window a DC draws into, or null.
-HWND WindowOfDC(HDC hdc);
 // Re-computes the visible part of every open DC (windows moved or stacked).
-void RefreshOpenDCs();
+void RefreshOpenDCs(WindowPlacer placer);
 
 } // namespace wce::gdi
 

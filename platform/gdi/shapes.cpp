@@ -4,7 +4,7 @@
 #include "gdi/context.h"
 #include "gdi/objects.h"
 
-#include "display/display.h"
+#include "gdi/screen.h"
 #include "resource/icon.h"
 
 #include <algorithm>

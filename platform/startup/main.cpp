@@ -1,18 +1,24 @@
-// The C runtime's start-up as Windows CE programs see it: pick a display,
-// register the module's resources, call WinMain, run the exit hooks and end
-// the process with WinMain's result.
+// The C runtime's start-up as Windows CE programs see it: register the
+// system's window classes, pick a display, register the module's
+// resources, call WinMain, run the exit hooks and end the process with
+// WinMain's result.
 #include <windows.h>
 
 #include "device/device.h"
-#include "display/display.h"
+#include "driver/scenario_display.h"
+#include "headless/headless_display.h"
 #include "resource/module.h"
+#include "startup/system_classes.h"
+#include "terminal/terminal_display.h"
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <langinfo.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 extern "C" const unsigned char wce_module_resources[];
 extern "C" const unsigned int wce_module_resources_size;
@@ -50,12 +56,25 @@ std::wstring CommandLine(int argc, char **argv)
     return line;
 }
 
+// The scenario driver when FERROWYN_SCENARIO names a scenario, the terminal
+// when standard input and output are one, else the headless display.
+std::unique_ptr<wce::Display> ChooseDisplay()
+{
+    const char *scenario = std::getenv("FERROWYN_SCENARIO");
+    if (scenario && *scenario)
+        return wce::driver::MakeScenarioDisplay(scenario);
+    if (isatty(0) && isatty(1))
+        return wce::terminal::MakeTerminalDisplay();
+    return wce::MakeHeadlessDisplay();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     UseUtf8();
-    std::unique_ptr<wce::Display> display = wce::SelectDisplay();
+    wce::RegisterSystemClasses();
+    std::unique_ptr<wce::Display> display = ChooseDisplay();
     wce::AttachDisplay(display.get());
     HINSTANCE instance =
         wce::resource::RegisterModule(wce_module_resources, wce_module_resources_size);

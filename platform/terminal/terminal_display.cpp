@@ -290,9 +290,9 @@ void TerminalDisplay::Beep()
         beep();
 }
 
-void RegisterTerminalDisplay()
+std::unique_ptr<Display> MakeTerminalDisplay()
 {
-    RegisterDisplayFactory("terminal", [] { return std::make_unique<TerminalDisplay>(); });
+    return std::make_unique<TerminalDisplay>();
 }
 
 } // namespace wce::terminal

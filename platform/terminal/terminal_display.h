@@ -17,11 +17,12 @@
 #ifndef WCE_TERMINAL_TERMINAL_DISPLAY_H
 #define WCE_TERMINAL_TERMINAL_DISPLAY_H
 
-#include "display/display.h"
+#include "window/display.h"
 #include "terminal/terminal_colors.h"
 #include "terminal/terminal_keys.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace wce::terminal
@@ -82,7 +83,7 @@ class TerminalDisplay final : public Display
     InputSteps m_pending;
 };
 
-void RegisterTerminalDisplay();
+std::unique_ptr<Display> MakeTerminalDisplay();
 
 } // namespace wce::terminal
 

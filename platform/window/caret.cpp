@@ -3,7 +3,7 @@
 // caret's size is not kept: it is always one cell.
 #include "window/handles.h"
 
-#include "display/display.h"
+#include "window/display.h"
 
 namespace
 {

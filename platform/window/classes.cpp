@@ -3,7 +3,6 @@
 // so dialog templates can name them by ordinal.
 #include "window/classes.h"
 
-#include "dialog/system_classes.h"
 #include "crt/text_copy.h"
 
 #include <algorithm>
@@ -32,19 +31,6 @@ constexpr PredefinedAtom PredefinedAtoms[] = {
     {L"Button", 0x0080},    {L"Edit", 0x0081},     {L"Static", 0x0082}, {L"ListBox", 0x0083},
     {L"ScrollBar", 0x0084}, {L"ComboBox", 0x0085}, {L"#32770", 0x8002},
 };
-
-// The classes RegisterSystemClasses provides.
-bool IsBuiltIn(LPCWSTR nameOrAtom)
-{
-    static constexpr PredefinedAtom builtIn[] = {
-        {L"#32770", 0x8002}, {L"Static", 0x0082}, {L"Edit", 0x0081}, {L"Button", 0x0080}};
-    for (const auto &cls : builtIn) {
-        if (IS_INTRESOURCE(nameOrAtom) ? reinterpret_cast<uintptr_t>(nameOrAtom) == cls.atom
-                                       : SameName(nameOrAtom, cls.name))
-            return true;
-    }
-    return false;
-}
 
 ATOM AtomFor(std::wstring_view name)
 {
@@ -79,20 +65,6 @@ WindowClass *FindClass(LPCWSTR nameOrAtom)
             return cls.get();
     }
     return nullptr;
-}
-
-WindowClass *FindClassOrBuiltIn(LPCWSTR nameOrAtom)
-{
-    if (WindowClass *cls = FindClass(nameOrAtom))
-        return cls;
-    // RegisterSystemClasses asks GetClassInfoW what is missing.
-    static bool registering = false;
-    if (!nameOrAtom || registering || !IsBuiltIn(nameOrAtom))
-        return nullptr;
-    registering = true;
-    RegisterSystemClasses();
-    registering = false;
-    return FindClass(nameOrAtom);
 }
 
 } // namespace wce::window
@@ -143,7 +115,7 @@ BOOL WINAPI UnregisterClassW(LPCWSTR lpClassName, HINSTANCE)
 
 BOOL WINAPI GetClassInfoW(HINSTANCE, LPCWSTR lpClassName, LPWNDCLASSW lpWndClass)
 {
-    WindowClass *cls = FindClassOrBuiltIn(lpClassName);
+    WindowClass *cls = FindClass(lpClassName);
     if (!cls || !lpWndClass) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return FALSE;

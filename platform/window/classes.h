@@ -15,11 +15,6 @@ bool ClassIs(const WindowClass &cls, LPCWSTR nameOrAtom);
 // A class by name (any case) or by atom (MAKEINTATOM), or null.
 WindowClass *FindClass(LPCWSTR nameOrAtom);
 
-// As FindClass, but the classes the system provides ("#32770", "static",
-// "edit", "button") are registered on their first lookup, so a program
-// that makes a control before any dialog finds its class.
-WindowClass *FindClassOrBuiltIn(LPCWSTR nameOrAtom);
-
 // The class name and title of a foreign window (directory.cpp).
 bool ForeignClassName(HWND hwnd, std::wstring *name);
 bool ForeignTitle(HWND hwnd, std::wstring *title);

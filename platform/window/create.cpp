@@ -6,7 +6,7 @@
 #include "window/directory.h"
 #include "window/handles.h"
 
-#include "display/display.h"
+#include "window/display.h"
 
 #include <algorithm>
 
@@ -133,7 +133,7 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
                             DWORD dwStyle, int X, int Y, int nWidth, int nHeight, HWND hWndParent,
                             HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam)
 {
-    WindowClass *cls = FindClassOrBuiltIn(lpClassName);
+    WindowClass *cls = FindClass(lpClassName);
     if (!cls) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return nullptr;

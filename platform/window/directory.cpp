@@ -5,7 +5,7 @@
 
 #include "crt/utf8.h"
 #include "device/device.h"
-#include "display/display.h"
+#include "window/display.h"
 
 #include <algorithm>
 #include <cerrno>

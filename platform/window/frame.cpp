@@ -61,7 +61,7 @@ void PaintFrame(HWND hwnd)
     LONG height = r.bottom - r.top;
     if (width < 2 || height < 1)
         return;
-    HDC hdc = gdi::OpenWindowDC(hwnd, gdi::DcArea::Window, nullptr);
+    HDC hdc = gdi::OpenWindowDC(hwnd, gdi::DcArea::Window, nullptr, PlaceOnScreen);
     SetTextColor(hdc, GetSysColor(COLOR_WINDOWFRAME));
     SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
     SetBkMode(hdc, OPAQUE);

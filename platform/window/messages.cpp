@@ -18,7 +18,7 @@
 #include "window/handles.h"
 
 #include "device/device.h"
-#include "display/display.h"
+#include "window/display.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -5,10 +5,11 @@
 // a parent paints its background over them.
 #include "window/handles.h"
 
-#include "display/display.h"
+#include "window/display.h"
 #include "gdi/dc.h"
 
 #include <algorithm>
+#include <span>
 
 namespace wce::window
 {
@@ -107,7 +108,47 @@ void PaintNow(HWND hwnd)
         PaintNow(child);
 }
 
+void AddShownWindows(std::span<const HWND> windows, std::vector<RECT> *out)
+{
+    for (HWND hwnd : windows)
+        if (Window *w = Find(hwnd); w && (w->style & WS_VISIBLE))
+            out->push_back(WindowRectOnScreen(*w));
+}
+
 } // namespace
+
+void PlaceOnScreen(HWND hwnd, gdi::DcArea which, gdi::WindowPlace *place)
+{
+    *place = gdi::WindowPlace{};
+    Window *w = Find(hwnd);
+    if (!w || !IsShown(*w))
+        return;
+    RECT area = which == gdi::DcArea::Client ? ClientRectOnScreen(*w) : WindowRectOnScreen(*w);
+    place->origin = POINT{area.left, area.top};
+    // Within every ancestor's client area; above it, whatever clips.
+    for (Window *a = w; a;) {
+        if (!IsChildWindow(*a))
+            break;
+        Window *parent = Find(a->parent);
+        if (!parent)
+            break;
+        RECT client = ClientRectOnScreen(*parent);
+        IntersectRect(&area, &area, &client);
+        if (a->style & WS_CLIPSIBLINGS) {
+            auto &siblings = parent->children;
+            auto at = std::find(siblings.begin(), siblings.end(), a->handle);
+            AddShownWindows({siblings.begin(), at}, &place->covered);
+        }
+        a = parent;
+    }
+    if (which == gdi::DcArea::Client && (w->style & WS_CLIPCHILDREN))
+        AddShownWindows(w->children, &place->covered);
+    HWND root = RootOf(hwnd);
+    const auto &top = TopLevelWindows();
+    auto at = std::find(top.begin(), top.end(), root);
+    AddShownWindows({top.begin(), at}, &place->covered);
+    place->area = area;
+}
 
 void InvalidateScreenArea(const RECT &screenRect)
 {
@@ -123,7 +164,7 @@ void InvalidateScreenArea(const RECT &screenRect)
     for (HWND hwnd : top)
         if (Window *w = Find(hwnd); w && (w->style & WS_VISIBLE))
             InvalidateOnScreen(*w, area, true);
-    gdi::RefreshOpenDCs();
+    gdi::RefreshOpenDCs(PlaceOnScreen);
 }
 
 void InvalidateTree(HWND hwnd)
@@ -133,7 +174,7 @@ void InvalidateTree(HWND hwnd)
         return;
     InvalidateOnScreen(*w, WindowRectOnScreen(*w), true);
     w->needsFramePaint = true;
-    gdi::RefreshOpenDCs();
+    gdi::RefreshOpenDCs(PlaceOnScreen);
 }
 
 bool PaintFrames(HWND hwnd)
@@ -254,7 +295,7 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint)
     w->needsPaint = false;
     w->needsErase = false;
     w->update = RECT{0, 0, 0, 0};
-    HDC hdc = wce::gdi::OpenWindowDC(hWnd, wce::gdi::DcArea::Client, &update);
+    HDC hdc = wce::gdi::OpenWindowDC(hWnd, wce::gdi::DcArea::Client, &update, PlaceOnScreen);
     lpPaint->hdc = hdc;
     lpPaint->rcPaint = update;
     if (erase && !IsRectEmpty(&update))
@@ -262,6 +303,18 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint)
     else
         lpPaint->fErase = FALSE;
     return hdc;
+}
+
+HDC WINAPI GetDC(HWND hWnd)
+{
+    if (hWnd && !Find(hWnd))
+        return nullptr;
+    return wce::gdi::OpenWindowDC(hWnd, wce::gdi::DcArea::Client, nullptr, PlaceOnScreen);
+}
+
+int WINAPI ReleaseDC(HWND, HDC hDC)
+{
+    return wce::gdi::CloseWindowDC(hDC) ? 1 : 0;
 }
 
 BOOL WINAPI EndPaint(HWND, const PAINTSTRUCT *lpPaint)

@@ -1,7 +1,7 @@
 /*
  * window.h - the window system's own view of a window, shared by the files
- * of platform/window/ and by GDI (which needs a window's place on the
- * screen).  Controls and the dialog manager use the Win32 API only.
+ * of platform/window/.  GDI learns a window's place on the screen from
+ * PlaceOnScreen; controls and the dialog manager use the Win32 API only.
  *
  * Handles: a window handle packs a slot index and that slot's generation,
  * so a handle kept after DestroyWindow is recognised as stale even when
@@ -19,6 +19,8 @@
 #define WCE_WINDOW_WINDOW_H
 
 #include <windows.h>
+
+#include "gdi/dc.h"
 
 #include <cstdint>
 #include <memory>
@@ -115,6 +117,11 @@ constexpr LONG MinFullFrameHeight = 3;
 RECT FrameInsets(DWORD style, LONG height);
 // Visible: WS_VISIBLE on the window and every ancestor.
 bool IsShown(const Window &w);
+// Where a DC of the window draws and what covers it there: inside every
+// ancestor's client area, not under a top-level window higher in the
+// z-order, not under children when the window has WS_CLIPCHILDREN or
+// under earlier siblings when it has WS_CLIPSIBLINGS (gdi::WindowPlacer).
+void PlaceOnScreen(HWND hwnd, gdi::DcArea area, gdi::WindowPlace *place);
 
 // The deepest shown window at a screen point (disabled ones included),
 // searching top-level windows in z-order; null over the desktop.

@@ -395,15 +395,11 @@ TEST_F(ControlTest, StaticIconIsSetAndAnswered)
 }
 
 // A program may make a control before it ever shows a dialog; the classes
-// the system provides are there for it all the same.
+// the system provides are there for it from the start (the test main
+// registers them as start-up does).
 TEST(BuiltInClasses, FoundBeforeAnyDialogWasMade)
 {
-    // The state of a fresh process, whichever tests ran here before.
     const wchar_t *const builtIn[] = {L"#32770", L"static", L"edit", L"button"};
-    for (const wchar_t *name : builtIn) {
-        UnregisterClassW(name, nullptr);
-    }
-
     HWND edit = CreateWindowExW(0, L"edit", L"first", WS_POPUP | WS_VISIBLE, 0, 0, 20, 1, nullptr,
                                 nullptr, nullptr, nullptr);
     ASSERT_NE(edit, nullptr);

@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-#include "display/display.h"
+#include "window/display.h"
 #include "window/input.h"
 
 #include <gtest/gtest.h>

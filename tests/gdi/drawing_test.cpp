@@ -3,7 +3,7 @@
 // windows, shapes, and the font a window last drew its text with.
 #include <windows.h>
 
-#include "display/display.h"
+#include "window/display.h"
 #include "gdi/gdi_diag.h"
 
 #include <gtest/gtest.h>

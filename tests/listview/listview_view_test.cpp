@@ -1,7 +1,7 @@
 // Geometry, scrolling, extended styles and painting of the list view.
 #include "listview_test_support.h"
 
-#include "display/display.h"
+#include "window/display.h"
 #include "gdi/gdi_diag.h"
 
 #include <ostream>

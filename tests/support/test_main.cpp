@@ -3,7 +3,10 @@
 // so tests running in parallel never see each other's windows, registry
 // or settings, and no test writes into the home directory.  Tests that
 // need a device per test still set FERROWYN_DEVICE themselves; they put
-// this one back when they are done.
+// this one back when they are done.  As start-up does for a program, it
+// registers the system's window classes before the first test.
+#include "startup/system_classes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -47,6 +50,7 @@ int main(int argc, char **argv)
 {
     // Before any test, so nothing can have looked at the device yet.
     static PrivateDevice device;
+    wce::RegisterSystemClasses();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

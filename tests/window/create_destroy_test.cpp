@@ -266,14 +266,14 @@ TEST_F(CreateDestroy, ClassAtomsNameTheClass)
 {
     WNDCLASSW wc{};
     wc.lpfnWndProc = test::LoggingProc;
-    wc.lpszClassName = L"Static";
+    wc.lpszClassName = L"ListBox";
     ATOM atom = RegisterClassW(&wc);
-    EXPECT_EQ(atom, 0x0082); // the atom dialog templates use for statics
+    EXPECT_EQ(atom, 0x0083); // the atom dialog templates use for list boxes
     HWND hwnd = CreateWindowExW(0, MAKEINTRESOURCEW(atom), L"", WS_POPUP, 0, 0, 1, 1, nullptr,
                                 nullptr, nullptr, nullptr);
     ASSERT_NE(hwnd, nullptr);
     DestroyWindow(hwnd);
-    EXPECT_TRUE(UnregisterClassW(L"static", nullptr));
+    EXPECT_TRUE(UnregisterClassW(L"listbox", nullptr));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Focus, activation and the routing of keyboard and mouse input.
 #include "message_log.h"
 
-#include "display/display.h"
+#include "window/display.h"
 #include "window/input.h"
 
 using test::Log;

@@ -3,7 +3,7 @@
 #include "message_log.h"
 
 #include "device/device.h"
-#include "display/display.h"
+#include "window/display.h"
 
 using test::Log;
 using test::MessagesOf;

@@ -4,7 +4,7 @@
 // which it reports as "foreground TITLE" before it ends with code 0.
 #include <windows.h>
 
-#include "display/display.h"
+#include "window/display.h"
 #include "window/directory.h"
 
 #include <cstdio>

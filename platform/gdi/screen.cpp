@@ -1,4 +1,4 @@
-#include "display/screen.h"
+#include "gdi/screen.h"
 
 #include "crt/utf8.h"
 
@@ -167,6 +167,16 @@ std::string Screen::DumpText() const
         out.push_back('\n');
     }
     return out;
+}
+
+Screen &TheScreen()
+{
+    static Screen screen = [] {
+        Screen empty(80, 25);
+        empty.Clear(GetSysColor(COLOR_BACKGROUND));
+        return empty;
+    }();
+    return screen;
 }
 
 } // namespace wce

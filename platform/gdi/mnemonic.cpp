@@ -1,11 +1,11 @@
 /*
  * mnemonic.cpp - reading the '&' prefixes of control texts.
  */
-#include "dialog/mnemonic.h"
+#include "gdi/mnemonic.h"
 
 #include <cwctype>
 
-namespace wce::dialog
+namespace wce::gdi
 {
 
 wchar_t MnemonicOf(std::wstring_view text)
@@ -46,4 +46,4 @@ bool MnemonicMatches(wchar_t mnemonic, wchar_t typed)
            std::towupper(static_cast<wint_t>(typed));
 }
 
-} // namespace wce::dialog
+} // namespace wce::gdi

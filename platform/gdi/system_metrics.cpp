@@ -1,7 +1,6 @@
-// System metrics of a cell display, and the beep.
-#include "window/handles.h"
-
-#include "display/display.h"
+// System metrics of a cell display: the screen's size and the sizes of
+// the parts of a window and of icons, in cells.
+#include "gdi/screen.h"
 
 WINAPI_BEGIN
 
@@ -32,13 +31,6 @@ int WINAPI GetSystemMetrics(int nIndex)
     default:
         return 0;
     }
-}
-
-BOOL WINAPI MessageBeep(UINT)
-{
-    if (wce::Display *display = wce::CurrentDisplay())
-        display->Beep();
-    return TRUE;
 }
 
 WINAPI_END

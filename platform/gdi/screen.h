@@ -7,8 +7,8 @@
  * display writes the character once.  The caret of the focused edit field
  * is kept here too, since a terminal shows it as its cursor.
  */
-#ifndef WCE_DISPLAY_SCREEN_H
-#define WCE_DISPLAY_SCREEN_H
+#ifndef WCE_GDI_SCREEN_H
+#define WCE_GDI_SCREEN_H
 
 #include <windows.h>
 
@@ -88,6 +88,10 @@ class Screen
 // The number of columns a character takes on the screen: 2 for East Asian
 // wide characters, 0 for combining marks, 1 otherwise (control characters too).
 int CellWidth(wchar_t ch);
+
+// The screen every window paints into: 80 by 25 cells until a display
+// attached to the window system gives it its own size.
+Screen &TheScreen();
 
 } // namespace wce
 

@@ -1,5 +1,5 @@
-// The calling thread's last error code, as the window system and the other
-// services set it.
+// The calling thread's last error code, as every service of the device
+// sets it.
 #include <windows.h>
 
 namespace
