@@ -1,7 +1,7 @@
 #include "driver/device_setup.h"
 
 #include "device/device.h"
-#include "driver/text.h"
+#include "scenario/text.h"
 #include "registry/storage_faults.h"
 
 #include <windows.h>
@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace wce::driver
+namespace wce::driver::setup
 {
 
 namespace
@@ -32,44 +32,17 @@ std::optional<std::string> CreateKey(const std::wstring &path, HKEY *key)
     return std::nullopt;
 }
 
-std::optional<std::string> SetValue(const Step &step, DWORD type, const BYTE *data, DWORD size)
+std::optional<std::string> SetValue(const std::wstring &path, const std::wstring &name, DWORD type,
+                                    const BYTE *data, DWORD size)
 {
     HKEY key = nullptr;
-    if (auto error = CreateKey(step.path, &key))
+    if (auto error = CreateKey(path, &key))
         return error;
-    LONG result = RegSetValueExW(key, step.name.c_str(), 0, type, data, size);
+    LONG result = RegSetValueExW(key, name.c_str(), 0, type, data, size);
     RegCloseKey(key);
     if (result != ERROR_SUCCESS)
-        return RegistryError("RegSetValueEx", step.path + L" " + step.name, result);
+        return RegistryError("RegSetValueEx", path + L" " + name, result);
     return std::nullopt;
-}
-
-std::optional<std::string> MakeKey(const Step &step)
-{
-    HKEY key = nullptr;
-    if (auto error = CreateKey(step.path, &key))
-        return error;
-    RegCloseKey(key);
-    return std::nullopt;
-}
-
-std::optional<std::string> SetBinary(const Step &step)
-{
-    return SetValue(step, REG_BINARY, step.bytes.data(), static_cast<DWORD>(step.bytes.size()));
-}
-
-std::optional<std::string> SetDword(const Step &step)
-{
-    DWORD value = static_cast<DWORD>(step.number);
-    return SetValue(step, REG_DWORD, reinterpret_cast<const BYTE *>(&value), sizeof value);
-}
-
-std::optional<std::string> SetString(const Step &step)
-{
-    // REG_SZ data is the wide text with its terminator, counted in bytes.
-    const auto *data = reinterpret_cast<const BYTE *>(step.text.c_str());
-    auto size = static_cast<DWORD>((step.text.size() + 1) * sizeof(WCHAR));
-    return SetValue(step, REG_SZ, data, size);
 }
 
 // The host path of a device path: "\HOSTS" is FileStoreRoot()/"HOSTS".
@@ -84,22 +57,6 @@ std::optional<std::filesystem::path> HostPath(const std::wstring &devicePath)
         path /= EncodeUtf8(part);
     }
     return path;
-}
-
-std::optional<std::string> WriteFile(const Step &step)
-{
-    auto path = HostPath(step.path);
-    if (!path)
-        return "the device path " + Quote(step.path) + " names no file";
-    std::error_code ignored;
-    std::filesystem::create_directories(path->parent_path(), ignored);
-    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(step.bytes.data()),
-              static_cast<std::streamsize>(step.bytes.size()));
-    out.close();
-    if (!out)
-        return "cannot write " + path->string();
-    return std::nullopt;
 }
 
 // device.conf keeps its other lines; the key gets exactly one line.
@@ -126,29 +83,62 @@ std::optional<std::string> WriteSetting(std::string_view key, std::string_view v
 
 } // namespace
 
-std::optional<std::string> RunSetUpStep(const Step &step)
+std::optional<std::string> MakeKey(const std::wstring &path)
 {
-    switch (step.command) {
-    case Command::Reg:
-    case Command::RegBin:
-        return SetBinary(step);
-    case Command::RegKey:
-        return MakeKey(step);
-    case Command::RegDword:
-        return SetDword(step);
-    case Command::RegSz:
-        return SetString(step);
-    case Command::File:
-    case Command::FileHex:
-        return WriteFile(step);
-    case Command::LogPixelsY:
-        return WriteSetting("logpixelsy", std::to_string(step.number));
-    case Command::FailWrite:
-        registry::FailStorageAtWrite(static_cast<int>(step.number));
-        return std::nullopt;
-    default:
-        return "not a set-up line";
-    }
+    HKEY key = nullptr;
+    if (auto error = CreateKey(path, &key))
+        return error;
+    RegCloseKey(key);
+    return std::nullopt;
 }
 
-} // namespace wce::driver
+std::optional<std::string> SetBinary(const std::wstring &path, const std::wstring &name,
+                                     const std::vector<uint8_t> &data)
+{
+    return SetValue(path, name, REG_BINARY, data.data(), static_cast<DWORD>(data.size()));
+}
+
+std::optional<std::string> SetDword(const std::wstring &path, const std::wstring &name,
+                                    uint32_t value)
+{
+    DWORD data = value;
+    return SetValue(path, name, REG_DWORD, reinterpret_cast<const BYTE *>(&data), sizeof data);
+}
+
+std::optional<std::string> SetString(const std::wstring &path, const std::wstring &name,
+                                     const std::wstring &text)
+{
+    // REG_SZ data is the wide text with its terminator, counted in bytes.
+    const auto *data = reinterpret_cast<const BYTE *>(text.c_str());
+    auto size = static_cast<DWORD>((text.size() + 1) * sizeof(WCHAR));
+    return SetValue(path, name, REG_SZ, data, size);
+}
+
+std::optional<std::string> PutFile(const std::wstring &devicePath,
+                                   const std::vector<uint8_t> &bytes)
+{
+    auto path = HostPath(devicePath);
+    if (!path)
+        return "the device path " + Quote(devicePath) + " names no file";
+    std::error_code ignored;
+    std::filesystem::create_directories(path->parent_path(), ignored);
+    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        return "cannot write " + path->string();
+    return std::nullopt;
+}
+
+std::optional<std::string> SetLogPixelsY(long pixelsPerInch)
+{
+    return WriteSetting("logpixelsy", std::to_string(pixelsPerInch));
+}
+
+void FailWriteAt(long write)
+{
+    registry::FailStorageAtWrite(static_cast<int>(write));
+}
+
+} // namespace wce::driver::setup

@@ -4,17 +4,30 @@
  * would write them, files put into the device's file store, settings of
  * the emulated device, and faults armed in the registry's storage.
  */
-#pragma once
+#ifndef WCE_DRIVER_DEVICE_SETUP_H
+#define WCE_DRIVER_DEVICE_SETUP_H
 
-#include "driver/scenario.h"
-
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
-namespace wce::driver
+// Each returns the error message when it could not do what it says.
+namespace wce::driver::setup
 {
 
-// Carries out one set-up step; the error message when it could not.
-std::optional<std::string> RunSetUpStep(const Step &step);
+std::optional<std::string> MakeKey(const std::wstring &path);
+std::optional<std::string> SetBinary(const std::wstring &path, const std::wstring &name,
+                                     const std::vector<uint8_t> &data);
+std::optional<std::string> SetString(const std::wstring &path, const std::wstring &name,
+                                     const std::wstring &text);
+std::optional<std::string> SetDword(const std::wstring &path, const std::wstring &name,
+                                    uint32_t value);
+std::optional<std::string> PutFile(const std::wstring &devicePath,
+                                   const std::vector<uint8_t> &bytes);
+std::optional<std::string> SetLogPixelsY(long pixelsPerInch);
+void FailWriteAt(long write);
 
-} // namespace wce::driver
+} // namespace wce::driver::setup
+
+#endif

@@ -2,7 +2,7 @@
 
 #include "driver/observer.h"
 #include "driver/program_windows.h"
-#include "driver/text.h"
+#include "scenario/text.h"
 #include "window/input.h"
 
 #include <commctrl.h>
@@ -190,41 +190,24 @@ void InputPlayer::TypeText(const std::wstring &text)
         Then(Event([c] { input::TypeCharacter(c); }));
 }
 
-std::optional<std::string> InputPlayer::Begin(const Step &step, std::vector<std::string> &lines)
+std::optional<std::string> InputPlayer::BeginKey(const KeyChord &chord)
 {
-    m_tasks.clear();
-    switch (step.command) {
-    case Command::Type:
-        return BeginType(step);
-    case Command::Press:
-        return BeginPress(step);
-    case Command::Key:
-        Press(step.key);
-        return std::nullopt;
-    case Command::Tap:
-    case Command::Tick:
-        return BeginRow(step);
-    case Command::Close:
-        return BeginClose();
-    case Command::Answer:
-        return BeginAnswer(lines);
-    default:
-        return "not an action";
-    }
+    Press(chord);
+    return std::nullopt;
 }
 
-std::optional<std::string> InputPlayer::BeginType(const Step &step)
+std::optional<std::string> InputPlayer::BeginType(Field which, const std::wstring &text)
 {
     HWND dialog = nullptr;
     if (auto error = ActiveMainDialog(&dialog))
         return error;
-    HWND field = GetDlgItem(dialog, FieldId(step.field));
-    std::string name = std::string("the ") + FieldName(step.field) + " field";
+    HWND field = GetDlgItem(dialog, FieldId(which));
+    std::string name = std::string("the ") + FieldName(which) + " field";
     if (auto error = CheckUsable(field, name))
         return error;
     Click(ClickPoint(field));
     // What to erase is known only once the click has put the caret there.
-    Then([this, field, name, text = step.text]() -> std::optional<std::string> {
+    Then([this, field, name, text]() -> std::optional<std::string> {
         if (GetFocus() != field)
             return "clicking " + name + " did not give it the focus";
         std::vector<Task> keys;
@@ -242,11 +225,11 @@ std::optional<std::string> InputPlayer::BeginType(const Step &step)
     return std::nullopt;
 }
 
-std::optional<std::string> InputPlayer::BeginPress(const Step &step)
+std::optional<std::string> InputPlayer::BeginPress(Button which)
 {
     HWND button = nullptr;
     std::string name;
-    if (step.button == Button::Ok) {
+    if (which == Button::Ok) {
         HWND active = GetActiveWindow();
         button = active ? FindButtonLabelled(active, L"OK") : nullptr;
         if (!button)
@@ -256,9 +239,9 @@ std::optional<std::string> InputPlayer::BeginPress(const Step &step)
         HWND dialog = nullptr;
         if (auto error = ActiveMainDialog(&dialog))
             return error;
-        button = GetDlgItem(dialog, ButtonId(step.button));
+        button = GetDlgItem(dialog, ButtonId(which));
         if (!button)
-            return "the main dialog has no button " + std::to_string(ButtonId(step.button));
+            return "the main dialog has no button " + std::to_string(ButtonId(which));
         name = "the button " + Quote(WindowText(button));
     }
     if (auto error = CheckUsable(button, name))
@@ -267,19 +250,19 @@ std::optional<std::string> InputPlayer::BeginPress(const Step &step)
     return std::nullopt;
 }
 
-std::optional<std::string> InputPlayer::BeginRow(const Step &step)
+std::optional<std::string> InputPlayer::BeginRow(long number, RowPart part)
 {
     HWND dialog = nullptr;
     if (auto error = ActiveMainDialog(&dialog))
         return error;
     HWND list = GetDlgItem(dialog, IdHostList);
-    int row = static_cast<int>(step.number);
+    int row = static_cast<int>(number);
     int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     if (row >= rows)
         return "there is no row " + std::to_string(row) + " (the list has " + std::to_string(rows) +
                (rows == 1 ? " row)" : " rows)");
     auto locate = [&] {
-        return step.command == Command::Tap ? TextPoint(list, row) : CheckBoxPoint(list, row);
+        return part == RowPart::Text ? TextPoint(list, row) : CheckBoxPoint(list, row);
     };
     auto point = locate();
     if (!point || !InClientArea(list, *point)) {
@@ -287,9 +270,9 @@ std::optional<std::string> InputPlayer::BeginRow(const Step &step)
         SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
         point = locate();
     }
-    const char *part = step.command == Command::Tap ? "text" : "check box";
+    const char *partName = part == RowPart::Text ? "text" : "check box";
     if (!point)
-        return "the list shows no " + std::string(part) + " for row " + std::to_string(row);
+        return "the list shows no " + std::string(partName) + " for row " + std::to_string(row);
     if (!InClientArea(list, *point))
         return "row " + std::to_string(row) + " cannot be brought into view";
     POINT screen = *point;

@@ -11,9 +11,10 @@
  * row out of view is brought into view with LVM_ENSUREVISIBLE, as UI
  * automation scrolls an item into view), selecting text with the mouse.
  */
-#pragma once
+#ifndef WCE_DRIVER_INPUT_PLAYER_H
+#define WCE_DRIVER_INPUT_PLAYER_H
 
-#include "driver/scenario.h"
+#include "scenario/scenario.h"
 
 #include <windows.h>
 
@@ -29,8 +30,15 @@ namespace wce::driver
 class InputPlayer
 {
   public:
-    // Plans an action.  `lines` receives what the action prints (answer).
-    std::optional<std::string> Begin(const Step &step, std::vector<std::string> &lines);
+    // Each plans an action; the error when it cannot be planned.
+    std::optional<std::string> BeginType(Field field, const std::wstring &text);
+    std::optional<std::string> BeginPress(Button button);
+    std::optional<std::string> BeginKey(const KeyChord &chord);
+    enum class RowPart { Text, CheckBox };
+    std::optional<std::string> BeginRow(long row, RowPart part);
+    std::optional<std::string> BeginClose();
+    // `lines` receives the message box it answers.
+    std::optional<std::string> BeginAnswer(std::vector<std::string> &lines);
 
     bool Busy() const { return !m_tasks.empty(); }
 
@@ -49,12 +57,6 @@ class InputPlayer
     void Press(const KeyChord &chord);
     void TypeText(const std::wstring &text);
 
-    std::optional<std::string> BeginType(const Step &step);
-    std::optional<std::string> BeginPress(const Step &step);
-    std::optional<std::string> BeginRow(const Step &step);
-    std::optional<std::string> BeginClose();
-    std::optional<std::string> BeginAnswer(std::vector<std::string> &lines);
-
     Task Event(std::function<void()> feed);
 
     std::deque<Task> m_tasks;
@@ -62,3 +64,5 @@ class InputPlayer
 };
 
 } // namespace wce::driver
+
+#endif

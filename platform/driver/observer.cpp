@@ -1,8 +1,8 @@
 #include "driver/observer.h"
 
 #include "driver/program_windows.h"
-#include "driver/registry_listing.h"
-#include "driver/text.h"
+#include "scenario/registry_listing.h"
+#include "scenario/text.h"
 #include "gdi/gdi_diag.h"
 
 #include <commctrl.h>
@@ -41,6 +41,11 @@ std::string RowLine(HWND list, int row)
     return line;
 }
 
+} // namespace
+
+namespace observe
+{
+
 Observation Show()
 {
     HWND dialog = FindMainDialog();
@@ -70,6 +75,9 @@ Observation Active()
     HWND active = GetActiveWindow();
     return {{"active " + CaptionOf(active)}, std::nullopt};
 }
+
+namespace
+{
 
 std::string FocusName(HWND focus)
 {
@@ -105,6 +113,8 @@ std::string FocusName(HWND focus)
     return "id " + std::to_string(id);
 }
 
+} // namespace
+
 Observation Focus()
 {
     return {{"focus " + FocusName(GetFocus())}, std::nullopt};
@@ -130,6 +140,11 @@ Observation GdiObjects()
 {
     return {{"gdiobjects " + std::to_string(gdi::LiveObjectCount())}, std::nullopt};
 }
+
+} // namespace observe
+
+namespace
+{
 
 std::string IconName(HWND box)
 {
@@ -174,26 +189,6 @@ std::vector<std::string> DescribeMessageBox(HWND box)
     return {"message owner " + CaptionOf(GetWindow(box, GW_OWNER)) + " caption " + CaptionOf(box) +
                 " icon " + IconName(box),
             "text " + Quote(MessageText(box))};
-}
-
-Observation Observe(const Step &step)
-{
-    switch (step.command) {
-    case Command::Show:
-        return Show();
-    case Command::Registry:
-        return Registry();
-    case Command::Active:
-        return Active();
-    case Command::Focus:
-        return Focus();
-    case Command::LabelFont:
-        return LabelFont(step.number);
-    case Command::GdiObjects:
-        return GdiObjects();
-    default:
-        return Fail("not an observation");
-    }
 }
 
 } // namespace wce::driver

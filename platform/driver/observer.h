@@ -4,9 +4,8 @@
  * automation reads it (window texts, list view messages, the registry);
  * only gdiobjects and labelfont ask the layer's diagnostics.
  */
-#pragma once
-
-#include "driver/scenario.h"
+#ifndef WCE_DRIVER_OBSERVER_H
+#define WCE_DRIVER_OBSERVER_H
 
 #include <windows.h>
 
@@ -22,9 +21,19 @@ struct Observation {
     std::optional<std::string> error;
 };
 
-Observation Observe(const Step &step);
+namespace observe
+{
+Observation Show();
+Observation Registry();
+Observation Active();
+Observation Focus();
+Observation LabelFont(long id);
+Observation GdiObjects();
+} // namespace observe
 
 // The two lines of `answer`: owner, caption, icon and text of a message box.
 std::vector<std::string> DescribeMessageBox(HWND box);
 
 } // namespace wce::driver
+
+#endif

@@ -1,6 +1,6 @@
 #include "driver/program_windows.h"
 
-#include "driver/text.h"
+#include "scenario/text.h"
 
 #include <vector>
 #include <cwctype>

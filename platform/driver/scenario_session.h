@@ -1,21 +1,19 @@
 /*
  * scenario_session.h - one run of a scenario: where it stands, what it
- * has printed, the action in progress and the second copy it waits for.
- * It outlives the display, since the lines after the program's end run
- * from the device's exit hook.
+ * has printed, and the backend that carries out its steps.  It outlives
+ * the display, since the lines after the program's end run from the
+ * device's exit hook.
  */
-#pragma once
+#ifndef WCE_DRIVER_SCENARIO_SESSION_H
+#define WCE_DRIVER_SCENARIO_SESSION_H
 
-#include "driver/input_player.h"
-#include "driver/scenario.h"
-#include "driver/second_copy.h"
-#include "driver/transcript.h"
+#include "driver/linux_backend.h"
+#include "scenario/scenario.h"
+#include "scenario/transcript.h"
 
 #include <windows.h>
 
-#include <chrono>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace wce::driver
@@ -33,27 +31,20 @@ class ScenarioSession : public std::enable_shared_from_this<ScenarioSession>
     bool RunWhileWaiting();
     // The lines after the program has ended.
     void RunAfterExit();
-    void NoteForeground(HWND window);
+    void NoteForeground(HWND window) { m_backend.NoteForeground(window); }
 
   private:
     explicit ScenarioSession(Scenario scenario) : m_scenario(std::move(scenario)) {}
 
     [[noreturn]] void Fail(const std::string &message);
-    void RunAnytimeStep(const Step &step);
-    void StartAction(const Step &step);
-    // True while the second copy is still to be waited for.
-    bool WaitForSecondCopy();
-
-    enum class CopyState { None, Running, AwaitingForeground };
+    void Run(const Step &step, Program program);
 
     Scenario m_scenario;
     size_t m_next = 0;
     Transcript m_transcript{stdout};
-    InputPlayer m_player;
-    SecondCopy m_copy;
-    CopyState m_copyState = CopyState::None;
-    std::chrono::steady_clock::time_point m_copyDeadline;
-    std::optional<std::wstring> m_foreground;
+    LinuxBackend m_backend{m_transcript};
 };
 
 } // namespace wce::driver
+
+#endif

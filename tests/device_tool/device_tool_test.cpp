@@ -2,7 +2,7 @@
 // the hive is held, reset only when confirmed, files in and out.
 #include <windows.h>
 
-#include "driver/registry_listing.h"
+#include "scenario/registry_listing.h"
 #include "registry/registry_service.h"
 #include "scratch_device.h"
 

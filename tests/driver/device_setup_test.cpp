@@ -2,8 +2,9 @@
 // each line, parsed from scenario text, leaves exactly what it says, read
 // back through the public API.
 #include "device/device.h"
-#include "driver/device_setup.h"
-#include "driver/scenario.h"
+#include "driver/linux_backend.h"
+#include "scenario/backend.h"
+#include "scenario/scenario.h"
 #include "registry/registry_service.h"
 #include "scratch_device.h"
 
@@ -21,7 +22,6 @@ namespace
 {
 
 using wce::driver::ParseScenario;
-using wce::driver::RunSetUpStep;
 using wce::driver::Scenario;
 
 class DeviceSetupTest : public ::testing::Test
@@ -47,11 +47,15 @@ class DeviceSetupTest : public ::testing::Test
         std::vector<std::string> errors;
         if (!scenario)
             return errors;
+        wce::driver::Transcript transcript(stdout);
+        wce::driver::LinuxBackend backend(transcript);
         for (const auto &step : scenario->steps) {
-            if (step.command == wce::driver::Command::Start)
+            if (step.command->starts)
                 break;
-            if (auto error = RunSetUpStep(step))
-                errors.push_back(*error);
+            std::string error =
+                wce::driver::RunStep(step, backend, wce::driver::Program::NotStarted);
+            if (!error.empty())
+                errors.push_back(error);
         }
         return errors;
     }

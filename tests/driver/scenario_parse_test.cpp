@@ -1,7 +1,7 @@
 // The scenario parser: what a scenario line means, and which lines are
 // refused with their line number before anything runs.
-#include "driver/scenario.h"
-#include "driver/text.h"
+#include "scenario/scenario.h"
+#include "scenario/text.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@ namespace
 {
 
 using wce::driver::Button;
-using wce::driver::Command;
 using wce::driver::Field;
 using wce::driver::ParseError;
 using wce::driver::ParseScenario;
@@ -56,17 +55,17 @@ TEST(ScenarioParse, ReadsEveryKindOfLine)
     EXPECT_FALSE(s.onWin32);
 
     EXPECT_EQ(s.steps[0].line, 4);
-    EXPECT_EQ(s.steps[0].command, Command::Reg);
+    EXPECT_EQ(s.steps[0].command->word, "reg");
     EXPECT_EQ(s.steps[0].path, L"Comm\\Tcpip\\HostsInactive\\c");
     EXPECT_EQ(s.steps[0].bytes, (std::vector<uint8_t>{10, 0, 0, 3}));
     EXPECT_EQ(s.steps[1].bytes.size(), 6u);
     EXPECT_TRUE(s.steps[2].bytes.empty());
     EXPECT_EQ(s.steps[3].text, L"two  words ");
-    EXPECT_EQ(s.steps[4].command, Command::File);
+    EXPECT_EQ(s.steps[4].command->word, "file");
     EXPECT_EQ(s.steps[4].path, L"\\HOSTS");
     std::string body(s.steps[4].bytes.begin(), s.steps[4].bytes.end());
     EXPECT_EQ(body, "# not a comment\n\n1.2.3.4 a\n");
-    EXPECT_EQ(s.steps[5].command, Command::FileHex);
+    EXPECT_EQ(s.steps[5].command->word, "filehex");
     EXPECT_TRUE(s.steps[5].bytes.empty());
     EXPECT_EQ(s.steps[6].number, 120);
     EXPECT_EQ(s.steps[8].field, Field::Address);
@@ -80,7 +79,7 @@ TEST(ScenarioParse, ReadsEveryKindOfLine)
     EXPECT_EQ(s.steps[12].button, Button::About);
     EXPECT_EQ(s.steps[13].number, 2);
     EXPECT_EQ(s.steps[14].number, 1019);
-    EXPECT_EQ(s.steps[16].command, Command::Registry);
+    EXPECT_EQ(s.steps[16].command->word, "registry");
     EXPECT_EQ(s.steps[16].echo, "registry");
 }
 

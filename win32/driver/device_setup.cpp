@@ -1,6 +1,6 @@
 #include "device_setup.h"
 
-#include "driver/text.h"
+#include "scenario/text.h"
 
 namespace wce::driver::win32
 {

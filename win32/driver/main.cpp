@@ -10,8 +10,8 @@
  * 2 for a scenario that cannot run here.  With --snapshot, every show
  * also saves the main dialog as it shows on the screen.
  */
-#include "driver/scenario.h"
-#include "driver/transcript.h"
+#include "scenario/scenario.h"
+#include "scenario/transcript.h"
 #include "scenario_runner.h"
 
 #include <fcntl.h>

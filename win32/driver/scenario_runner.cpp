@@ -1,8 +1,8 @@
 #include "scenario_runner.h"
 
 #include "device_setup.h"
-#include "driver/registry_listing.h"
-#include "driver/text.h"
+#include "scenario/registry_listing.h"
+#include "scenario/text.h"
 #include "message_box_reader.h"
 #include "remote_list_view.h"
 #include "res/resource.h"
@@ -161,6 +161,12 @@ std::string CaptionOf(HWND window)
     return window ? Quote(WindowText(window)) : std::string("none");
 }
 
+// logpixelsy, failwrite and labelfont are services of the Linux layer.
+std::string NotOnWin32()
+{
+    return "not available on win32 (a service of the Linux layer)";
+}
+
 std::string CheckUsable(HWND control, const std::string &what)
 {
     if (!IsWindowVisible(control))
@@ -185,7 +191,7 @@ int ScenarioRunner::Run(const Scenario &scenario)
     }
     for (const Step &step : scenario.steps) {
         m_transcript.Echo(step.echo);
-        std::string error = RunStep(step);
+        std::string error = RunStep(step, *this, State());
         if (!error.empty()) {
             m_transcript.Error(error);
             return 1;
@@ -200,91 +206,65 @@ int ScenarioRunner::Run(const Scenario &scenario)
     return 0;
 }
 
-std::string ScenarioRunner::RunStep(const Step &step)
+Program ScenarioRunner::State() const
 {
-    bool ended = m_program && m_program->HasEnded();
-    if (ended && PhaseOf(step.command) == Phase::WhileRunning && step.command != Command::Wait)
-        return "the program has ended";
-    switch (step.command) {
-    case Command::Reg:
-    case Command::RegKey:
-    case Command::RegBin:
-    case Command::RegSz:
-    case Command::RegDword:
-    case Command::File:
-    case Command::FileHex:
-        return SetUp(step);
-    case Command::GdiObjects:
-        return GdiObjects();
-    case Command::LogPixelsY:
-    case Command::FailWrite:
-    case Command::LabelFont:
-        return "not available on win32 (a service of the Linux layer)";
-    case Command::Start:
-        return Start();
-    case Command::Type:
-        return TypeInto(step);
-    case Command::Press:
-        return Press(step);
-    case Command::Key:
-        return PressKey(step.key);
-    case Command::Tap:
-        return TapRow(step, false);
-    case Command::Tick:
-        return TapRow(step, true);
-    case Command::Close:
-        return Close();
-    case Command::Answer:
-        return Answer();
-    case Command::SecondCopy:
-        return SecondCopy();
-    case Command::Wait:
-        return Wait();
-    case Command::Show:
-        return Show();
-    case Command::Registry:
-        return Registry();
-    case Command::Active:
-        return Active();
-    case Command::Focus:
-        return Focus();
-    }
-    return "unknown command";
+    if (!m_program)
+        return Program::NotStarted;
+    return m_program->HasEnded() ? Program::Ended : Program::Running;
 }
 
-std::string ScenarioRunner::SetUp(const Step &step)
+std::string ScenarioRunner::MakeKey(const std::wstring &key)
 {
-    bool done = false;
-    switch (step.command) {
-    case Command::Reg:
-    case Command::RegBin:
-        done = WriteRegistryValue(step.path, step.name, REG_BINARY, step.bytes);
-        break;
-    case Command::RegKey:
-        done = WriteRegistryKey(step.path);
-        break;
-    case Command::RegSz: {
-        std::vector<uint8_t> data((step.text.size() + 1) * sizeof(wchar_t));
-        CopyMemory(data.data(), step.text.c_str(), data.size());
-        done = WriteRegistryValue(step.path, step.name, REG_SZ, data);
-        break;
-    }
-    case Command::RegDword: {
-        auto value = static_cast<DWORD>(step.number);
-        std::vector<uint8_t> data = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                                     static_cast<uint8_t>(value >> 16),
-                                     static_cast<uint8_t>(value >> 24)};
-        done = WriteRegistryValue(step.path, step.name, REG_DWORD, data);
-        break;
-    }
-    case Command::File:
-    case Command::FileHex:
-        done = WriteDeviceFile(m_options.root, step.path, step.bytes);
-        break;
-    default:
-        break;
-    }
-    return done ? std::string() : "cannot write " + EncodeUtf8(step.path);
+    return WriteRegistryKey(key) ? std::string() : "cannot write " + EncodeUtf8(key);
+}
+
+std::string ScenarioRunner::SetBinary(const std::wstring &key, const std::wstring &name,
+                                      const std::vector<uint8_t> &data)
+{
+    return WriteRegistryValue(key, name, REG_BINARY, data) ? std::string()
+                                                           : "cannot write " + EncodeUtf8(key);
+}
+
+std::string ScenarioRunner::SetString(const std::wstring &key, const std::wstring &name,
+                                      const std::wstring &text)
+{
+    std::vector<uint8_t> data((text.size() + 1) * sizeof(wchar_t));
+    CopyMemory(data.data(), text.c_str(), data.size());
+    return WriteRegistryValue(key, name, REG_SZ, data) ? std::string()
+                                                       : "cannot write " + EncodeUtf8(key);
+}
+
+std::string ScenarioRunner::SetDword(const std::wstring &key, const std::wstring &name,
+                                     uint32_t value)
+{
+    std::vector<uint8_t> data = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                                 static_cast<uint8_t>(value >> 16),
+                                 static_cast<uint8_t>(value >> 24)};
+    return WriteRegistryValue(key, name, REG_DWORD, data) ? std::string()
+                                                          : "cannot write " + EncodeUtf8(key);
+}
+
+std::string ScenarioRunner::PutFile(const std::wstring &devicePath,
+                                    const std::vector<uint8_t> &bytes)
+{
+    return WriteDeviceFile(m_options.root, devicePath, bytes)
+               ? std::string()
+               : "cannot write " + EncodeUtf8(devicePath);
+}
+
+std::string ScenarioRunner::SetLogPixelsY(long)
+{
+    return NotOnWin32();
+}
+
+std::string ScenarioRunner::FailWriteAt(long)
+{
+    return NotOnWin32();
+}
+
+std::string ScenarioRunner::LabelFont(long)
+{
+    return NotOnWin32();
 }
 
 std::string ScenarioRunner::Start()
@@ -330,14 +310,14 @@ std::string ScenarioRunner::BringMainDialogForward()
     return {};
 }
 
-std::string ScenarioRunner::TypeInto(const Step &step)
+std::string ScenarioRunner::Type(Field which, const std::wstring &text)
 {
     if (auto error = BringMainDialogForward(); !error.empty())
         return error;
-    HWND field = GetDlgItem(m_program->MainDialog(),
-                            step.field == Field::HostName ? kHostNameId : kAddressId);
+    HWND field =
+        GetDlgItem(m_program->MainDialog(), which == Field::HostName ? kHostNameId : kAddressId);
     std::string name =
-        std::string("the ") + (step.field == Field::HostName ? "hostname" : "address") + " field";
+        std::string("the ") + (which == Field::HostName ? "hostname" : "address") + " field";
     if (auto error = CheckUsable(field, name); !error.empty())
         return error;
     PostClickAtCentre(field);
@@ -354,7 +334,7 @@ std::string ScenarioRunner::TypeInto(const Step &step)
         if (auto error = Stroke(field, VK_BACK); !error.empty())
             return error;
     }
-    for (wchar_t c : step.text)
+    for (wchar_t c : text)
         PostMessageW(field, WM_CHAR, c, 1);
     return Settle();
 }
@@ -365,11 +345,11 @@ std::string ScenarioRunner::Stroke(HWND window, UINT virtualKey)
     return Settle();
 }
 
-std::string ScenarioRunner::Press(const Step &step)
+std::string ScenarioRunner::Press(Button which)
 {
     HWND button = nullptr;
     std::string name;
-    if (step.button == Button::Ok) {
+    if (which == Button::Ok) {
         HWND active = m_program->ActiveWindow();
         button = active ? FindOkButton(active) : nullptr;
         if (!button)
@@ -378,9 +358,9 @@ std::string ScenarioRunner::Press(const Step &step)
     } else {
         if (auto error = BringMainDialogForward(); !error.empty())
             return error;
-        button = GetDlgItem(m_program->MainDialog(), ButtonId(step.button));
+        button = GetDlgItem(m_program->MainDialog(), ButtonId(which));
         if (!button)
-            return "the main dialog has no button " + std::to_string(ButtonId(step.button));
+            return "the main dialog has no button " + std::to_string(ButtonId(which));
         name = "the button " + Quote(WindowText(button));
     }
     if (auto error = CheckUsable(button, name); !error.empty())
@@ -389,7 +369,7 @@ std::string ScenarioRunner::Press(const Step &step)
     return Settle();
 }
 
-std::string ScenarioRunner::PressKey(const KeyChord &key)
+std::string ScenarioRunner::Key(const KeyChord &key)
 {
     HWND target = m_program->FocusWindow();
     if (!target)
@@ -403,7 +383,7 @@ std::string ScenarioRunner::PressKey(const KeyChord &key)
     return Settle();
 }
 
-std::string ScenarioRunner::TapRow(const Step &step, bool checkBox)
+std::string ScenarioRunner::TapRow(long number, bool checkBox)
 {
     if (auto error = BringMainDialogForward(); !error.empty())
         return error;
@@ -411,7 +391,7 @@ std::string ScenarioRunner::TapRow(const Step &step, bool checkBox)
     RemoteListView view(m_program->Process(), list);
     if (!view.IsUsable())
         return "cannot reach the host list's memory";
-    int row = static_cast<int>(step.number);
+    int row = static_cast<int>(number);
     int rows = view.RowCount();
     if (row >= rows)
         return "there is no row " + std::to_string(row) + " (the list has " + std::to_string(rows) +

@@ -9,10 +9,11 @@
  * the Linux layer with no counterpart here, and gdiobjects only answers
  * while the program is not running.
  */
-#pragma once
+#ifndef WIN32_DRIVER_SCENARIO_RUNNER_H
+#define WIN32_DRIVER_SCENARIO_RUNNER_H
 
-#include "driver/scenario.h"
-#include "driver/transcript.h"
+#include "scenario/backend.h"
+#include "scenario/transcript.h"
 #include "target_program.h"
 
 #include <memory>
@@ -27,7 +28,7 @@ struct RunOptions {
     std::wstring snapshot; // if set: a BMP of the main dialog at every show
 };
 
-class ScenarioRunner
+class ScenarioRunner final : public Backend
 {
   public:
     ScenarioRunner(RunOptions options, Transcript &transcript);
@@ -35,25 +36,38 @@ class ScenarioRunner
     // 0 when every step was carried out.
     int Run(const Scenario &scenario);
 
-  private:
-    // Each returns an error text, empty when the step was carried out.
-    std::string RunStep(const Step &step);
-    std::string SetUp(const Step &step);
-    std::string Start();
-    std::string TypeInto(const Step &step);
-    std::string Press(const Step &step);
-    std::string PressKey(const KeyChord &key);
-    std::string TapRow(const Step &step, bool checkBox);
-    std::string Close();
-    std::string Answer();
-    std::string SecondCopy();
-    std::string Wait();
-    std::string Show();
-    std::string Registry();
-    std::string Active();
-    std::string GdiObjects();
-    std::string Focus();
+    std::string MakeKey(const std::wstring &key) override;
+    std::string SetBinary(const std::wstring &key, const std::wstring &name,
+                          const std::vector<uint8_t> &data) override;
+    std::string SetString(const std::wstring &key, const std::wstring &name,
+                          const std::wstring &text) override;
+    std::string SetDword(const std::wstring &key, const std::wstring &name,
+                         uint32_t value) override;
+    std::string PutFile(const std::wstring &devicePath, const std::vector<uint8_t> &bytes) override;
+    std::string SetLogPixelsY(long pixelsPerInch) override;
+    std::string FailWriteAt(long write) override;
 
+    std::string Start() override;
+    std::string Type(Field field, const std::wstring &text) override;
+    std::string Press(Button button) override;
+    std::string Key(const KeyChord &key) override;
+    std::string Tap(long row) override { return TapRow(row, false); }
+    std::string Tick(long row) override { return TapRow(row, true); }
+    std::string Close() override;
+    std::string Answer() override;
+    std::string SecondCopy() override;
+    std::string Wait() override;
+
+    std::string Show() override;
+    std::string Registry() override;
+    std::string Active() override;
+    std::string Focus() override;
+    std::string LabelFont(long controlId) override;
+    std::string GdiObjects() override;
+
+  private:
+    Program State() const;
+    std::string TapRow(long row, bool checkBox);
     std::string BringMainDialogForward();
     std::string Stroke(HWND window, UINT virtualKey);
     std::string Settle();
@@ -65,3 +79,5 @@ class ScenarioRunner
 };
 
 } // namespace wce::driver::win32
+
+#endif

@@ -1,4 +1,4 @@
-#include "driver/text.h"
+#include "scenario/text.h"
 
 #include "crt/utf8.h"
 

@@ -1,6 +1,8 @@
-#include "driver/scenario.h"
+// parser.cpp - reading a scenario file line by line through the command
+// table (commands.cpp).
+#include "scenario/scenario.h"
 
-#include "driver/text.h"
+#include "scenario/text.h"
 
 #include <algorithm>
 #include <optional>
@@ -10,42 +12,6 @@ namespace wce::driver
 
 namespace
 {
-
-struct CommandInfo {
-    std::string_view word;
-    Command command;
-    int minArgs;
-    int maxArgs;
-    bool verbatimLast; // the last argument runs to the end of the line
-};
-
-constexpr CommandInfo kCommands[] = {
-    {"reg", Command::Reg, 3, 3, false},
-    {"regkey", Command::RegKey, 1, 1, false},
-    {"regbin", Command::RegBin, 2, 3, false},
-    {"regsz", Command::RegSz, 3, 3, true},
-    {"regdword", Command::RegDword, 3, 3, false},
-    {"file", Command::File, 1, 1, false},
-    {"filehex", Command::FileHex, 1, 2, false},
-    {"logpixelsy", Command::LogPixelsY, 1, 1, false},
-    {"failwrite", Command::FailWrite, 1, 1, false},
-    {"start", Command::Start, 0, 0, false},
-    {"type", Command::Type, 2, 2, true},
-    {"press", Command::Press, 1, 1, false},
-    {"key", Command::Key, 1, 1, false},
-    {"tap", Command::Tap, 1, 1, false},
-    {"tick", Command::Tick, 1, 1, false},
-    {"close", Command::Close, 0, 0, false},
-    {"answer", Command::Answer, 0, 0, false},
-    {"secondcopy", Command::SecondCopy, 0, 0, false},
-    {"wait", Command::Wait, 0, 0, false},
-    {"show", Command::Show, 0, 0, false},
-    {"registry", Command::Registry, 0, 0, false},
-    {"active", Command::Active, 0, 0, false},
-    {"focus", Command::Focus, 0, 0, false},
-    {"labelfont", Command::LabelFont, 1, 1, false},
-    {"gdiobjects", Command::GdiObjects, 0, 0, false},
-};
 
 struct NamedKey {
     std::string_view name;
@@ -69,7 +35,7 @@ class Parser
   private:
     std::optional<std::string_view> NextLine();
     std::optional<ParseError> ParseLine(std::string_view line);
-    std::optional<ParseError> ParseArguments(Step &step, const std::vector<std::string_view> &args);
+    std::optional<ParseError> ParseArgument(Arg kind, std::string_view arg, Step &step);
     std::optional<ParseError> ReadFileBody(Step &step);
     std::optional<ParseError> CheckOrder(const Step &step);
     std::optional<ParseError> ParsePlatforms(std::string_view line);
@@ -131,42 +97,6 @@ std::string Quoted(std::string_view word)
 }
 
 } // namespace
-
-Phase PhaseOf(Command command)
-{
-    switch (command) {
-    case Command::LogPixelsY:
-        return Phase::SetUpOnly;
-    case Command::Reg:
-    case Command::RegKey:
-    case Command::RegBin:
-    case Command::RegSz:
-    case Command::RegDword:
-    case Command::File:
-    case Command::FileHex:
-    case Command::FailWrite:
-    case Command::Registry:
-    case Command::GdiObjects:
-        return Phase::Anytime;
-    default:
-        return Phase::WhileRunning;
-    }
-}
-
-bool IsObservation(Command command)
-{
-    switch (command) {
-    case Command::Show:
-    case Command::Registry:
-    case Command::Active:
-    case Command::Focus:
-    case Command::LabelFont:
-    case Command::GdiObjects:
-        return true;
-    default:
-        return false;
-    }
-}
 
 ParseResult ParseScenario(std::string_view source)
 {
@@ -247,20 +177,20 @@ std::optional<ParseError> Parser::ParseLine(std::string_view line)
 
     size_t wordEnd = line.find(' ');
     std::string_view word = line.substr(0, wordEnd);
-    const CommandInfo *info = nullptr;
-    for (const auto &candidate : kCommands) {
-        if (candidate.word == word)
-            info = &candidate;
-    }
-    if (!info)
+    const Command *command = FindCommand(word);
+    if (!command)
         return Error("unknown command " + Quoted(word));
+    int most = 0;
+    while (most < static_cast<int>(command->args.size()) && command->args[most] != Arg::None)
+        ++most;
+    bool textLast = most > 0 && command->args[most - 1] == Arg::Text;
 
     std::vector<std::string_view> args;
     std::string_view rest =
         wordEnd == std::string_view::npos ? std::string_view() : line.substr(wordEnd + 1);
     bool hasRest = wordEnd != std::string_view::npos;
     while (hasRest) {
-        if (info->verbatimLast && static_cast<int>(args.size()) == info->maxArgs - 1) {
+        if (textLast && static_cast<int>(args.size()) == most - 1) {
             args.push_back(rest);
             break;
         }
@@ -273,27 +203,25 @@ std::optional<ParseError> Parser::ParseLine(std::string_view line)
             break;
         rest = rest.substr(end + 1);
     }
-    // "type hostname" types nothing, as "type hostname " does.
-    if (info->verbatimLast && static_cast<int>(args.size()) == info->maxArgs - 1 &&
-        info->command == Command::Type)
-        args.push_back({});
-    if (static_cast<int>(args.size()) < info->minArgs ||
-        static_cast<int>(args.size()) > info->maxArgs)
+    int given = static_cast<int>(args.size());
+    if (given < command->required || given > most)
         return Error(std::string(word) + " takes " +
-                     (info->minArgs == info->maxArgs ? std::to_string(info->minArgs)
-                                                     : std::to_string(info->minArgs) + " to " +
-                                                           std::to_string(info->maxArgs)) +
-                     (info->maxArgs == 1 ? " argument" : " arguments"));
+                     (command->required == most
+                          ? std::to_string(most)
+                          : std::to_string(command->required) + " to " + std::to_string(most)) +
+                     (most == 1 ? " argument" : " arguments"));
 
     Step step;
     step.line = m_line;
     step.echo = std::string(line);
-    step.command = info->command;
+    step.command = command;
     if (auto error = CheckOrder(step))
         return error;
-    if (auto error = ParseArguments(step, args))
-        return error;
-    if (step.command == Command::File) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (auto error = ParseArgument(command->args[i], args[i], step))
+            return error;
+    }
+    if (command->readsBody) {
         if (auto error = ReadFileBody(step))
             return error;
     }
@@ -303,146 +231,127 @@ std::optional<ParseError> Parser::ParseLine(std::string_view line)
 
 std::optional<ParseError> Parser::CheckOrder(const Step &step)
 {
-    if (step.command == Command::Start) {
+    if (step.command->starts) {
         if (m_started)
             return Error("a second start");
         m_started = true;
         return std::nullopt;
     }
-    Phase phase = PhaseOf(step.command);
+    Phase phase = step.command->phase;
+    std::string word(step.command->word);
     if (phase == Phase::SetUpOnly && m_started)
-        return Error(step.echo.substr(0, step.echo.find(' ')) + " must come before start");
+        return Error(word + " must come before start");
     if (phase == Phase::WhileRunning && !m_started)
-        return Error(step.echo.substr(0, step.echo.find(' ')) +
-                     " needs the program: put it after start");
+        return Error(word + " needs the program: put it after start");
     if (phase == Phase::WhileRunning && m_waited)
-        return Error(step.echo.substr(0, step.echo.find(' ')) +
-                     " after wait: the program has ended");
-    if (step.command == Command::Wait)
+        return Error(word + " after wait: the program has ended");
+    if (step.command->waits)
         m_waited = true;
     return std::nullopt;
 }
 
-std::optional<ParseError> Parser::ParseArguments(Step &step,
-                                                 const std::vector<std::string_view> &args)
+std::optional<ParseError> Parser::ParseArgument(Arg kind, std::string_view arg, Step &step)
 {
-    auto wideArg = [&](size_t i, std::wstring &out) -> std::optional<ParseError> {
-        auto wide = Wide(args[i]);
-        if (!wide)
+    auto wide = [&](std::wstring &out) -> std::optional<ParseError> {
+        auto decoded = Wide(arg);
+        if (!decoded)
             return Error("not UTF-8");
-        out = *wide;
+        out = *decoded;
         return std::nullopt;
     };
-    auto countArg = [&](size_t i, long max, const char *what) -> std::optional<ParseError> {
-        auto value = ParseCount(args[i], max);
+    auto count = [&](long max, const char *what) -> std::optional<ParseError> {
+        auto value = ParseCount(arg, max);
         if (!value)
-            return Error(std::string(what) + " " + Quoted(args[i]) + " is not a number from 0 to " +
+            return Error(std::string(what) + " " + Quoted(arg) + " is not a number from 0 to " +
                          std::to_string(max));
         step.number = *value;
         return std::nullopt;
     };
-    auto devicePath = [&](size_t i) -> std::optional<ParseError> {
-        if (args[i].size() < 2 || args[i].front() != '\\')
-            return Error("a device path starts with \\ and names a file");
-        return wideArg(i, step.path);
-    };
-    auto hexArg = [&](size_t i) -> std::optional<ParseError> {
-        if (i >= args.size())
-            return std::nullopt;
-        auto bytes = ParseHexBytes(args[i]);
-        if (!bytes)
-            return Error(Quoted(args[i]) + " is not an even number of hex digits");
-        step.bytes = *bytes;
-        return std::nullopt;
-    };
 
-    switch (step.command) {
-    case Command::Reg: {
-        if (args[0] != "Hosts" && args[0] != "HostsInactive")
-            return Error("the set is Hosts or HostsInactive, not " + Quoted(args[0]));
-        auto address = ParseDottedAddress(args[2]);
-        if (!address)
-            return Error(Quoted(args[2]) + " is not a dotted address");
-        step.bytes = *address;
-        std::wstring set, host;
-        if (auto e = wideArg(0, set))
+    switch (kind) {
+    case Arg::None:
+        return std::nullopt;
+    case Arg::HostSet:
+        if (arg != "Hosts" && arg != "HostsInactive")
+            return Error("the set is Hosts or HostsInactive, not " + Quoted(arg));
+        step.path = L"Comm\\Tcpip\\" + *Wide(arg);
+        return std::nullopt;
+    case Arg::HostName: {
+        std::wstring host;
+        if (auto e = wide(host))
             return e;
-        if (auto e = wideArg(1, host))
-            return e;
-        step.path = L"Comm\\Tcpip\\" + set + L"\\" + host;
+        step.path += L"\\" + host;
         step.name = L"ipaddr";
         return std::nullopt;
     }
-    case Command::RegKey:
-        return wideArg(0, step.path);
-    case Command::RegBin:
-        if (auto e = wideArg(0, step.path))
-            return e;
-        if (auto e = wideArg(1, step.name))
-            return e;
-        return hexArg(2);
-    case Command::RegSz:
-        if (auto e = wideArg(0, step.path))
-            return e;
-        if (auto e = wideArg(1, step.name))
-            return e;
-        return wideArg(2, step.text);
-    case Command::RegDword:
-        if (auto e = wideArg(0, step.path))
-            return e;
-        if (auto e = wideArg(1, step.name))
-            return e;
-        return countArg(2, 999999999, "value");
-    case Command::File:
-        return devicePath(0);
-    case Command::FileHex:
-        if (auto e = devicePath(0))
-            return e;
-        return hexArg(1);
-    case Command::LogPixelsY:
-        if (auto e = countArg(0, 10000, "pixels per inch"))
+    case Arg::Address: {
+        auto address = ParseDottedAddress(arg);
+        if (!address)
+            return Error(Quoted(arg) + " is not a dotted address");
+        step.bytes = *address;
+        return std::nullopt;
+    }
+    case Arg::KeyPath:
+        return wide(step.path);
+    case Arg::ValueName:
+        return wide(step.name);
+    case Arg::Text:
+        return wide(step.text);
+    case Arg::Hex: {
+        auto bytes = ParseHexBytes(arg);
+        if (!bytes)
+            return Error(Quoted(arg) + " is not an even number of hex digits");
+        step.bytes = *bytes;
+        return std::nullopt;
+    }
+    case Arg::Dword:
+        return count(999999999, "value");
+    case Arg::DevicePath:
+        if (arg.size() < 2 || arg.front() != '\\')
+            return Error("a device path starts with \\ and names a file");
+        return wide(step.path);
+    case Arg::PixelsPerInch:
+        if (auto e = count(10000, "pixels per inch"))
             return e;
         if (step.number == 0)
             return Error("pixels per inch must be positive");
         return std::nullopt;
-    case Command::FailWrite:
-        return countArg(0, 1000000, "write");
-    case Command::Type:
-        if (args[0] == "hostname")
+    case Arg::WriteNumber:
+        return count(1000000, "write");
+    case Arg::Row:
+        return count(1000000, "row");
+    case Arg::ControlId:
+        return count(65535, "control id");
+    case Arg::FieldName:
+        if (arg == "hostname")
             step.field = Field::HostName;
-        else if (args[0] == "address")
+        else if (arg == "address")
             step.field = Field::Address;
         else
-            return Error("the field is hostname or address, not " + Quoted(args[0]));
-        return wideArg(1, step.text);
-    case Command::Press: {
+            return Error("the field is hostname or address, not " + Quoted(arg));
+        return std::nullopt;
+    case Arg::ButtonName: {
         static constexpr std::pair<std::string_view, Button> kButtons[] = {
             {"add", Button::Add},     {"remove", Button::Remove}, {"import", Button::Import},
             {"about", Button::About}, {"exit", Button::Exit},     {"ok", Button::Ok},
         };
         for (const auto &[name, button] : kButtons) {
-            if (args[0] == name) {
+            if (arg == name) {
                 step.button = button;
                 return std::nullopt;
             }
         }
-        return Error("unknown button " + Quoted(args[0]));
+        return Error("unknown button " + Quoted(arg));
     }
-    case Command::Key: {
-        auto chord = ParseKey(args[0]);
+    case Arg::KeyName: {
+        auto chord = ParseKey(arg);
         if (!chord)
-            return Error("unknown key " + Quoted(args[0]));
+            return Error("unknown key " + Quoted(arg));
         step.key = *chord;
         return std::nullopt;
     }
-    case Command::Tap:
-    case Command::Tick:
-        return countArg(0, 1000000, "row");
-    case Command::LabelFont:
-        return countArg(0, 65535, "control id");
-    default:
-        return std::nullopt;
     }
+    return std::nullopt;
 }
 
 std::optional<ParseError> Parser::ReadFileBody(Step &step)

@@ -1,7 +1,7 @@
 // registry_listing.cpp - listing the host sets for the transcript.
-#include "driver/registry_listing.h"
+#include "scenario/registry_listing.h"
 
-#include "driver/text.h"
+#include "scenario/text.h"
 
 #include <windows.h>
 

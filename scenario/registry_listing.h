@@ -4,8 +4,8 @@
  * drivers (this layer's and the Win32 one) print it from the same code,
  * through the registry API alone.
  */
-#ifndef WCE_DRIVER_REGISTRY_LISTING_H
-#define WCE_DRIVER_REGISTRY_LISTING_H
+#ifndef SCENARIO_REGISTRY_LISTING_H
+#define SCENARIO_REGISTRY_LISTING_H
 
 #include <string>
 #include <vector>

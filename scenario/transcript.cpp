@@ -1,4 +1,4 @@
-#include "driver/transcript.h"
+#include "scenario/transcript.h"
 
 namespace wce::driver
 {
