@@ -1,24 +1,13 @@
 /*
- * dialog_items.cpp - reaching a dialog's controls by their ids.
+ * dialog_items.cpp - reaching a dialog's controls by their ids.  The
+ * lookup itself, GetDlgItem, is the window tree's (window/tree.cpp): it
+ * works for any parent window.
  */
 #include "dialog/dialog_state.h"
 
 #include <algorithm>
 
 WINAPI_BEGIN
-
-HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem)
-{
-    // Walked in place: the program looks its fields up on every list
-    // notification, so this must not build a list of the children.
-    for (HWND child = GetWindow(hDlg, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (GetDlgCtrlID(child) == nIDDlgItem) {
-            return child;
-        }
-    }
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-}
 
 UINT WINAPI GetDlgItemTextW(HWND hDlg, int nIDDlgItem, LPWSTR lpString, int cchMax)
 {

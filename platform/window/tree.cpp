@@ -136,4 +136,22 @@ int WINAPI GetDlgCtrlID(HWND hWnd)
     return static_cast<int>(w->id);
 }
 
+// The first child in z-order with that id, for any parent window, as in
+// Windows.  It is a question about the window tree, answered from the
+// children themselves: the program looks its fields up on every list
+// notification, and walking them with GetWindow would search the
+// siblings again at every step.
+HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem)
+{
+    if (Window *w = Find(hDlg)) {
+        for (HWND child : w->children) {
+            Window *c = Find(child);
+            if (c && IsChildWindow(*c) && static_cast<int>(c->id) == nIDDlgItem)
+                return child;
+        }
+    }
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+}
+
 WINAPI_END
