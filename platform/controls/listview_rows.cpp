@@ -50,11 +50,21 @@ void Row::SetCell(int index, std::wstring_view text)
 {
     // Cut at an embedded NUL, as a C string would end there.
     text = text.substr(0, text.find(L'\0'));
-    int have = CellCount(cells);
-    if (index >= have)
-        cells.append(static_cast<size_t>(index - have + 1), L'\0');
     auto [start, end] = CellSpan(cells, index);
-    cells.replace(start, end - start, text);
+    if (start != std::wstring::npos) {
+        cells.replace(start, end - start, text);
+        return;
+    }
+    // A cell past the last, the cells between staying empty.  Made anew at
+    // exactly its size: growing the string in place would double its
+    // capacity, and a filled row keeps its cells for as long as it lives.
+    size_t separators = static_cast<size_t>(index - CellCount(cells) + 1);
+    std::wstring joined;
+    joined.reserve(cells.size() + separators + text.size());
+    joined.append(cells);
+    joined.append(separators, L'\0');
+    joined.append(text);
+    cells = std::move(joined);
 }
 
 void Row::InsertCell(int index)
@@ -132,6 +142,9 @@ void RowStore::SplitBlock(size_t block)
     half->rows.assign(std::make_move_iterator(full.rows.begin() + static_cast<long>(keep)),
                       std::make_move_iterator(full.rows.end()));
     full.rows.resize(keep);
+    // The block grew past kMaxBlockRows by doubling; a filled list keeps its
+    // full blocks, so each gives back what it holds beyond its rows.
+    full.rows.shrink_to_fit();
     half->selected =
         static_cast<int>(std::count_if(half->rows.begin(), half->rows.end(), IsSelected));
     full.selected -= half->selected;
