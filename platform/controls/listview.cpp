@@ -204,8 +204,7 @@ LRESULT OnInsertColumn(ListView &lv, int index, const LVCOLUMNW *info)
     if (info == nullptr || index < 0)
         return -1;
     int position = std::min(index, static_cast<int>(lv.columns.size()));
-    Column column;
-    column.subItem = position;
+    Column column; // subitem 0 unless the caller names one
     ApplyColumn(column, *info);
     bool shifts = position > 0 && position < static_cast<int>(lv.columns.size());
     lv.columns.insert(lv.columns.begin() + position, std::move(column));

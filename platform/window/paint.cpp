@@ -270,6 +270,26 @@ BOOL WINAPI ValidateRect(HWND hWnd, const RECT *lpRect)
     return TRUE;
 }
 
+BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase)
+{
+    Window *w = Find(hWnd);
+    if (!w)
+        return FALSE;
+    RECT update = w->needsPaint ? w->update : RECT{0, 0, 0, 0};
+    if (lpRect)
+        *lpRect = update;
+    if (IsRectEmpty(&update))
+        return FALSE;
+    // The background is erased now, not again at BeginPaint.
+    if (bErase && w->needsErase) {
+        w->needsErase = false;
+        HDC hdc = wce::gdi::OpenWindowDC(hWnd, wce::gdi::DcArea::Client, &update, PlaceOnScreen);
+        Send(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
+        wce::gdi::CloseWindowDC(hdc);
+    }
+    return TRUE;
+}
+
 BOOL WINAPI UpdateWindow(HWND hWnd)
 {
     if (!Find(hWnd))

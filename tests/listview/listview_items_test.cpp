@@ -59,11 +59,27 @@ TEST(ListViewClass, ADialogNamingItIsCreatedOnlyAfterInitCommonControlsEx)
     HWND list = GetDlgItem(dialog, 1014);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(SendMessageW(list, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS | DLGC_WANTCHARS);
-    // 208 by 70 dialog units are 52 by 8 cells; the border takes one each side.
+    // The control has the template's size in dialog units.
+    RECT expected = {4, 22, 4 + 208, 22 + 70};
+    ASSERT_TRUE(MapDialogRect(dialog, &expected));
+    RECT window = {};
+    GetWindowRect(list, &window);
+    EXPECT_EQ(window.right - window.left, expected.right - expected.left);
+    EXPECT_EQ(window.bottom - window.top, expected.bottom - expected.top);
+    // A page is as many whole rows as fit below the header.
+    wchar_t text[] = L"a";
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT;
+    item.pszText = text;
+    ASSERT_EQ(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)), 0);
+    RECT row = {};
+    row.left = LVIR_BOUNDS;
+    ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)));
     RECT client = {};
     GetClientRect(list, &client);
-    EXPECT_EQ(client.right - client.left, 50);
-    EXPECT_EQ(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0), client.bottom - client.top - 1);
+    ASSERT_GT(row.bottom, row.top);
+    EXPECT_EQ(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0),
+              (client.bottom - row.top) / (row.bottom - row.top));
     DestroyWindow(dialog);
 }
 
@@ -241,7 +257,7 @@ TEST_F(ListViewItems, ColumnsInsertGetAndSet)
     ASSERT_TRUE(SendMessageW(list_, LVM_GETCOLUMNW, 1, reinterpret_cast<LPARAM>(&out)));
     EXPECT_EQ(out.cx, 9);
     EXPECT_EQ(out.fmt, LVCFMT_RIGHT);
-    EXPECT_EQ(out.iSubItem, 1);
+    EXPECT_EQ(out.iSubItem, 0) << "the column was given no subitem";
     EXPECT_STREQ(buffer, L"Na");
     EXPECT_FALSE(SendMessageW(list_, LVM_GETCOLUMNW, 2, reinterpret_cast<LPARAM>(&out)));
 

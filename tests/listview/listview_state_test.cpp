@@ -1,6 +1,7 @@
 // Row states and the notifications that announce them, as message
 // sequences recorded by the parent.
 #include "listview_test_support.h"
+#include "platform_marks.h"
 
 namespace lvtest
 {
@@ -157,8 +158,24 @@ TEST_F(ListViewState, FocusMovesFromRowToRow)
     EXPECT_EQ(NextItem(-1, LVNI_FOCUSED), 2);
     Insert(0, L"new");
     EXPECT_EQ(NextItem(-1, LVNI_FOCUSED), 3) << "the focus stays with its row";
-    SendMessageW(list_, LVM_DELETEITEM, 3, 0);
-    EXPECT_EQ(NextItem(-1, LVNI_FOCUSED), -1);
+}
+
+TEST_F(ListViewState, DeletingTheFocusedRowLeavesNoRowFocused)
+{
+    DIFFERS_ON_WIN32("Wine's list view gives the focus to the row that takes the deleted "
+                     "row's place, unannounced");
+    MakeCheckList(0, 4);
+    for (int row : {3, 1, 0}) {
+        SetState(row, LVIS_FOCUSED, LVIS_FOCUSED);
+        Clear();
+        SendMessageW(list_, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
+        EXPECT_EQ(Notes(), (std::vector<Note>{
+                               Changing(row, kImage1 | LVIS_FOCUSED, kImage1),
+                               Changed(row, kImage1 | LVIS_FOCUSED, kImage1),
+                               Code(LVN_DELETEITEM, row),
+                           }));
+        EXPECT_EQ(NextItem(-1, LVNI_FOCUSED), -1) << "after deleting row " << row;
+    }
 }
 
 TEST_F(ListViewState, GetNextItem)
@@ -255,10 +272,25 @@ TEST_F(ListViewState, ChangingTheListFromInsideItemChangedIsSafe)
     EXPECT_EQ(State(0), kImage1);
 }
 
-TEST_F(ListViewState, RowsRemovedOrWindowDestroyedInsideANotification)
+// Harsher parents: whatever they do from inside a notification, the list
+// neither touches a removed row nor a destroyed window.
+TEST_F(ListViewState, EveryRowRemovedInsideItemChangingLeavesAnEmptyList)
 {
-    // Harsher parents: whatever they do from inside a notification, the
-    // list neither touches a removed row nor a destroyed window.
+    MakeCheckList(LVS_SINGLESEL, 4);
+    HWND list = list_;
+    onNotify = [list](const NMHDR *h) -> LRESULT {
+        if (h->code == LVN_ITEMCHANGING)
+            SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+        return 0;
+    };
+    SetState(3, kImage2, LVIS_STATEIMAGEMASK);
+    EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(ListViewState, ChangeOfARowRemovedInsideItemChangingIsNotMade)
+{
+    DIFFERS_ON_WIN32("Wine's list view reports the change as made and announces it with "
+                     "LVN_ITEMCHANGED for the row that is gone");
     MakeCheckList(LVS_SINGLESEL, 4);
     HWND list = list_;
     onNotify = [list](const NMHDR *h) -> LRESULT {
@@ -267,22 +299,49 @@ TEST_F(ListViewState, RowsRemovedOrWindowDestroyedInsideANotification)
         return 0;
     };
     EXPECT_FALSE(SetState(3, kImage2, LVIS_STATEIMAGEMASK));
-    EXPECT_EQ(Count(), 0);
+    EXPECT_EQ(ChangedNotes(), std::vector<Note>{});
+}
 
-    onNotify = nullptr;
-    for (int i = 0; i < 4; ++i)
-        Insert(i, L"again");
-    SelectRow(0);
-    onNotify = [list](const NMHDR *h) -> LRESULT {
-        auto *nm = reinterpret_cast<const NMLISTVIEW *>(h);
-        if (h->code == LVN_ITEMCHANGED && nm->iItem == 0)
-            SendMessageW(list, LVM_DELETEITEM, 3, 0);
-        return 0;
-    };
-    EXPECT_TRUE(SelectRow(3)); // deselecting row 0 removes row 3 under it
+class ListViewRowRemovedUnderSelection : public ListViewState
+{
+  protected:
+    // Selecting row 3 of 4 while row 0 is selected: the parent removes
+    // row 3 when row 0's deselection is announced.
+    void SelectRowRemovedMeanwhile()
+    {
+        MakeCheckList(LVS_SINGLESEL, 4);
+        SelectRow(0);
+        HWND list = list_;
+        onNotify = [list](const NMHDR *h) -> LRESULT {
+            auto *nm = reinterpret_cast<const NMLISTVIEW *>(h);
+            if (h->code == LVN_ITEMCHANGED && nm->iItem == 0)
+                SendMessageW(list, LVM_DELETEITEM, 3, 0);
+            return 0;
+        };
+        EXPECT_TRUE(SelectRow(3));
+    }
+};
+
+TEST_F(ListViewRowRemovedUnderSelection, NoRemainingRowIsSelected)
+{
+    SelectRowRemovedMeanwhile();
     EXPECT_EQ(Count(), 3);
-    EXPECT_EQ(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0), 0);
+    for (int row = 0; row < Count(); ++row)
+        EXPECT_EQ(State(row), kImage1) << "row " << row;
+    EXPECT_EQ(NextItem(-1, LVNI_SELECTED), -1);
+}
 
+TEST_F(ListViewRowRemovedUnderSelection, SelectedCountIsZero)
+{
+    DIFFERS_ON_WIN32("Wine's list view still counts one selected row, although no row is");
+    SelectRowRemovedMeanwhile();
+    EXPECT_EQ(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0), 0);
+}
+
+TEST_F(ListViewState, WindowDestroyedInsideItemChanged)
+{
+    MakeCheckList(LVS_SINGLESEL, 4);
+    HWND list = list_;
     onNotify = [list](const NMHDR *h) -> LRESULT {
         if (h->code == LVN_ITEMCHANGED)
             DestroyWindow(list);

@@ -115,9 +115,12 @@ void ListViewTest::SetUpTestSuite()
 {
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_LISTVIEW_CLASSES};
     ASSERT_TRUE(InitCommonControlsEx(&icc));
+    // A class of the program's own is found by its module, never by none.
+    HINSTANCE module = GetModuleHandleW(nullptr);
     WNDCLASSW wc = {};
-    if (!GetClassInfoW(nullptr, kParentClass, &wc)) {
+    if (!GetClassInfoW(module, kParentClass, &wc)) {
         wc.lpfnWndProc = ParentProc;
+        wc.hInstance = module;
         wc.lpszClassName = kParentClass;
         ASSERT_NE(RegisterClassW(&wc), 0);
     }
@@ -128,7 +131,7 @@ void ListViewTest::SetUp()
     notes.clear();
     onNotify = nullptr;
     parent_ = CreateWindowExW(0, kParentClass, L"parent", WS_POPUP | WS_VISIBLE, 0, 0, 60, 20,
-                              nullptr, nullptr, nullptr, nullptr);
+                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(parent_, nullptr);
 }
 

@@ -1,0 +1,125 @@
+// WM_SETREDRAW on the list view: while its redraw is off, rows, texts and
+// states change and are notified exactly as while it is on, and nothing
+// waits to be drawn; turned on again and invalidated, the list is drawn.
+#include "listview_test_support.h"
+
+#include <string>
+#include <vector>
+
+namespace lvtest
+{
+namespace
+{
+
+// Big enough that every row of the fill is inside the client area.
+#if defined(_WIN32)
+constexpr int kListWidth = 300; // pixels
+constexpr int kListRows = 150;
+#else
+constexpr int kListWidth = 40; // cells of the character display
+constexpr int kListRows = 5;
+#endif
+
+// What a reader of the list sees of one row.
+struct Row {
+    std::wstring name;
+    std::wstring address;
+    UINT state = 0;
+
+    bool operator==(const Row &) const = default;
+};
+
+class ListViewRedrawTest : public ListViewTest
+{
+  protected:
+    void SetUp() override
+    {
+        ListViewTest::SetUp();
+        MoveWindow(parent_, 0, 0, kListWidth + 20, kListRows + 20, TRUE);
+        MakeList(LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, kListWidth, kListRows);
+        SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
+        AddColumns();
+        DrawPending();
+    }
+
+    void SetRedraw(BOOL on) { SendMessageW(list_, WM_SETREDRAW, static_cast<WPARAM>(on), 0); }
+
+    // Draws what is waiting to be drawn, so what waits afterwards is new.
+    void DrawPending()
+    {
+        UpdateWindow(parent_);
+        UpdateWindow(list_);
+    }
+
+    bool DrawingPending() { return GetUpdateRect(list_, nullptr, FALSE) != FALSE; }
+
+    // Rows at their positions, each with an address and a tick, then a
+    // selected row: what the host list's reload does.
+    void Fill()
+    {
+        const wchar_t *names[] = {L"a", L"b", L"c"};
+        const wchar_t *addresses[] = {L"10.0.0.1", L"10.0.0.2", L"10.0.0.3"};
+        for (int i = 0; i < 3; ++i) {
+            int row = Insert(i, names[i]);
+            ASSERT_EQ(row, i);
+            ASSERT_TRUE(SetSubItem(row, 1, addresses[i]));
+            ASSERT_TRUE(SetState(row, INDEXTOSTATEIMAGEMASK(i == 1 ? 1 : 2), LVIS_STATEIMAGEMASK));
+        }
+        ASSERT_TRUE(SelectRow(1));
+    }
+
+    void Empty()
+    {
+        SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
+        DrawPending();
+        Clear();
+    }
+
+    std::vector<Row> Rows()
+    {
+        std::vector<Row> rows;
+        for (int i = 0; i < Count(); ++i)
+            rows.push_back(Row{Text(i, 0), Text(i, 1), State(i)});
+        return rows;
+    }
+};
+
+TEST_F(ListViewRedrawTest, HeldRedrawChangesAndNotifiesAsUsual)
+{
+    Fill();
+    Empty();
+    Fill();
+    const std::vector<Note> drawn = Notes();
+    const std::vector<Row> rows = Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_FALSE(drawn.empty());
+
+    Empty();
+    SetRedraw(FALSE);
+    Fill();
+    EXPECT_EQ(Notes(), drawn);
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(NextItem(-1, LVNI_SELECTED), 1);
+    SetRedraw(TRUE);
+}
+
+TEST_F(ListViewRedrawTest, DrawingListWaitsToDrawNewRows)
+{
+    Fill();
+    EXPECT_TRUE(DrawingPending());
+}
+
+TEST_F(ListViewRedrawTest, HeldRedrawDrawsNothingUntilInvalidated)
+{
+    SetRedraw(FALSE);
+    Fill();
+    EXPECT_FALSE(DrawingPending());
+    SetRedraw(TRUE);
+    InvalidateRect(list_, nullptr, TRUE);
+    EXPECT_TRUE(DrawingPending());
+    UpdateWindow(list_);
+    EXPECT_FALSE(DrawingPending());
+}
+
+} // namespace
+} // namespace lvtest
