@@ -10,9 +10,11 @@
 # Prints, as medians of RUNS runs, the wall time of the whole run, of the
 # import (Import pressed to the success message) and of the reload that
 # follows (the list filled with every host), for each platform, and the
-# ratio Win32 / Linux.  Wine's list view takes several milliseconds for
-# each row it adds to a list on the screen, so the Win32 reload of 150,000
-# rows runs for a long time; a smaller LINES gives a quick look.
+# ratio Win32 / Linux.  The program holds the list's drawing off while it
+# fills it; what the Win32 reload still costs is mostly Wine's own work for
+# each call of the fill (the two fields written on every row's notification,
+# the registry read), so the reload of 150,000 rows takes minutes; a
+# smaller LINES gives a quick look.
 #
 #   bench/win32_import_bench.sh [RUNS] [LINES]
 set -euo pipefail

@@ -45,12 +45,20 @@ static void AddHostRow(DWORD index, LPCWSTR hostName, LPCWSTR addressText, LPARA
     SetRowStateImage(row, ticked ? 2 : 1);
 }
 
+/*
+ * A list that draws each row as it arrives takes minutes for a large host
+ * table, so its drawing is held off while the rows go in and done once
+ * after; every row, state and notification stays as it is.
+ */
 void FillHostList(int clearFirst, int setSelector, int ticked)
 {
     fillingList = 1;
+    SendMessage(hwndHostList, WM_SETREDRAW, FALSE, 0);
     if (clearFirst)
         SendMessage(hwndHostList, LVM_DELETEALLITEMS, 0, 0);
     EnumerateHostSet(HostSetKeyName(setSelector), AddHostRow, (LPARAM)ticked);
+    SendMessage(hwndHostList, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(hwndHostList, NULL, TRUE);
     fillingList = 0;
 }
 
