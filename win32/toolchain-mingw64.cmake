@@ -4,8 +4,10 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(FERROWYN_MINGW_PREFIX x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${FERROWYN_MINGW_PREFIX}-gcc)
-set(CMAKE_CXX_COMPILER ${FERROWYN_MINGW_PREFIX}-g++)
+# The compilers with POSIX threads: their C++ runtime has std::mutex and
+# the rest of <thread>, which GoogleTest (the layer's tests) needs.
+set(CMAKE_C_COMPILER ${FERROWYN_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${FERROWYN_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${FERROWYN_MINGW_PREFIX}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${FERROWYN_MINGW_PREFIX})
