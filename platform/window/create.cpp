@@ -191,7 +191,9 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
             PublishTopLevelWindows(); // a second copy must see us from now on
     }
     if (Send(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
-        DestroyWindow(hwnd);
+        // Refused by WM_CREATE: no WM_DESTROY either, only WM_NCDESTROY.
+        ForgetWindow(hwnd);
+        Abandon(hwnd);
         return nullptr;
     }
     Window *made = Find(hwnd);
@@ -200,8 +202,10 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
     RECT client{};
     GetClientRect(hwnd, &client);
     Send(hwnd, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
-    if ((made = Find(hwnd)))
-        Send(hwnd, WM_MOVE, 0, MAKELPARAM(made->rect.left, made->rect.top));
+    if (Find(hwnd)) {
+        POINT corner = ClientCornerInParent(hwnd);
+        Send(hwnd, WM_MOVE, 0, MAKELPARAM(corner.x, corner.y));
+    }
     if (Find(hwnd) && (dwStyle & WS_VISIBLE))
         ShowWindow(hwnd, SW_SHOW);
     return Find(hwnd) ? hwnd : nullptr;

@@ -109,16 +109,27 @@ void Relocate(Window &w, const RECT &rect)
         InvalidateScreenArea(before);
         InvalidateTree(hwnd);
     }
-    if (sized) {
+    // WM_MOVE first, then WM_SIZE, as after any change of place.
+    if (moved) {
+        POINT corner = ClientCornerInParent(hwnd);
+        Send(hwnd, WM_MOVE, 0, MAKELPARAM(corner.x, corner.y));
+    }
+    if (sized && Find(hwnd)) {
         RECT client{};
         GetClientRect(hwnd, &client);
         Send(hwnd, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
     }
-    if (moved && Find(hwnd))
-        Send(hwnd, WM_MOVE, 0, MAKELPARAM(rect.left, rect.top));
 }
 
 } // namespace
+
+POINT ClientCornerInParent(HWND hwnd)
+{
+    POINT corner{0, 0};
+    HWND parent = (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd) : nullptr;
+    MapWindowPoints(hwnd, parent, &corner, 1);
+    return corner;
+}
 
 LRESULT NonClientHit(const Window &w, POINT screen)
 {

@@ -112,6 +112,9 @@ RECT WindowRectOnScreen(const Window &w);
 RECT ClientRectOnScreen(const Window &w);
 // The client area's size, as GetClientRect gives it (origin 0, 0).
 RECT ClientSize(const Window &w);
+// Where WM_MOVE says a window is: its client area's top left corner, in
+// its parent's client coordinates (the screen's for a top-level window).
+POINT ClientCornerInParent(HWND hwnd);
 // The thickness of the frame on each side, for a window of that style and height.
 constexpr LONG MinFullFrameHeight = 3;
 RECT FrameInsets(DWORD style, LONG height);

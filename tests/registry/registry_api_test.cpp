@@ -1,7 +1,7 @@
 // The registry API as the host store and Windows programs rely on it.
 #include "registry_fixture.h"
 
-#include "registry/key_name.h"
+#include "platform_marks.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -24,7 +24,7 @@ void ExpectLookups(const wchar_t *parent, std::initializer_list<Lookup> lookups)
     for (const Lookup &lookup : lookups) {
         std::wstring path = std::wstring(parent) + L"\\" + lookup.name;
         HKEY key = nullptr;
-        LONG rc = RegOpenKeyEx(HKEY_LOCAL_MACHINE, path.c_str(), 0, 0, &key);
+        LONG rc = RegOpenKeyEx(Root(), path.c_str(), 0, TEST_KEY_ACCESS, &key);
         EXPECT_EQ(rc == ERROR_SUCCESS, lookup.found)
             << testing::PrintToString(std::wstring(lookup.name));
         if (key)
@@ -36,38 +36,48 @@ TEST_F(ApiTest, CreateMakesMissingKeysAndOpenFindsThemInAnyCase)
 {
     HKEY key = nullptr;
     DWORD disposition = 0;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, L"Comm\\Tcpip\\Hosts\\nas", 0, nullptr, 0, 0,
+    ASSERT_EQ(RegCreateKeyEx(Root(), L"Comm\\Tcpip\\Hosts\\nas", 0, nullptr, 0, TEST_KEY_ACCESS,
                              nullptr, &key, &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, DWORD(REG_CREATED_NEW_KEY));
     RegCloseKey(key);
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, L"COMM\\tcpip", 0, nullptr, 0, 0, nullptr, &key,
+    ASSERT_EQ(RegCreateKeyEx(Root(), L"COMM\\tcpip", 0, nullptr, 0, TEST_KEY_ACCESS, nullptr, &key,
                              &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, DWORD(REG_OPENED_EXISTING_KEY));
     RegCloseKey(key);
 
-    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"comm\\TCPIP\\hOsTs\\NAS", 0, 0, &key),
+    EXPECT_EQ(RegOpenKeyEx(Root(), L"comm\\TCPIP\\hOsTs\\NAS", 0, TEST_KEY_ACCESS, &key),
               ERROR_SUCCESS);
     RegCloseKey(key);
-    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"Comm\\Tcpip\\Hosts\\", 0, 0, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegOpenKeyEx(Root(), L"Comm\\Tcpip\\Hosts\\", 0, TEST_KEY_ACCESS, &key),
+              ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_EQ(Subkeys(L"Comm"), std::vector<std::wstring>{L"Tcpip"});
 
     key = reinterpret_cast<HKEY>(1);
-    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"Comm\\Tcpip\\HostsInactive", 0, 0, &key),
+    EXPECT_EQ(RegOpenKeyEx(Root(), L"Comm\\Tcpip\\HostsInactive", 0, TEST_KEY_ACCESS, &key),
               ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(key, nullptr);
-    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"\\Comm", 0, 0, &key), ERROR_BAD_PATHNAME);
-    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"Comm\\\\Tcpip", 0, 0, &key), ERROR_BAD_PATHNAME);
-    EXPECT_EQ(
-        RegCreateKeyEx(HKEY_LOCAL_MACHINE, L"Comm\\\\x", 0, nullptr, 0, 0, nullptr, &key, nullptr),
-        ERROR_BAD_PATHNAME);
+    EXPECT_EQ(RegOpenKeyEx(Root(), L"\\Comm", 0, TEST_KEY_ACCESS, &key), ERROR_BAD_PATHNAME);
     EXPECT_EQ(Subkeys(L"Comm\\Tcpip"), std::vector<std::wstring>{L"Hosts"});
+}
+
+TEST_F(ApiTest, EmptyNamesInsideAPathAreRefused)
+{
+    DIFFERS_ON_WIN32("Wine takes two backslashes in a row as one");
+    CreateAndClose(L"Comm\\Tcpip");
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(Root(), L"Comm\\\\Tcpip", 0, TEST_KEY_ACCESS, &key), ERROR_BAD_PATHNAME);
+    EXPECT_EQ(RegCreateKeyEx(Root(), L"Comm\\\\x", 0, nullptr, 0, TEST_KEY_ACCESS, nullptr, &key,
+                             nullptr),
+              ERROR_BAD_PATHNAME);
+    EXPECT_EQ(Subkeys(L"Comm"), std::vector<std::wstring>{L"Tcpip"}) << "nothing made";
 }
 
 TEST_F(ApiTest, NamesCompareUpperCasedBeyondAscii)
 {
+    DIFFERS_ON_WIN32("Wine folds neither the dotless i nor the long s to an ASCII letter");
     CreateAndClose(L"Names\\Ärger");
     CreateAndClose(L"Names\\σοφία");
     CreateAndClose(L"Names\\Straße");
@@ -98,6 +108,8 @@ TEST_F(ApiTest, NamesCompareUpperCasedBeyondAscii)
 
 TEST_F(ApiTest, SubkeysEnumerateByUpperCasedName)
 {
+    DIFFERS_ON_WIN32(
+        "Wine orders subkeys by their lower-cased names, so [ and _ come before the letters");
     // Upper-casing puts '_' (0x5F) after the letters; lower-casing would put it first.
     for (const wchar_t *name : {L"b", L"_x", L"A1", L"a", L"C", L"[", L"z9"})
         CreateAndClose((std::wstring(L"Order\\") + name).c_str());
@@ -107,6 +119,7 @@ TEST_F(ApiTest, SubkeysEnumerateByUpperCasedName)
 
 TEST_F(ApiTest, LongNamesCompareAndOrderPastTheirFirstCharacters)
 {
+    DIFFERS_ON_WIN32("Wine orders subkeys by their lower-cased names");
     // Names longer than eight characters that agree in their first eight,
     // differing (or not) later in case, at the edges of the letters ('@',
     // '[', '`', '{') and where ASCII ends.
@@ -137,7 +150,7 @@ TEST_F(ApiTest, LongNamesCompareAndOrderPastTheirFirstCharacters)
 TEST_F(ApiTest, EnumKeyReportsNamesThatDoNotFitAndTheEnd)
 {
     CreateAndClose(L"Set\\abcdefghij"); // 10 characters
-    HKEY set = Create(HKEY_LOCAL_MACHINE, L"Set");
+    HKEY set = Create(Root(), L"Set");
     WCHAR name[16];
     struct Case {
         DWORD capacity;
@@ -164,6 +177,15 @@ TEST_F(ApiTest, EnumKeyReportsNamesThatDoNotFitAndTheEnd)
               ERROR_NO_MORE_ITEMS);
     EXPECT_EQ(RegEnumKeyEx(set, 0xFFFFFFFF, name, &chars, nullptr, nullptr, nullptr, nullptr),
               ERROR_NO_MORE_ITEMS);
+    RegCloseKey(set);
+}
+
+TEST_F(ApiTest, EnumKeyRefusesANameBufferOfNone)
+{
+    LINUX_ONLY("a real implementation writes through the pointer it is given and faults");
+    CreateAndClose(L"Set\\abcdefghij");
+    HKEY set = Create(Root(), L"Set");
+    DWORD chars = 16;
     EXPECT_EQ(RegEnumKeyEx(set, 0, nullptr, &chars, nullptr, nullptr, nullptr, nullptr),
               ERROR_INVALID_PARAMETER);
     RegCloseKey(set);
@@ -171,13 +193,14 @@ TEST_F(ApiTest, EnumKeyReportsNamesThatDoNotFitAndTheEnd)
 
 TEST_F(ApiTest, KeyNamesHoldAtMost255Characters)
 {
+    DIFFERS_ON_WIN32("Wine accepts a key name of 256 characters");
     std::wstring longest(255, L'n'), tooLong(256, L'n');
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, (L"Long\\" + longest).c_str(), 0, nullptr, 0, 0,
+    EXPECT_EQ(RegCreateKeyEx(Root(), (L"Long\\" + longest).c_str(), 0, nullptr, 0, TEST_KEY_ACCESS,
                              nullptr, &key, nullptr),
               ERROR_SUCCESS);
     RegCloseKey(key);
-    EXPECT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, (L"Long\\" + tooLong).c_str(), 0, nullptr, 0, 0,
+    EXPECT_EQ(RegCreateKeyEx(Root(), (L"Long\\" + tooLong).c_str(), 0, nullptr, 0, TEST_KEY_ACCESS,
                              nullptr, &key, nullptr),
               ERROR_INVALID_PARAMETER);
     EXPECT_EQ(Subkeys(L"Long"), std::vector<std::wstring>{longest});
@@ -185,7 +208,7 @@ TEST_F(ApiTest, KeyNamesHoldAtMost255Characters)
 
 TEST_F(ApiTest, QueryValueSizesAndShortBuffers)
 {
-    HKEY key = Create(HKEY_LOCAL_MACHINE, L"Comm\\Tcpip\\Hosts\\nas");
+    HKEY key = Create(Root(), L"Comm\\Tcpip\\Hosts\\nas");
     const BYTE six[6] = {1, 2, 3, 4, 5, 6};
     ASSERT_EQ(RegSetValueEx(key, L"ipaddr", 0, REG_BINARY, six, 6), ERROR_SUCCESS);
 
@@ -221,7 +244,8 @@ TEST_F(ApiTest, QueryValueSizesAndShortBuffers)
 
 TEST_F(ApiTest, ValuesEnumerateInTheOrderSetAndDelete)
 {
-    HKEY key = Create(HKEY_LOCAL_MACHINE, L"Values");
+    DIFFERS_ON_WIN32("Wine enumerates a key's values in the order of their names");
+    HKEY key = Create(Root(), L"Values");
     const BYTE byte = 7;
     for (const wchar_t *name : {L"zeta", L"alpha", L"", L"mid"})
         ASSERT_EQ(RegSetValueEx(key, name, 0, REG_BINARY, &byte, 1), ERROR_SUCCESS);
@@ -255,9 +279,12 @@ TEST_F(ApiTest, ValuesEnumerateInTheOrderSetAndDelete)
 
 TEST_F(ApiTest, DeleteKeyTakesEverythingBelowAndOpenHandlesSeeItGone)
 {
-    HKEY host = Create(HKEY_LOCAL_MACHINE, L"Comm\\Tcpip\\Hosts\\nas");
+    DIFFERS_ON_WIN32(
+        "desktop RegDeleteKey refuses a key that has subkeys (the program deletes with "
+        "RegDeleteTree there, store/target.h)");
+    HKEY host = Create(Root(), L"Comm\\Tcpip\\Hosts\\nas");
     HKEY deeper = Create(host, L"extra\\deeper");
-    HKEY tcpip = Create(HKEY_LOCAL_MACHINE, L"Comm\\Tcpip");
+    HKEY tcpip = Create(Root(), L"Comm\\Tcpip");
     const BYTE four[4] = {1, 2, 3, 4};
     RegSetValueEx(host, L"ipaddr", 0, REG_BINARY, four, 4);
 
@@ -270,8 +297,9 @@ TEST_F(ApiTest, DeleteKeyTakesEverythingBelowAndOpenHandlesSeeItGone)
     EXPECT_EQ(RegQueryValueEx(host, L"ipaddr", nullptr, nullptr, buffer, &size), ERROR_KEY_DELETED);
     EXPECT_EQ(RegSetValueEx(deeper, L"x", 0, REG_BINARY, four, 4), ERROR_KEY_DELETED);
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyEx(deeper, L"again", 0, nullptr, 0, 0, nullptr, &key, nullptr),
-              ERROR_KEY_DELETED);
+    EXPECT_EQ(
+        RegCreateKeyEx(deeper, L"again", 0, nullptr, 0, TEST_KEY_ACCESS, nullptr, &key, nullptr),
+        ERROR_KEY_DELETED);
     WCHAR name[8];
     DWORD chars = 8;
     EXPECT_EQ(RegEnumKeyEx(host, 0, name, &chars, nullptr, nullptr, nullptr, nullptr),
@@ -288,19 +316,24 @@ TEST_F(ApiTest, DeleteKeyTakesEverythingBelowAndOpenHandlesSeeItGone)
 
 TEST_F(ApiTest, BadHandlesAreRefusedNotFollowed)
 {
-    HKEY key = Create(HKEY_LOCAL_MACHINE, L"Comm");
+    DIFFERS_ON_WIN32(
+        "Windows gives a closed key's handle value to the next key opened, so the closed "
+        "handle reaches that key");
+    HKEY key = Create(Root(), L"Comm");
     ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
-    HKEY reused = Create(HKEY_LOCAL_MACHINE, L"Other");
+    HKEY reused = Create(Root(), L"Other");
     const HKEY bad[] = {key, nullptr, reinterpret_cast<HKEY>(0x1234),
-                        reinterpret_cast<HKEY>(~uintptr_t(0)), HKEY_CURRENT_USER};
+                        reinterpret_cast<HKEY>(~uintptr_t(0))};
     for (HKEY handle : bad) {
+        SCOPED_TRACE(testing::Message() << "handle " << handle);
         HKEY out = nullptr;
         WCHAR name[8];
         DWORD chars = 8, size = 0;
         const BYTE byte = 1;
-        EXPECT_EQ(RegOpenKeyEx(handle, L"x", 0, 0, &out), ERROR_INVALID_HANDLE);
-        EXPECT_EQ(RegCreateKeyEx(handle, L"x", 0, nullptr, 0, 0, nullptr, &out, nullptr),
-                  ERROR_INVALID_HANDLE);
+        EXPECT_EQ(RegOpenKeyEx(handle, L"x", 0, TEST_KEY_ACCESS, &out), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(
+            RegCreateKeyEx(handle, L"x", 0, nullptr, 0, TEST_KEY_ACCESS, nullptr, &out, nullptr),
+            ERROR_INVALID_HANDLE);
         EXPECT_EQ(RegSetValueEx(handle, L"v", 0, REG_BINARY, &byte, 1), ERROR_INVALID_HANDLE);
         EXPECT_EQ(RegQueryValueEx(handle, L"v", nullptr, nullptr, nullptr, &size),
                   ERROR_INVALID_HANDLE);
@@ -317,6 +350,17 @@ TEST_F(ApiTest, BadHandlesAreRefusedNotFollowed)
     EXPECT_EQ(RegCloseKey(reused), ERROR_SUCCESS);
 }
 
+TEST_F(ApiTest, TheLocalMachineIsTheOnlyRoot)
+{
+    LINUX_ONLY("our layer's registry has HKEY_LOCAL_MACHINE only");
+    HKEY out = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, L"x", 0, TEST_KEY_ACCESS, &out),
+              ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, L"x", 0, nullptr, 0, TEST_KEY_ACCESS, nullptr, &out,
+                             nullptr),
+              ERROR_INVALID_HANDLE);
+}
+
 TEST_F(ApiTest, LargeSetsEnumerateCompletelyInOrderAfterChanges)
 {
     std::vector<std::wstring> names;
@@ -324,7 +368,7 @@ TEST_F(ApiTest, LargeSetsEnumerateCompletelyInOrderAfterChanges)
         names.push_back(L"Host-" + std::to_wstring((i * 7919) % 5000) + (i % 3 ? L"" : L"x"));
     std::mt19937 random(42);
     std::shuffle(names.begin(), names.end(), random);
-    HKEY set = Create(HKEY_LOCAL_MACHINE, L"Big");
+    HKEY set = Create(Root(), L"Big");
     for (const std::wstring &name : names)
         RegCloseKey(Create(set, name.c_str()));
     for (size_t i = 0; i < names.size(); i += 2)
@@ -351,7 +395,7 @@ TEST_F(ApiTest, OrderHoldsThroughMixedWritesDeletesAndWalks)
     };
     std::set<std::wstring, decltype(upperLess)> model(upperLess);
     std::mt19937 random(7);
-    HKEY set = Create(HKEY_LOCAL_MACHINE, L"Mixed");
+    HKEY set = Create(Root(), L"Mixed");
     auto add = [&](int count) {
         for (int i = 0; i < count; ++i) {
             std::wstring name = L"n" + std::to_wstring(random() % 100000);

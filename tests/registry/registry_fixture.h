@@ -4,8 +4,11 @@
 
 #include <windows.h>
 
+#if !defined(_WIN32)
 #include "registry/registry_service.h"
 #include "scratch_device.h"
+#endif
+#include "test_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +20,38 @@
 #include <string>
 #include <vector>
 
+// Where the tests' keys go: the root of the device's registry on Linux,
+// the process's own key on Win32 (test_registry.h).
+inline HKEY Root()
+{
+    return TestRegistryRoot();
+}
+
 class RegistryTest : public ::testing::Test
 {
   protected:
+#if defined(_WIN32)
+    // Every test starts with an empty area and leaves one.
+    void SetUp() override
+    {
+        Empty();
+    }
+    void TearDown() override
+    {
+        Empty();
+    }
+    static void Empty()
+    {
+        for (;;) {
+            WCHAR name[256];
+            DWORD chars = 256;
+            if (RegEnumKeyEx(Root(), 0, name, &chars, nullptr, nullptr, nullptr, nullptr) !=
+                    ERROR_SUCCESS ||
+                RegDeleteTree(Root(), name) != ERROR_SUCCESS)
+                break;
+        }
+    }
+#else
     void SetUp() override
     {
         device_ = scratch_.emplace("ferrowyn-registry").Base();
@@ -32,19 +64,24 @@ class RegistryTest : public ::testing::Test
         scratch_.reset();
     }
 
-    std::filesystem::path DatabaseFile() const { return device_ / "registry.db"; }
+    std::filesystem::path DatabaseFile() const
+    {
+        return device_ / "registry.db";
+    }
+#endif
 
     static HKEY Create(HKEY base, const wchar_t *path)
     {
         HKEY key = nullptr;
-        EXPECT_EQ(RegCreateKeyEx(base, path, 0, nullptr, 0, 0, nullptr, &key, nullptr),
-                  ERROR_SUCCESS)
+        EXPECT_EQ(
+            RegCreateKeyEx(base, path, 0, nullptr, 0, TEST_KEY_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS)
             << "creating " << testing::PrintToString(std::wstring(path));
         return key;
     }
     static void CreateAndClose(const wchar_t *path)
     {
-        RegCloseKey(Create(HKEY_LOCAL_MACHINE, path));
+        RegCloseKey(Create(Root(), path));
     }
 
     // The names of the subkeys of `path`, in enumeration order.
@@ -52,7 +89,7 @@ class RegistryTest : public ::testing::Test
     {
         std::vector<std::wstring> names;
         HKEY key = nullptr;
-        if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, path, 0, 0, &key) != ERROR_SUCCESS)
+        if (RegOpenKeyEx(Root(), path, 0, TEST_KEY_ACCESS, &key) != ERROR_SUCCESS)
             return names;
         for (DWORD i = 0;; ++i) {
             WCHAR name[256];
@@ -72,8 +109,10 @@ class RegistryTest : public ::testing::Test
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+#if !defined(_WIN32)
     std::optional<test_support::ScratchDevice> scratch_;
     std::filesystem::path device_;
+#endif
 };
 
 #endif

@@ -1,8 +1,11 @@
 // Creating and destroying windows: the messages and their order, failures,
 // stale handles, the window tree and classes.
 #include "message_log.h"
+#include "platform_marks.h"
 
+using test::kLifeMessages;
 using test::Log;
+using test::MessagesAmong;
 using test::MessagesOf;
 using test::React;
 using test::Seen;
@@ -40,7 +43,7 @@ TEST_F(CreateDestroy, CreationMessagesArriveBeforeCreateWindowReturns)
     EXPECT_NE(seen, nullptr);
     EXPECT_TRUE(titleDuringCreate);
     std::vector<UINT> expected{WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE};
-    EXPECT_EQ(MessagesOf(hwnd, {WM_GETTEXT}), expected);
+    EXPECT_EQ(MessagesAmong(hwnd, kLifeMessages), expected);
     EXPECT_EQ(Log().front().hwnd, hwnd);
     RECT r;
     GetWindowRect(hwnd, &r);
@@ -55,7 +58,7 @@ TEST_F(CreateDestroy, VisibleTopLevelWindowIsShownAndActivated)
     HWND hwnd = Top(L"shown");
     std::vector<UINT> expected{WM_NCCREATE,   WM_CREATE,   WM_SIZE,    WM_MOVE,
                                WM_SHOWWINDOW, WM_ACTIVATE, WM_SETFOCUS};
-    EXPECT_EQ(MessagesOf(hwnd, {WM_GETTEXT}), expected);
+    EXPECT_EQ(MessagesAmong(hwnd, kLifeMessages), expected);
     EXPECT_TRUE(IsWindowVisible(hwnd));
     EXPECT_EQ(GetActiveWindow(), hwnd);
     EXPECT_EQ(GetFocus(), hwnd);
@@ -63,6 +66,7 @@ TEST_F(CreateDestroy, VisibleTopLevelWindowIsShownAndActivated)
 
 TEST_F(CreateDestroy, UnknownClassFails)
 {
+    DIFFERS_ON_WIN32("Wine reports ERROR_CLASS_DOES_NOT_EXIST");
     SetLastError(0);
     EXPECT_EQ(CreateWindowExW(0, L"NoSuchClass", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                               nullptr, nullptr),
@@ -71,7 +75,7 @@ TEST_F(CreateDestroy, UnknownClassFails)
     EXPECT_TRUE(Log().empty());
 }
 
-TEST_F(CreateDestroy, CreateReturningMinusOneDestroysTheWindow)
+TEST_F(CreateDestroy, CreateReturningMinusOneFreesTheWindowWithoutDestroy)
 {
     HWND made = nullptr;
     React() = [&](HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT *result) {
@@ -82,8 +86,8 @@ TEST_F(CreateDestroy, CreateReturningMinusOneDestroysTheWindow)
         return true;
     };
     EXPECT_EQ(Top(L"refused"), nullptr);
-    std::vector<UINT> expected{WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY};
-    EXPECT_EQ(MessagesOf(made, {WM_GETTEXT}), expected);
+    std::vector<UINT> expected{WM_NCCREATE, WM_CREATE, WM_NCDESTROY};
+    EXPECT_EQ(MessagesAmong(made, kLifeMessages), expected);
     EXPECT_FALSE(IsWindow(made));
 }
 
@@ -154,12 +158,22 @@ TEST_F(CreateDestroy, StaleHandlesAreRecognisedAfterTheSlotIsReused)
     EXPECT_EQ(SendMessageW(old, WM_USER, 0, 0), 0);
     EXPECT_FALSE(PostMessageW(old, WM_USER, 0, 0));
     EXPECT_FALSE(DestroyWindow(old));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
     wchar_t text[8] = L"xxxxxxx";
     EXPECT_EQ(GetWindowTextW(old, text, 8), 0);
     EXPECT_STREQ(text, L"");
     EXPECT_TRUE(Log().empty());
     EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(0x12345678)));
+}
+
+TEST_F(CreateDestroy, DestroyingAStaleHandleReportsAnInvalidHandle)
+{
+    DIFFERS_ON_WIN32("Wine reports ERROR_ACCESS_DENIED for a handle whose window is gone");
+    HWND old = Top(L"old");
+    ASSERT_TRUE(DestroyWindow(old));
+    ASSERT_NE(Top(L"new"), nullptr);
+    SetLastError(0);
+    EXPECT_FALSE(DestroyWindow(old));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
 TEST_F(CreateDestroy, ChildrenKeepCreationOrderAsTabOrder)
@@ -204,14 +218,47 @@ TEST_F(CreateDestroy, PopupOwnerIsItsParentAndOverlappedWindowsGetACaption)
     HWND overlapped = CreateWindowExW(0, test::LoggingClass, L"plain", 0, 0, 0, CW_USEDEFAULT,
                                       CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(GetWindowLongW(overlapped, GWL_STYLE) & WS_CAPTION, WS_CAPTION);
+}
+
+TEST_F(CreateDestroy, OverlappedWindowOfDefaultSizeFillsTheScreen)
+{
+    DIFFERS_ON_WIN32("desktop Windows gives such a window a part of the screen (Wine three "
+                     "quarters of each side)");
+    HWND overlapped = CreateWindowExW(0, test::LoggingClass, L"plain", 0, 0, 0, CW_USEDEFAULT,
+                                      CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
     RECT r;
     GetWindowRect(overlapped, &r);
     EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXSCREEN));
     EXPECT_EQ(r.bottom - r.top, GetSystemMetrics(SM_CYSCREEN));
 }
 
-TEST_F(CreateDestroy, FrameMakesTheClientAreaSmaller)
+TEST_F(CreateDestroy, FrameMakesTheClientAreaSmallerByWhatAdjustWindowRectExAdds)
 {
+    // Tall enough for a caption and its frame on every display.
+    const int width = 40 * GetSystemMetrics(SM_CXBORDER);
+    const int height = 12 * GetSystemMetrics(SM_CYCAPTION);
+    for (DWORD style :
+         {DWORD(WS_POPUP), DWORD(WS_POPUP | WS_BORDER), DWORD(WS_POPUP | WS_CAPTION)}) {
+        HWND hwnd = Top(L"framed", style, RECT{0, 0, width, height});
+        RECT client;
+        GetClientRect(hwnd, &client);
+        EXPECT_EQ(client.left, 0);
+        EXPECT_EQ(client.top, 0);
+        if (style & (WS_BORDER | WS_CAPTION)) {
+            EXPECT_LT(client.right, width) << std::hex << style;
+            EXPECT_LT(client.bottom, height) << std::hex << style;
+        }
+        RECT adjusted = client;
+        AdjustWindowRectEx(&adjusted, style, FALSE, 0);
+        EXPECT_EQ(adjusted.right - adjusted.left, width) << std::hex << style;
+        EXPECT_EQ(adjusted.bottom - adjusted.top, height) << std::hex << style;
+        DestroyWindow(hwnd);
+    }
+}
+
+TEST_F(CreateDestroy, FramesOfTheCharacterDisplayAreCells)
+{
+    LINUX_ONLY("the frames of our layer's character display");
     struct Case {
         DWORD style;
         int height;
@@ -228,12 +275,6 @@ TEST_F(CreateDestroy, FrameMakesTheClientAreaSmaller)
         RECT client;
         GetClientRect(hwnd, &client);
         EXPECT_TRUE(EqualRect(&client, &c.client)) << std::hex << c.style << " height " << c.height;
-        RECT adjusted = c.client;
-        AdjustWindowRectEx(&adjusted, c.style, FALSE, 0);
-        EXPECT_EQ(adjusted.right - adjusted.left, 40);
-        if (c.height >= 3) { // a bracket frame is never what AdjustWindowRectEx assumes
-            EXPECT_EQ(adjusted.bottom - adjusted.top, c.height);
-        }
         DestroyWindow(hwnd);
     }
 }
@@ -242,11 +283,12 @@ TEST_F(CreateDestroy, ClassNamesIgnoreCaseAndClassesWithWindowsStay)
 {
     WNDCLASSW wc{};
     wc.lpfnWndProc = test::LoggingProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"TESTLOGGINGWINDOW";
     EXPECT_EQ(RegisterClassW(&wc), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_ALREADY_EXISTS));
     WNDCLASSW info{};
-    ASSERT_TRUE(GetClassInfoW(nullptr, L"testloggingwindow", &info));
+    ASSERT_TRUE(GetClassInfoW(GetModuleHandleW(nullptr), L"testloggingwindow", &info));
     EXPECT_EQ(info.lpfnWndProc, test::LoggingProc);
     EXPECT_EQ(info.cbWndExtra, static_cast<int>(2 * sizeof(LONG_PTR)));
     HWND hwnd = CreateWindowExW(0, L"testLOGGINGwindow", L"", WS_POPUP, 0, 0, 1, 1, nullptr,
@@ -257,13 +299,15 @@ TEST_F(CreateDestroy, ClassNamesIgnoreCaseAndClassesWithWindowsStay)
     EXPECT_STREQ(name, L"TestLoggingWindow");
     EXPECT_EQ(GetClassNameW(hwnd, name, 5), 4);
     EXPECT_STREQ(name, L"Test");
-    EXPECT_FALSE(UnregisterClassW(test::LoggingClass, nullptr));
+    EXPECT_FALSE(UnregisterClassW(test::LoggingClass, GetModuleHandleW(nullptr)));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_HAS_WINDOWS));
     DestroyWindow(hwnd);
 }
 
 TEST_F(CreateDestroy, ClassAtomsNameTheClass)
 {
+    LINUX_ONLY("our layer has no list box of its own: a class the program registers under "
+               "that name takes the atom dialog templates use");
     WNDCLASSW wc{};
     wc.lpfnWndProc = test::LoggingProc;
     wc.lpszClassName = L"ListBox";

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,8 +35,17 @@ inline Reaction &React()
     return reaction;
 }
 
+// Every window of the logging class that was ever made, for the clean-up.
+inline std::vector<HWND> &Made()
+{
+    static std::vector<HWND> made;
+    return made;
+}
+
 inline LRESULT CALLBACK LoggingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_NCCREATE)
+        Made().push_back(hwnd);
     Log().push_back(Logged{hwnd, message, wParam, lParam});
     LRESULT result = 0;
     if (React() && React()(hwnd, message, wParam, lParam, &result))
@@ -58,6 +68,33 @@ inline std::vector<UINT> MessagesOf(HWND hwnd, std::vector<UINT> ignored = {})
         out.push_back(entry.message);
     }
     return out;
+}
+
+// The messages of one window from the log, in order, keeping only those in
+// `only`: a real implementation sends more than our layer does (frame
+// calculations, position changes, input method messages), and a test
+// names the messages whose order it is about.
+inline std::vector<UINT> MessagesAmong(HWND hwnd, std::vector<UINT> only)
+{
+    std::vector<UINT> out;
+    for (const Logged &entry : Log())
+        if (entry.hwnd == hwnd && std::find(only.begin(), only.end(), entry.message) != only.end())
+            out.push_back(entry.message);
+    return out;
+}
+
+// The messages of a window's life that the tests follow.
+inline const std::vector<UINT> kLifeMessages{WM_NCCREATE, WM_CREATE,     WM_SIZE,
+                                             WM_MOVE,     WM_SHOWWINDOW, WM_ACTIVATE,
+                                             WM_SETFOCUS, WM_DESTROY,    WM_NCDESTROY};
+
+// The lParam of the first `message` the window got (0 when none came).
+inline LPARAM FirstLParam(HWND hwnd, UINT message)
+{
+    for (const Logged &entry : Log())
+        if (entry.hwnd == hwnd && entry.message == message)
+            return entry.lParam;
+    return 0;
 }
 
 struct Seen {
@@ -89,8 +126,10 @@ class WindowTest : public ::testing::Test
     {
         Log().clear();
         React() = nullptr;
+        Made().clear();
         WNDCLASSW wc{};
         wc.lpfnWndProc = LoggingProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
         wc.cbWndExtra = 2 * sizeof(LONG_PTR);
         wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
         wc.lpszClassName = LoggingClass;
@@ -100,6 +139,12 @@ class WindowTest : public ::testing::Test
     void TearDown() override
     {
         React() = nullptr;
+        for (HWND hwnd : Made())
+            if (IsWindow(hwnd))
+                DestroyWindow(hwnd);
+#if !defined(_WIN32)
+        // Our layer lists this process's windows only; a real desktop lists
+        // every program's.
         for (;;) {
             HWND left = nullptr;
             EnumWindows(
@@ -112,11 +157,12 @@ class WindowTest : public ::testing::Test
                 break;
             DestroyWindow(left);
         }
+#endif
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
             if (msg.message == WM_PAINT)
                 ValidateRect(msg.hwnd, nullptr);
-        EXPECT_TRUE(UnregisterClassW(LoggingClass, nullptr));
+        EXPECT_TRUE(UnregisterClassW(LoggingClass, GetModuleHandleW(nullptr)));
         Log().clear();
     }
 
@@ -124,14 +170,15 @@ class WindowTest : public ::testing::Test
              RECT r = RECT{0, 0, 40, 12})
     {
         return CreateWindowExW(0, LoggingClass, title, style, r.left, r.top, r.right - r.left,
-                               r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
+                               r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr),
+                               nullptr);
     }
 
     HWND Child(HWND parent, int id, RECT r, DWORD style = WS_CHILD | WS_VISIBLE)
     {
-        return CreateWindowExW(0, LoggingClass, L"", style, r.left, r.top, r.right - r.left,
-                               r.bottom - r.top, parent,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+        return CreateWindowExW(
+            0, LoggingClass, L"", style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     }
 };
 

@@ -1,6 +1,7 @@
 // What a window keeps: its text, its words, its geometry, and the metrics
 // of the cell display.
 #include "message_log.h"
+#include "platform_marks.h"
 
 using test::Log;
 using test::MessagesOf;
@@ -108,7 +109,7 @@ TEST_F(WindowData, CloseDestroysAPlainWindowAndSysCloseSendsClose)
     HWND hwnd = Top(L"closing");
     Log().clear();
     SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_EQ(MessagesOf(hwnd, {WM_ACTIVATE, WM_KILLFOCUS, WM_SHOWWINDOW}),
+    EXPECT_EQ(test::MessagesAmong(hwnd, {WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY}),
               (std::vector<UINT>{WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY}));
     EXPECT_FALSE(IsWindow(hwnd));
 }
@@ -118,9 +119,13 @@ TEST_F(WindowData, MovingAWindowSendsSizeAndMove)
     HWND hwnd = Top(L"moving", WS_POPUP | WS_VISIBLE | WS_BORDER, RECT{0, 0, 10, 5});
     Log().clear();
     ASSERT_TRUE(MoveWindow(hwnd, 4, 2, 12, 6, TRUE));
-    EXPECT_EQ(MessagesOf(hwnd), (std::vector<UINT>{WM_SIZE, WM_MOVE}));
-    EXPECT_EQ(LOWORD(Log()[0].lParam), 10); // client width: 12 minus the frame
-    EXPECT_EQ(HIWORD(Log()[0].lParam), 4);
+    EXPECT_EQ(test::MessagesAmong(hwnd, {WM_SIZE, WM_MOVE}), (std::vector<UINT>{WM_MOVE, WM_SIZE}));
+    LPARAM size = test::FirstLParam(hwnd, WM_SIZE);
+    EXPECT_EQ(LOWORD(size), 10); // client width: 12 minus the frame
+    EXPECT_EQ(HIWORD(size), 4);
+    LPARAM corner = test::FirstLParam(hwnd, WM_MOVE);
+    EXPECT_EQ(LOWORD(corner), 5) << "the client area's corner, inside the frame";
+    EXPECT_EQ(HIWORD(corner), 3);
     RECT r;
     GetWindowRect(hwnd, &r);
     EXPECT_EQ(r.left, 4);
@@ -147,11 +152,14 @@ TEST_F(WindowData, DisabledChildrenAreSkippedByWindowFromPoint)
     ShowWindow(child, SW_HIDE);
     EXPECT_FALSE(IsWindowVisible(child));
     EXPECT_EQ(WindowFromPoint(POINT{3, 3}), top);
-    EXPECT_EQ(WindowFromPoint(POINT{50, 20}), nullptr);
+    HWND outside = WindowFromPoint(POINT{50, 20}); // none, or another program's
+    EXPECT_NE(outside, top);
+    EXPECT_NE(outside, child);
 }
 
 TEST_F(WindowData, SystemMetricsDescribeACellDisplay)
 {
+    LINUX_ONLY("the metrics of our layer's character display");
     const std::pair<int, int> metrics[] = {
         {SM_CXSCREEN, 80}, {SM_CYSCREEN, 25}, {SM_CXSMICON, 3}, {SM_CYSMICON, 1},
         {SM_CXICON, 4},    {SM_CYICON, 2},    {SM_CXBORDER, 1}, {SM_CYBORDER, 1},
