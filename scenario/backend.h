@@ -37,6 +37,7 @@ class Backend
                                 const std::vector<uint8_t> &bytes) = 0;
     virtual std::string SetLogPixelsY(long pixelsPerInch) = 0;
     virtual std::string FailWriteAt(long write) = 0;
+    virtual std::string SetStorage(Storage storage) = 0;
 
     // The program and what the user does to it.
     virtual std::string Start() = 0;

@@ -318,6 +318,14 @@ std::optional<ParseError> Parser::ParseArgument(Arg kind, std::string_view arg, 
         return std::nullopt;
     case Arg::WriteNumber:
         return count(1000000, "write");
+    case Arg::StorageState:
+        if (arg == "full")
+            step.storage = Storage::Full;
+        else if (arg == "readonly")
+            step.storage = Storage::ReadOnly;
+        else
+            return Error("the storage is full or readonly, not " + Quoted(arg));
+        return std::nullopt;
     case Arg::Row:
         return count(1000000, "row");
     case Arg::ControlId:

@@ -47,6 +47,7 @@ enum class Arg : uint8_t {
     DevicePath,    // \NAME: path
     PixelsPerInch, // number, 1 to 10000
     WriteNumber,   // number: the nth write of the registry's storage
+    StorageState,  // full or readonly: storage
     Row,           // number: a row of the host list
     ControlId,     // number
     FieldName,     // hostname or address: field
@@ -69,6 +70,7 @@ struct Command {
 
 enum class Field { HostName, Address };
 enum class Button { Add, Remove, Import, About, Exit, Ok };
+enum class Storage { Full, ReadOnly };
 
 // One key press: the virtual key with the modifiers held around it.
 struct KeyChord {
@@ -88,6 +90,7 @@ struct Step {
     std::vector<uint8_t> bytes; // file contents, binary value, address bytes
     long number = 0;            // row, count, control id, pixels per inch, DWORD
     Field field = Field::HostName;
+    Storage storage = Storage::Full;
     Button button = Button::Ok;
     KeyChord key;
 };

@@ -33,6 +33,7 @@ void ShowErrorMessage(LPCWSTR text);
 extern int savedSelection;
 extern int fillingList;
 void FillHostList(int clearFirst, int setSelector, int ticked);
+void ShowRowInSet(int row, int setSelector);
 void SetRowState(int row, UINT state, UINT stateMask);
 void TrackListSelection(int save);
 void RefreshHostList(void);

@@ -62,6 +62,17 @@ void FillHostList(int clearFirst, int setSelector, int ticked)
     fillingList = 0;
 }
 
+/*
+ * Shows the row's host in the set it is in, guarded like a fill: the
+ * program must not take its own change of the tick for the user's.
+ */
+void ShowRowInSet(int row, int setSelector)
+{
+    fillingList = 1;
+    SetRowStateImage(row, setSelector == HOST_SET_ACTIVE ? 2 : 1);
+    fillingList = 0;
+}
+
 void SetRowState(int row, UINT state, UINT stateMask)
 {
     LVITEM lvi;

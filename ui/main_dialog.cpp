@@ -66,7 +66,8 @@ static void CopyRowTextToField(int row, int subItem, int fieldId)
  * the new tick stands for, as an entry written anew that holds only
  * "ipaddr" (a copy already there under that name goes first).  It is
  * removed from the old set only once that write succeeded, so a failing
- * write never loses the host.
+ * write never loses the host; the row then shows the set the host is
+ * still in, since the list is not reloaded after a tick.
  */
 static void MoveToggledHost(int row)
 {
@@ -78,6 +79,8 @@ static void MoveToggledHost(int row)
     RemoveHostFromSet(newSet);
     if (StoreHostInSet(newSet))
         RemoveHostFromSet(oldSet);
+    else
+        ShowRowInSet(row, oldSet);
     SetRowState(row, LVIS_SELECTED, LVIS_SELECTED);
 }
 

@@ -55,6 +55,39 @@ std::vector<std::function<void()>> &ExitHooks()
     return hooks;
 }
 
+struct Notice {
+    std::string caption;
+    std::string text;
+};
+
+struct Notices {
+    std::vector<Notice> waiting;
+    NoticePresenter presenter;
+    bool presenting = false;
+};
+
+// Never destroyed: the registry may still have something to say at exit.
+Notices &TheNotices()
+{
+    static auto *notices = new Notices;
+    return *notices;
+}
+
+// A box waits for input itself, and so runs the idle hooks again.
+void PresentNotices()
+{
+    Notices &notices = TheNotices();
+    if (!notices.presenter || notices.presenting)
+        return;
+    notices.presenting = true;
+    while (!notices.waiting.empty()) {
+        Notice notice = std::move(notices.waiting.front());
+        notices.waiting.erase(notices.waiting.begin());
+        notices.presenter(notice.caption, notice.text);
+    }
+    notices.presenting = false;
+}
+
 } // namespace
 
 fs::path DataDirectory()
@@ -98,6 +131,7 @@ void RunIdleHooks()
 {
     for (auto &hook : IdleHooks())
         hook();
+    PresentNotices();
 }
 
 void AddExitHook(std::function<void()> hook)
@@ -109,6 +143,23 @@ void RunExitHooks()
 {
     for (auto &hook : ExitHooks())
         hook();
+}
+
+} // namespace wce::device
+
+namespace wce::device
+{
+
+void PostNotice(std::string caption, std::string text)
+{
+    std::fprintf(stderr, "ferrowyn: %s\n", text.c_str());
+    std::fflush(stderr);
+    TheNotices().waiting.push_back(Notice{std::move(caption), std::move(text)});
+}
+
+void SetNoticePresenter(NoticePresenter presenter)
+{
+    TheNotices().presenter = std::move(presenter);
 }
 
 } // namespace wce::device

@@ -32,6 +32,14 @@ void RunIdleHooks();
 void AddExitHook(std::function<void()> hook);
 void RunExitHooks();
 
+// The device's own word to the person (a storage warning): written to
+// stderr at once, and shown by the presenter start-up sets (a message box
+// of the device's own) the next time a message loop waits for input,
+// after the idle hooks.
+void PostNotice(std::string caption, std::string text);
+using NoticePresenter = std::function<void(const std::string &caption, const std::string &text)>;
+void SetNoticePresenter(NoticePresenter presenter);
+
 } // namespace wce::device
 
 #endif

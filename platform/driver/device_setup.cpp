@@ -141,4 +141,12 @@ void FailWriteAt(long write)
     registry::FailStorageAtWrite(static_cast<int>(write));
 }
 
+void SetStorage(Storage storage)
+{
+    if (storage == Storage::Full)
+        registry::FillStorage();
+    else
+        registry::ProtectStorage(ERROR_WRITE_PROTECT);
+}
+
 } // namespace wce::driver::setup

@@ -7,6 +7,8 @@
 #ifndef WCE_DRIVER_DEVICE_SETUP_H
 #define WCE_DRIVER_DEVICE_SETUP_H
 
+#include "scenario/scenario.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +29,8 @@ std::optional<std::string> PutFile(const std::wstring &devicePath,
                                    const std::vector<uint8_t> &bytes);
 std::optional<std::string> SetLogPixelsY(long pixelsPerInch);
 void FailWriteAt(long write);
+// The device's storage full, or write-protected, from now on.
+void SetStorage(Storage storage);
 
 } // namespace wce::driver::setup
 

@@ -64,6 +64,12 @@ std::string LinuxBackend::FailWriteAt(long write)
     return {};
 }
 
+std::string LinuxBackend::SetStorage(Storage storage)
+{
+    setup::SetStorage(storage);
+    return {};
+}
+
 // The program starts when start-up has run the set-up and calls WinMain.
 std::string LinuxBackend::Start()
 {

@@ -41,6 +41,7 @@ class LinuxBackend final : public Backend
     std::string PutFile(const std::wstring &devicePath, const std::vector<uint8_t> &bytes) override;
     std::string SetLogPixelsY(long pixelsPerInch) override;
     std::string FailWriteAt(long write) override;
+    std::string SetStorage(Storage storage) override;
 
     std::string Start() override;
     std::string Type(Field field, const std::wstring &text) override;

@@ -57,10 +57,6 @@ void Hive::Delete(Key &key)
     std::vector<Key *> subtree{&key};
     for (size_t i = 0; i < subtree.size(); ++i)
         subtree[i]->children.ForEach([&](Key *child) { subtree.push_back(child); });
-    for (Key *each : subtree) {
-        if (each->openHandles > 0)
-            deletedPaths_.push_back({each, PathOf(*each)});
-    }
     key.parent->children.Remove(&key);
     std::vector<Key *> unlinked; // the same keys again; only the indexes are dropped
     for (Key *each : subtree)
@@ -125,17 +121,7 @@ void Hive::MarkCommitted()
     }
     pending_.clear();
     deletedRows_.clear();
-    deletedPaths_.clear();
     ReleaseUnusedDeletedKeys();
-}
-
-std::optional<std::vector<std::string>> Hive::PathBeforeDeletion(const Key &key) const
-{
-    for (const auto &[deleted, path] : deletedPaths_) {
-        if (deleted == &key)
-            return path;
-    }
-    return std::nullopt;
 }
 
 void Hive::ReleaseUnusedDeletedKeys()
@@ -143,7 +129,7 @@ void Hive::ReleaseUnusedDeletedKeys()
     // Keys on the list of changes are still looked at by the next commit.
     std::vector<Key *> kept;
     for (Key *key : deleted_) {
-        if (key->openHandles > 0 || key->pending || PathBeforeDeletion(*key))
+        if (key->openHandles > 0 || key->pending)
             kept.push_back(key);
         else
             delete key; // its children are on this list of their own
@@ -157,7 +143,6 @@ void Hive::Clear()
         key->pending = false;
     pending_.clear();
     deletedRows_.clear();
-    deletedPaths_.clear();
     std::vector<Key *> all;
     root_->children.TakeAll(all);
     for (size_t i = 0; i < all.size(); ++i)
@@ -169,32 +154,15 @@ void Hive::Clear()
     ReleaseUnusedDeletedKeys();
 }
 
-Key *Hive::DeletedPlaceholder()
+size_t Hive::StoredKeysIn(const Key &key)
 {
-    Key *key = new Key;
-    key->deleted = true;
-    deleted_.push_back(key);
-    return key;
-}
-
-std::vector<std::string> Hive::PathOf(const Key &key)
-{
-    std::vector<std::string> path;
-    for (const Key *each = &key; each->parent; each = each->parent)
-        path.push_back(each->name);
-    std::reverse(path.begin(), path.end());
-    return path;
-}
-
-Key *Hive::Resolve(const std::vector<std::string> &path)
-{
-    Key *key = root_;
-    for (const std::string &name : path) {
-        key = key->children.Find(name);
-        if (!key)
-            return nullptr;
+    size_t stored = 0;
+    std::vector<const Key *> subtree{&key};
+    for (size_t i = 0; i < subtree.size(); ++i) {
+        stored += subtree[i]->stored ? 1 : 0;
+        subtree[i]->children.ForEach([&](Key *child) { subtree.push_back(child); });
     }
-    return key;
+    return stored;
 }
 
 } // namespace wce::registry

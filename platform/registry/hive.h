@@ -13,7 +13,6 @@
 #include "registry/key.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,15 +51,10 @@ class Hive
     // Throws the keys away, leaving an empty root, to load the hive anew.
     // Deleted keys that handles still name survive, still deleted.
     void Clear();
-    // A deleted key for a handle whose key vanished while the hive was reloaded.
-    Key *DeletedPlaceholder();
     void ReleaseUnusedDeletedKeys();
 
-    static std::vector<std::string> PathOf(const Key &key);
-    // Where a deleted key was, while the deletion is not committed yet
-    // (known for keys that had open handles when they were deleted).
-    std::optional<std::vector<std::string>> PathBeforeDeletion(const Key &key) const;
-    Key *Resolve(const std::vector<std::string> &path);
+    // The keys of the subtree of `key` that the database holds rows for.
+    static size_t StoredKeysIn(const Key &key);
 
   private:
     void MarkPending(Key &key);
@@ -71,7 +65,6 @@ class Hive
     std::vector<Key *> pending_;
     std::vector<int64_t> deletedRows_;
     std::vector<Key *> deleted_;
-    std::vector<std::pair<const Key *, std::vector<std::string>>> deletedPaths_;
 };
 
 } // namespace wce::registry

@@ -5,29 +5,46 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 namespace wce::registry
 {
 
-std::optional<std::string> HiveLock::Acquire(const std::filesystem::path &file,
+std::optional<LockFailure> HiveLock::Acquire(const std::filesystem::path &file,
                                              std::chrono::milliseconds patience)
 {
     Release();
-    int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Never waits to open: a FIFO in its place is refused, not waited on.
+    int fd = open(file.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0 && (errno == EROFS || errno == EACCES)) {
+        // On storage nobody may write, a lock only keeps readers in turn;
+        // with no lock file there at all, nobody writes the hive either.
+        fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0 && errno == ENOENT)
+            return std::nullopt;
+    }
+    struct stat st {
+    };
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        return LockFailure{false, "its lock file " + file.filename().string() + " is not a file"};
+    }
     if (fd < 0)
-        return std::string("cannot open the lock file: ") + std::strerror(errno);
+        return LockFailure{false, std::string("its lock file cannot be opened (") +
+                                      std::strerror(errno) + ")"};
     auto deadline = std::chrono::steady_clock::now() + patience;
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR) {
-            std::string error = std::string("cannot lock it: ") + std::strerror(errno);
+            std::string error = std::string("it cannot be locked (") + std::strerror(errno) + ")";
             close(fd);
-            return error;
+            return LockFailure{false, error};
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             close(fd);
-            return "it is in use by another process";
+            return LockFailure{true, "it is in use by another process (waited " +
+                                         std::to_string(patience.count()) + " ms)"};
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -13,6 +13,11 @@
 namespace wce::registry
 {
 
+struct LockFailure {
+    bool busy; // another process holds it (else: the lock file is unusable)
+    std::string detail;
+};
+
 class HiveLock
 {
   public:
@@ -22,7 +27,7 @@ class HiveLock
     HiveLock &operator=(const HiveLock &) = delete;
 
     // Waits at most `patience` for another process to let go; returns why it failed.
-    std::optional<std::string> Acquire(const std::filesystem::path &file,
+    std::optional<LockFailure> Acquire(const std::filesystem::path &file,
                                        std::chrono::milliseconds patience);
     void Release();
 

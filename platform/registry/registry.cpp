@@ -2,6 +2,18 @@
  * registry.cpp - the registry API: one hive, HKEY_LOCAL_MACHINE, kept in
  * memory and committed to the device's registry.db in groups.
  *
+ * A call that changes the hive succeeds only if the change can be kept:
+ * while the database cannot be written it answers ERROR_ACCESS_DENIED or
+ * ERROR_WRITE_PROTECT, and when the device has no room for what the
+ * changes not yet committed need (the storage's reserve, see the README
+ * for the bound) ERROR_DISK_FULL, leaving the hive as it was.  A commit
+ * that fails anyway (an I/O error, a disk filled from outside) undoes
+ * nothing: the hive stays as the calls left it and is committed again at
+ * every later wait for input and at exit.  The device tells the person
+ * once (device::PostNotice) when changes cannot be kept or are not saved
+ * yet, and stderr says what is lost if the process ends before a commit
+ * got through.
+ *
  * Names compare as Windows compares them (upper-cased, case preserved);
  * subkeys enumerate in that order.  RegDeleteKey removes the subkey with
  * everything below it, as on Windows CE.  Access masks and options are
@@ -21,6 +33,7 @@
 #include "registry/path_names.h"
 #include "registry/registry_service.h"
 #include "registry/storage.h"
+#include "registry/fault_vfs.h"
 #include "registry/storage_faults.h"
 
 #include <cstdio>
@@ -34,6 +47,10 @@ namespace
 {
 
 constexpr int kCannotOpenExitCode = 3;
+// What any commit may need besides its rows: the journal's header and the
+// pages above the rows (64 of them with their frame headers), and one
+// block of the journal's shared index.
+constexpr uint64_t kCommitCost = 64 * (4096 + 24) + 32768 + 32;
 
 class Registry
 {
@@ -60,24 +77,34 @@ class Registry
 
     CommitOutcome Commit();
     void Close();
+    void Fill();
 
   private:
     void EnsureOpen();
-    [[noreturn]] void Stop(const std::string &why);
-    void Reload();
+    [[noreturn]] void Stop(const OpenFailure &failure);
+    LONG Admit(uint64_t cost);
+    uint64_t PageCost() const { return m_storage.PageSize() + 24; }
+    uint64_t RowCost(size_t bytes) const { return 3 * (bytes + 24); }
     LONG Resolve(HKEY handle, Key *&key);
     LONG FindKey(HKEY base, LPCWSTR path, Key *&key);
 
-    Hive hive_;
-    Storage storage_;
-    HiveLock lock_;
-    HandleTable handles_;
-    PathNames path_;        // reused by every call
-    std::string valueName_; // likewise
-    std::filesystem::path file_;
-    bool open_ = false;
-    bool hooksAdded_ = false;
+    Hive m_hive;
+    Storage m_storage;
+    HiveLock m_lock;
+    HandleTable m_handles;
+    PathNames m_path;        // reused by every call
+    std::string m_valueName; // likewise
+    std::filesystem::path m_file;
+    std::string m_lastError;
+    uint64_t m_need = 0; // room the changes not yet committed need, beyond kCommitCost
+    bool m_open = false;
+    bool m_hooksAdded = false;
+    bool m_toldBlocked = false;
+    bool m_toldFull = false;
+    bool m_toldUnsaved = false;
 };
+
+constexpr const char *kNoticeCaption = "Device Storage";
 
 bool IsPredefined(HKEY key)
 {
@@ -133,32 +160,39 @@ std::chrono::milliseconds LockPatience()
     return std::chrono::milliseconds(ms >= 0 ? ms : 0);
 }
 
-void Registry::Stop(const std::string &why)
+void Registry::Stop(const OpenFailure &failure)
 {
     std::fprintf(stderr,
                  "ferrowyn: the device's registry %s cannot be used: %s.\n"
                  "ferrowyn: the file has been left as it was; stopping (exit code %d).\n",
-                 file_.c_str(), why.c_str(), kCannotOpenExitCode);
+                 m_file.c_str(), failure.detail.c_str(), kCannotOpenExitCode);
+    if (failure.cause == Refusal::Damaged)
+        std::fprintf(stderr, "ferrowyn: move it away to start with an empty registry.\n");
     std::fflush(stderr);
     std::_Exit(kCannotOpenExitCode);
 }
 
 void Registry::EnsureOpen()
 {
-    if (open_)
+    if (m_open)
         return;
     std::filesystem::path directory = device::DataDirectory();
-    file_ = directory / "registry.db";
-    if (auto error = lock_.Acquire(directory / "registry.lock", LockPatience()))
-        Stop(*error);
-    if (auto error = storage_.Open(file_, hive_))
-        Stop(*error);
-    if (const char *failAt = std::getenv("FERROWYN_REGISTRY_FAIL_AT"))
-        FailStorageAtWrite(std::atoi(failAt));
-    open_ = true;
-    if (hooksAdded_)
+    m_file = directory / "registry.db";
+    if (auto error = m_lock.Acquire(directory / "registry.lock", LockPatience()))
+        Stop(OpenFailure{error->busy ? Refusal::InUse : Refusal::Unreadable, error->detail});
+    ArmFaultsFromEnvironment(false);
+    if (auto failure = m_storage.Open(m_file, m_hive))
+        Stop(*failure);
+    ArmFaultsFromEnvironment(true);
+    m_open = true;
+    m_need = 0;
+    m_toldBlocked = m_toldFull = m_toldUnsaved = false;
+    // Said at once: the person may never try a change, and should know.
+    if (m_storage.WriteBlocked())
+        Admit(0);
+    if (m_hooksAdded)
         return;
-    hooksAdded_ = true;
+    m_hooksAdded = true;
     device::AddIdleHook([] { CommitNow(); });
     device::AddExitHook([] { CloseHive(); });
 }
@@ -167,25 +201,55 @@ LONG Registry::Resolve(HKEY handle, Key *&key)
 {
     if (handle == HKEY_LOCAL_MACHINE) {
         EnsureOpen();
-        key = &hive_.Root();
+        key = &m_hive.Root();
         return ERROR_SUCCESS;
     }
-    Key **slot = handles_.Find(handle);
+    Key **slot = m_handles.Find(handle);
     if (!slot)
         return ERROR_INVALID_HANDLE;
     key = *slot;
     return key->deleted ? ERROR_KEY_DELETED : ERROR_SUCCESS;
 }
 
-// The key that `path` names below `base`; path_ holds the path's names after it.
+// Makes sure the change about to be made can be kept; `cost` is the room
+// its commit may need.  The common case finds the room held already.
+LONG Registry::Admit(uint64_t cost)
+{
+    std::optional<WriteBlock> blocked = m_storage.WriteBlocked();
+    if (long code = InjectedProtection(); code && !blocked)
+        blocked = WriteBlock{static_cast<LONG>(code),
+                             code == ERROR_WRITE_PROTECT ? "the device's storage is write-protected"
+                                                         : "registry.db may not be written"};
+    if (blocked && blocked->code != ERROR_DISK_FULL) {
+        if (!m_toldBlocked) {
+            m_toldBlocked = true;
+            device::PostNotice(kNoticeCaption,
+                               "Changes to the registry cannot be kept: " + blocked->why + ".");
+        }
+        return blocked->code;
+    }
+    uint64_t need = kCommitCost + m_need + cost;
+    if (!blocked && (need <= m_storage.Reserved() || m_storage.Reserve(need) == ERROR_SUCCESS)) {
+        m_need += cost;
+        return ERROR_SUCCESS;
+    }
+    if (!m_toldFull) {
+        m_toldFull = true;
+        device::PostNotice(kNoticeCaption, "Storage memory is full. Changes to the registry "
+                                           "cannot be kept until there is room on the device.");
+    }
+    return ERROR_DISK_FULL;
+}
+
+// The key that `path` names below `base`; m_path holds the path's names after it.
 LONG Registry::FindKey(HKEY base, LPCWSTR path, Key *&key)
 {
     if (LONG rc = Resolve(base, key); rc != ERROR_SUCCESS)
         return rc;
-    if (LONG rc = path_.Parse(path); rc != ERROR_SUCCESS)
+    if (LONG rc = m_path.Parse(path); rc != ERROR_SUCCESS)
         return rc;
-    for (size_t i = 0; i < path_.Count(); ++i) {
-        key = key->children.Find(path_[i]);
+    for (size_t i = 0; i < m_path.Count(); ++i) {
+        key = key->children.Find(m_path[i]);
         if (!key)
             return ERROR_FILE_NOT_FOUND;
     }
@@ -200,7 +264,7 @@ LONG Registry::OpenKey(HKEY base, LPCWSTR path, PHKEY result)
     Key *key = nullptr;
     if (LONG rc = FindKey(base, path, key); rc != ERROR_SUCCESS)
         return rc;
-    *result = handles_.Open(key);
+    *result = m_handles.Open(key);
     return ERROR_SUCCESS;
 }
 
@@ -212,21 +276,32 @@ LONG Registry::CreateKey(HKEY base, LPCWSTR path, PHKEY result, LPDWORD disposit
     Key *key = nullptr;
     if (LONG rc = Resolve(base, key); rc != ERROR_SUCCESS)
         return rc;
-    if (LONG rc = path_.Parse(path); rc != ERROR_SUCCESS)
+    if (LONG rc = m_path.Parse(path); rc != ERROR_SUCCESS)
         return rc;
-    DWORD outcome = REG_OPENED_EXISTING_KEY;
-    for (size_t i = 0; i < path_.Count(); ++i) {
-        uint32_t hash = HashName(path_[i]);
-        Key *child = key->children.Find(path_[i], hash);
-        if (!child) {
-            child = hive_.CreateChild(*key, std::string(path_[i]), hash);
-            outcome = REG_CREATED_NEW_KEY;
-        }
+    size_t found = 0;
+    uint32_t hash = 0;
+    for (; found < m_path.Count(); ++found) {
+        hash = HashName(m_path[found]);
+        Key *child = key->children.Find(m_path[found], hash);
+        if (!child)
+            break;
         key = child;
     }
+    if (found < m_path.Count()) {
+        uint64_t cost = 0;
+        for (size_t i = found; i < m_path.Count(); ++i)
+            cost += RowCost(m_path[i].size());
+        if (LONG rc = Admit(cost); rc != ERROR_SUCCESS)
+            return rc;
+        for (size_t i = found; i < m_path.Count(); ++i) {
+            if (i > found)
+                hash = HashName(m_path[i]);
+            key = m_hive.CreateChild(*key, std::string(m_path[i]), hash);
+        }
+    }
     if (disposition)
-        *disposition = outcome;
-    *result = handles_.Open(key);
+        *disposition = found < m_path.Count() ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    *result = m_handles.Open(key);
     return ERROR_SUCCESS;
 }
 
@@ -236,9 +311,11 @@ LONG Registry::DeleteKey(HKEY base, LPCWSTR path)
     if (LONG rc = FindKey(base, path, key); rc != ERROR_SUCCESS)
         return rc;
     // An empty path would name the base key itself.
-    if (path_.Count() == 0)
+    if (m_path.Count() == 0)
         return ERROR_INVALID_PARAMETER;
-    hive_.Delete(*key);
+    if (LONG rc = Admit(Hive::StoredKeysIn(*key) * PageCost()); rc != ERROR_SUCCESS)
+        return rc;
+    m_hive.Delete(*key);
     return ERROR_SUCCESS;
 }
 
@@ -267,7 +344,7 @@ LONG Registry::EnumKey(HKEY base, DWORD index, LPWSTR name, LPDWORD nameChars, L
 LONG Registry::SetValue(HKEY base, LPCWSTR name, DWORD type, const BYTE *data, DWORD size)
 {
     Key *key = nullptr;
-    std::string &valueName = valueName_;
+    std::string &valueName = m_valueName;
     if (LONG rc = Resolve(base, key); rc != ERROR_SUCCESS)
         return rc;
     if (LONG rc = ValueName(name, valueName); rc != ERROR_SUCCESS)
@@ -275,14 +352,19 @@ LONG Registry::SetValue(HKEY base, LPCWSTR name, DWORD type, const BYTE *data, D
     if (!data && size > 0)
         return ERROR_INVALID_PARAMETER;
     std::string_view bytes(data ? reinterpret_cast<const char *>(data) : "", data ? size : 0);
-    hive_.SetValue(*key, valueName, type, bytes);
+    uint64_t cost = RowCost(valueName.size() + bytes.size());
+    if (key->stored && !key->pending)
+        cost += PageCost();
+    if (LONG rc = Admit(cost); rc != ERROR_SUCCESS)
+        return rc;
+    m_hive.SetValue(*key, valueName, type, bytes);
     return ERROR_SUCCESS;
 }
 
 LONG Registry::QueryValue(HKEY base, LPCWSTR name, LPDWORD type, LPBYTE data, LPDWORD size)
 {
     Key *key = nullptr;
-    std::string &valueName = valueName_;
+    std::string &valueName = m_valueName;
     if (LONG rc = Resolve(base, key); rc != ERROR_SUCCESS)
         return rc;
     if (LONG rc = ValueName(name, valueName); rc != ERROR_SUCCESS)
@@ -312,19 +394,24 @@ LONG Registry::EnumValue(HKEY base, DWORD index, LPWSTR name, LPDWORD nameChars,
 LONG Registry::DeleteValue(HKEY base, LPCWSTR name)
 {
     Key *key = nullptr;
-    std::string &valueName = valueName_;
+    std::string &valueName = m_valueName;
     if (LONG rc = Resolve(base, key); rc != ERROR_SUCCESS)
         return rc;
     if (LONG rc = ValueName(name, valueName); rc != ERROR_SUCCESS)
         return rc;
-    return hive_.DeleteValue(*key, valueName) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    if (!key->values.Find(valueName))
+        return ERROR_FILE_NOT_FOUND;
+    if (LONG rc = Admit(key->stored && !key->pending ? PageCost() : 0); rc != ERROR_SUCCESS)
+        return rc;
+    m_hive.DeleteValue(*key, valueName);
+    return ERROR_SUCCESS;
 }
 
 LONG Registry::CloseKey(HKEY key)
 {
     if (IsPredefined(key))
         return ERROR_SUCCESS;
-    return handles_.Close(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+    return m_handles.Close(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
 LONG Registry::Flush()
@@ -335,64 +422,53 @@ LONG Registry::Flush()
 
 CommitOutcome Registry::Commit()
 {
-    if (!open_ || !hive_.HasChanges())
+    if (!m_open || !m_hive.HasChanges())
         return CommitOutcome::NothingToCommit;
-    auto error = storage_.Commit(hive_);
+    auto error = m_storage.Commit(m_hive, kCommitCost + m_need);
     if (!error) {
-        hive_.MarkCommitted();
+        m_hive.MarkCommitted();
+        m_need = 0;
         return CommitOutcome::Committed;
     }
-    std::fprintf(stderr,
-                 "ferrowyn: the registry could not be saved to %s (%s);\n"
-                 "ferrowyn: its changes since it was last saved have been undone.\n",
-                 file_.c_str(), error->c_str());
-    Reload();
-    return CommitOutcome::Failed;
-}
-
-// Back to the committed state; open handles follow their keys by path,
-// or answer ERROR_KEY_DELETED when their key is gone.
-void Registry::Reload()
-{
-    // Every handle follows its key by path into the reloaded hive, deleted
-    // keys included: their deletion is undone as well.  Keys that were
-    // alive are freed by the reload; deleted ones survive it while handles
-    // name them, and are let go of here.
-    struct OpenHandle {
-        Key **slot;
-        Key *deleted;
-        std::optional<std::vector<std::string>> path;
-    };
-    std::vector<OpenHandle> open;
-    handles_.ForEachOpen([&](Key *&key) {
-        if (key->deleted)
-            open.push_back({&key, key, hive_.PathBeforeDeletion(*key)});
-        else
-            open.push_back({&key, nullptr, Hive::PathOf(*key)});
-    });
-    if (auto error = storage_.Load(hive_))
-        Stop(*error);
-    for (OpenHandle &handle : open) {
-        if (handle.deleted)
-            --handle.deleted->openHandles;
-        Key *key = handle.path ? hive_.Resolve(*handle.path) : nullptr;
-        *handle.slot = key ? key : hive_.DeletedPlaceholder();
-        ++(*handle.slot)->openHandles;
+    // The calls were told their changes are done: they stay, and the next
+    // wait for input tries again.
+    if (!m_toldUnsaved) {
+        m_toldUnsaved = true;
+        device::PostNotice(kNoticeCaption,
+                           "The registry could not be saved (" + *error +
+                               "). Its changes are kept and saved as soon as the device allows; "
+                               "they are lost if the program ends first.");
     }
-    hive_.ReleaseUnusedDeletedKeys();
+    m_lastError = *error;
+    return CommitOutcome::Failed;
 }
 
 void Registry::Close()
 {
-    if (!open_)
+    if (!m_open)
         return;
-    Commit();
-    handles_.CloseAll();
-    hive_.Clear();
-    hive_.ReleaseUnusedDeletedKeys();
-    storage_.Close();
-    lock_.Release();
-    open_ = false;
+    if (Commit() == CommitOutcome::Failed) {
+        std::fprintf(stderr,
+                     "ferrowyn: the registry could not be saved to %s (%s): its changes since "
+                     "it was last saved are lost (%zu keys created or changed, %zu removed).\n",
+                     m_file.c_str(), m_lastError.c_str(), m_hive.PendingKeys().size(),
+                     m_hive.DeletedRows().size());
+        std::fflush(stderr);
+    }
+    m_handles.CloseAll();
+    m_hive.Clear();
+    m_hive.ReleaseUnusedDeletedKeys();
+    m_storage.Close();
+    m_lock.Release();
+    m_open = false;
+}
+
+void Registry::Fill()
+{
+    EnsureOpen();
+    // What the pending changes need stays theirs; nothing more is to be had.
+    m_storage.Shrink(m_hive.HasChanges() ? kCommitCost + m_need : 0);
+    LimitStorageSpace(0);
 }
 
 } // namespace
@@ -405,6 +481,11 @@ CommitOutcome CommitNow()
 void CloseHive()
 {
     Registry::Get().Close();
+}
+
+void FillStorage()
+{
+    Registry::Get().Fill();
 }
 
 } // namespace wce::registry

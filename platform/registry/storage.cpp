@@ -5,9 +5,14 @@
 #include "registry/key_name.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace wce::registry
 {
@@ -59,6 +64,55 @@ class LoadedKeys
     std::vector<std::pair<int64_t, Key *>> keys_;
 };
 
+const char *KindOf(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a plain file";
+}
+
+// Why `what` cannot be written, from the errno that said so.
+WriteBlock BlockFor(int error, const std::string &what)
+{
+    if (error == EROFS)
+        return {ERROR_WRITE_PROTECT, what + " is on read-only storage"};
+    if (error == ENOSPC || error == EDQUOT)
+        return {ERROR_DISK_FULL, "the device's storage is full"};
+    return {ERROR_ACCESS_DENIED, what + " may not be written (" + std::strerror(error) + ")"};
+}
+
+// Errors of the medium rather than of the file's contents.
+bool IsStorageError(int rc)
+{
+    switch (rc & 0xFF) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SyncFolder(const fs::path &folder)
+{
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
 } // namespace
 
 Storage::~Storage()
@@ -68,138 +122,321 @@ Storage::~Storage()
 
 std::string Storage::Error(const char *what) const
 {
-    return std::string(what) + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+    return std::string(what) + ": " + (m_db ? sqlite3_errmsg(m_db) : "out of memory");
+}
+
+OpenFailure Storage::Failure(const char *what) const
+{
+    int rc = m_db ? sqlite3_errcode(m_db) : SQLITE_NOMEM;
+    switch (rc & 0xFF) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+        return {Refusal::Damaged, Error("it is damaged")};
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return {Refusal::InUse, Error("it is in use by another process")};
+    default:
+        return {Refusal::Unreadable, Error(what)};
+    }
 }
 
 std::optional<std::string> Storage::Execute(const char *sql)
 {
     char *message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK)
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) == SQLITE_OK)
         return std::nullopt;
-    std::string error = message ? message : sqlite3_errmsg(db_);
+    std::string error = message ? message : sqlite3_errmsg(m_db);
     sqlite3_free(message);
     return error;
 }
 
-std::optional<std::string> Storage::CreateNew(const fs::path &file)
+std::optional<OpenFailure> Storage::CreateNew(const fs::path &file)
 {
     // Made under another name and renamed into place, so a process killed
     // meanwhile never leaves a half-made registry.db behind.
     fs::path fresh = file;
     fresh += ".new";
-    std::error_code ec;
-    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
-        fs::remove(fs::path(fresh.string() + suffix), ec);
+    auto removeFresh = [&fresh] {
+        std::error_code ec;
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+            fs::remove(fs::path(fresh.string() + suffix), ec);
+    };
+    removeFresh();
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(fresh.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              FaultVfsName());
     std::optional<std::string> error;
+    int systemError = 0;
     if (rc != SQLITE_OK) {
-        error = std::string("cannot create it: ") + (db ? sqlite3_errmsg(db) : "out of memory");
+        error = db ? sqlite3_errmsg(db) : "out of memory";
     } else {
         char *message = nullptr;
         if (sqlite3_exec(db, kSchema, nullptr, nullptr, &message) != SQLITE_OK)
-            error = std::string("cannot create it: ") + (message ? message : sqlite3_errmsg(db));
+            error = message ? message : sqlite3_errmsg(db);
         sqlite3_free(message);
     }
+    if (error && db)
+        systemError = sqlite3_system_errno(db);
     if (sqlite3_close(db) != SQLITE_OK && !error)
-        error = "cannot create it: closing failed";
+        error = "closing failed";
     if (!error) {
+        std::error_code ec;
         fs::rename(fresh, file, ec);
-        if (ec)
-            error = "cannot create it: " + ec.message();
+        if (ec) {
+            error = ec.message();
+            systemError = ec.value();
+        } else {
+            SyncFolder(file.parent_path());
+        }
     }
-    return error;
+    if (!error)
+        return std::nullopt;
+    removeFresh();
+    if (systemError == ENOSPC || systemError == EDQUOT || systemError == EROFS ||
+        systemError == EACCES || systemError == EPERM) {
+        m_blocked = BlockFor(systemError, "the device folder");
+        return std::nullopt;
+    }
+    return OpenFailure{Refusal::Unreadable, "it cannot be made: " + *error};
 }
 
-std::optional<std::string> Storage::CheckHeader(const fs::path &file)
+std::optional<OpenFailure> Storage::CheckFile(const fs::path &file)
 {
     // Looked at before SQLite opens the file: SQLite could otherwise roll a
-    // foreign file's journal back into it.
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return "cannot read it";
+    // foreign file's journal back into it.  Opened without waiting, in case
+    // it has become a FIFO since it was looked at.
+    int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return OpenFailure{Refusal::Unreadable,
+                           std::string("it cannot be read (") + std::strerror(errno) + ")"};
+    struct stat st {
+    };
     unsigned char header[100] = {};
-    in.read(reinterpret_cast<char *>(header), sizeof header);
-    if (in.gcount() != sizeof header || std::string_view(reinterpret_cast<char *>(header), 16) !=
-                                            std::string_view("SQLite format 3\0", 16))
-        return "it is not an SQLite database";
+    ssize_t got = -1;
+    int readError = 0;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        got = read(fd, header, sizeof header);
+        readError = errno;
+    }
+    close(fd);
+    if (!S_ISREG(st.st_mode))
+        return OpenFailure{Refusal::NotAFile,
+                           std::string("it is ") + KindOf(st.st_mode) + ", not a file"};
+    if (got < 0)
+        return OpenFailure{Refusal::Unreadable,
+                           std::string("it cannot be read (") + std::strerror(readError) + ")"};
+    if (got == 0)
+        return OpenFailure{Refusal::Damaged, "it is damaged (it is empty)"};
+    if (got != sizeof header || std::string_view(reinterpret_cast<char *>(header), 16) !=
+                                    std::string_view("SQLite format 3\0", 16))
+        return OpenFailure{Refusal::NotOurs, "it is not a registry (not an SQLite database)"};
     uint32_t id = (uint32_t(header[68]) << 24) | (uint32_t(header[69]) << 16) |
                   (uint32_t(header[70]) << 8) | uint32_t(header[71]);
     if (id != kApplicationId)
-        return "it is an SQLite database of another application";
+        return OpenFailure{Refusal::NotOurs,
+                           "it is not a registry (an SQLite database of another application)"};
+    // Bytes 18 and 19: the file format versions needed to write and to read it.
+    if (header[18] > 2 || header[19] > 2)
+        return OpenFailure{Refusal::NewerVersion,
+                           "it is of a newer file format (version " +
+                               std::to_string(std::max(header[18], header[19])) +
+                               "), which this registry may not change"};
+    for (const char *suffix : {"-wal", "-shm"}) {
+        fs::path journal = file.string() + suffix;
+        struct stat js {
+        };
+        if (lstat(journal.c_str(), &js) == 0 && !S_ISREG(js.st_mode))
+            return OpenFailure{Refusal::NotAFile, "its journal " + journal.filename().string() +
+                                                      " is " + KindOf(js.st_mode) + ", not a file"};
+    }
     return std::nullopt;
 }
 
-std::optional<std::string> Storage::Open(const fs::path &file, Hive &hive)
+void Storage::ProbeWritable(const fs::path &file)
+{
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        fs::path each = file.string() + suffix;
+        int fd = open(each.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd >= 0) {
+            close(fd);
+            continue;
+        }
+        if (errno == ENOENT)
+            continue;
+        m_blocked = BlockFor(errno, each.filename().string());
+        return;
+    }
+}
+
+std::optional<OpenFailure> Storage::Open(const fs::path &file, Hive &hive)
 {
     Close();
-    std::error_code ec;
-    if (!fs::exists(file, ec)) {
-        if (auto error = CreateNew(file))
-            return error;
-    } else if (auto error = CheckHeader(file)) {
-        return error;
+    m_blocked.reset();
+    hive.Clear();
+    fs::path folder = file.parent_path();
+    struct stat st {
+    };
+    bool exists = stat(file.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT)
+        return OpenFailure{Refusal::Unreadable,
+                           std::string("it cannot be reached (") + std::strerror(errno) + ")"};
+    // A FIFO or a device is never opened in a way that could wait.
+    if (exists && !S_ISREG(st.st_mode))
+        return OpenFailure{Refusal::NotAFile,
+                           std::string("it is ") + KindOf(st.st_mode) + ", not a file"};
+    if (exists) {
+        if (auto failure = CheckFile(file))
+            return failure;
     }
+
+    if (int error = m_reserve.Open(folder / "registry.reserve"))
+        m_blocked = BlockFor(error, "the device folder");
+    else if (access(folder.c_str(), W_OK) != 0)
+        m_blocked = BlockFor(errno, "the device folder");
+    if (exists && !m_blocked)
+        ProbeWritable(file);
+    if (long code = InjectedProtection())
+        m_blocked =
+            WriteBlock{static_cast<LONG>(code), code == ERROR_WRITE_PROTECT
+                                                    ? "the device's storage is write-protected"
+                                                    : "registry.db may not be written"};
+    // The reserve holds the room that opening for writing may need (the
+    // journal's index); it is taken back once the database is open.
+    uint64_t held = m_reserve.Size();
+    m_reserve.Release();
+    if (!exists && !m_blocked) {
+        if (auto failure = CreateNew(file))
+            return failure;
+    }
+    if (!exists && m_blocked && !fs::exists(file)) {
+        // Nothing to load and nowhere to keep anything: an empty hive.
+        m_reserve.GrowTo(held);
+        return std::nullopt;
+    }
+
+    auto failure = OpenDatabase(file, hive, Sharing::Shared);
+    for (Sharing fallback : {Sharing::Exclusive, Sharing::Immutable}) {
+        if (!failure || !IsStorageError(m_db ? sqlite3_extended_errcode(m_db) : 0))
+            break;
+        // No room (or no right) for the journal's shared index: the hive
+        // is read with the index in memory, under an exclusive lock, or,
+        // when even that cannot be had and the journal holds nothing, as
+        // a file nobody changes.
+        int systemError = sqlite3_system_errno(m_db);
+        Close();
+        struct stat journal {
+        };
+        if (fallback == Sharing::Immutable &&
+            stat((file.string() + "-wal").c_str(), &journal) == 0 && journal.st_size > 0)
+            break;
+        failure = OpenDatabase(file, hive, fallback);
+        if (!failure && !m_blocked)
+            m_blocked = (systemError == EROFS || systemError == EACCES || systemError == EPERM)
+                            ? BlockFor(systemError, "the device folder")
+                            : BlockFor(ENOSPC, "");
+    }
+    if (failure) {
+        Close();
+        return failure;
+    }
+    m_reserve.GrowTo(held);
+    return std::nullopt;
+}
+
+std::optional<OpenFailure> Storage::OpenDatabase(const fs::path &file, Hive &hive, Sharing sharing)
+{
     // The registry serves one thread, so the connection needs no mutex of
     // its own (SQLite would otherwise take one on every call).
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        FaultVfsName()) != SQLITE_OK) {
-        std::string error = Error("cannot open it");
-        Close();
-        return error;
+    int flags = SQLITE_OPEN_NOMUTEX;
+    std::string name = file.string();
+    if (sharing == Sharing::Immutable) {
+        name = "file:";
+        for (char c : file.string()) {
+            if (c == '%' || c == '?' || c == '#') {
+                char escaped[4];
+                std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+                name += escaped;
+            } else {
+                name += c;
+            }
+        }
+        name += "?immutable=1";
+        flags |= SQLITE_OPEN_URI | SQLITE_OPEN_READONLY;
+    } else {
+        // An exclusive lock needs a descriptor open for writing.
+        flags |= (m_blocked && sharing == Sharing::Shared) ? SQLITE_OPEN_READONLY
+                                                           : SQLITE_OPEN_READWRITE;
     }
+    bool exclusive = sharing != Sharing::Shared;
+    if (sqlite3_open_v2(name.c_str(), &m_db, flags, FaultVfsName()) != SQLITE_OK)
+        return Failure("it cannot be opened");
+    sqlite3_extended_result_codes(m_db, 1);
     // Until the file has proved sound, closing must not write into it.
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db_, 2000);
-    if (auto error = Load(hive)) {
-        Close();
-        return error;
-    }
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    // WAL with NORMAL syncing: a killed process loses nothing committed and
-    // a commit costs no fsync; checkpoints keep the file whole.
-    if (auto error = Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;")) {
-        Close();
-        return "cannot use it: " + *error;
-    }
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(m_db, 2000);
+    if (sharing == Sharing::Exclusive && Execute("PRAGMA locking_mode = EXCLUSIVE"))
+        return Failure("it cannot be opened");
+    if (auto failure = Load(hive))
+        return failure;
+    sqlite3_stmt *pageSize = nullptr;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA page_size", -1, &pageSize, nullptr) == SQLITE_OK &&
+        sqlite3_step(pageSize) == SQLITE_ROW)
+        m_pageSize = static_cast<uint32_t>(sqlite3_column_int(pageSize, 0));
+    sqlite3_finalize(pageSize);
+    if (m_blocked || exclusive)
+        return std::nullopt;
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // WAL with NORMAL syncing, checkpointed after every commit (Commit):
+    // a commit's one sync is the checkpoint's.
+    if (auto error = Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
+                             "PRAGMA wal_autocheckpoint = 0;"))
+        return OpenFailure{Refusal::Unreadable, "it cannot be used: " + *error};
+    return Prepare();
+}
+
+std::optional<OpenFailure> Storage::Prepare()
+{
     const char *insert = "INSERT INTO keys (id, parent, name, vals) VALUES (?, ?, ?, ?)";
     std::string insertBatch = insert;
     for (size_t i = 1; i < kInsertBatch; ++i)
         insertBatch += ", (?, ?, ?, ?)";
     const char *update = "UPDATE keys SET vals = ?2 WHERE id = ?1";
     const char *remove = "DELETE FROM keys WHERE id = ?1";
-    if (sqlite3_prepare_v2(db_, insert, -1, &insert_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db_, insertBatch.c_str(), -1, &insertBatch_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db_, update, -1, &update_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db_, remove, -1, &delete_, nullptr) != SQLITE_OK) {
-        std::string error = Error("cannot use it");
-        Close();
-        return error;
-    }
+    if (sqlite3_prepare_v2(m_db, insert, -1, &m_insert, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(m_db, insertBatch.c_str(), -1, &m_insertBatch, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(m_db, update, -1, &m_update, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(m_db, remove, -1, &m_delete, nullptr) != SQLITE_OK)
+        return Failure("it cannot be used");
     return std::nullopt;
 }
 
-std::optional<std::string> Storage::Load(Hive &hive)
+std::optional<OpenFailure> Storage::Load(Hive &hive)
 {
     hive.Clear();
     sqlite3_stmt *version = nullptr;
     int schema = -1;
-    if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &version, nullptr) == SQLITE_OK &&
-        sqlite3_step(version) == SQLITE_ROW)
+    int rc = sqlite3_prepare_v2(m_db, "PRAGMA user_version", -1, &version, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(version)) == SQLITE_ROW)
         schema = sqlite3_column_int(version, 0);
     sqlite3_finalize(version);
+    if (rc != SQLITE_ROW)
+        return Failure("it cannot be read");
+    if (schema > kSchemaVersion)
+        return OpenFailure{Refusal::NewerVersion, "it was made by a newer version (format " +
+                                                      std::to_string(schema) + ", this one reads " +
+                                                      std::to_string(kSchemaVersion) + ")"};
     if (schema != kSchemaVersion)
-        return "it is damaged or of an unknown version (" + std::to_string(schema) + ")";
+        return OpenFailure{Refusal::Damaged,
+                           "it is damaged (unknown format " + std::to_string(schema) + ")"};
 
     sqlite3_stmt *rows = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT id, parent, name, vals FROM keys ORDER BY id", -1, &rows,
+    if (sqlite3_prepare_v2(m_db, "SELECT id, parent, name, vals FROM keys ORDER BY id", -1, &rows,
                            nullptr) != SQLITE_OK)
-        return Error("it is damaged");
+        return Failure("it cannot be read");
     std::optional<std::string> error;
     LoadedKeys loaded;
     bool sawRoot = false;
-    int rc;
     while (!error && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
         int64_t id = sqlite3_column_int64(rows, 0);
         std::string_view name = ColumnBytes(rows, 2);
@@ -230,16 +467,21 @@ std::optional<std::string> Storage::Load(Hive &hive)
                 loaded.Add(id, key);
         }
     }
-    if (!error && rc != SQLITE_DONE)
-        error = Error("it is damaged");
+    if (!error && rc != SQLITE_DONE) {
+        OpenFailure failure = Failure("it cannot be read");
+        sqlite3_finalize(rows);
+        hive.Clear();
+        return failure;
+    }
     if (!error && !sawRoot)
         error = "it is damaged (no root key)";
     if (!error && !hive.FinishLoading())
         error = "it is damaged (a key has two subkeys of the same name)";
     sqlite3_finalize(rows);
-    if (error)
-        hive.Clear();
-    return error;
+    if (!error)
+        return std::nullopt;
+    hive.Clear();
+    return OpenFailure{Refusal::Damaged, *error};
 }
 
 std::optional<std::string> Storage::Step(sqlite3_stmt *statement, const char *what)
@@ -255,7 +497,7 @@ std::optional<std::string> Storage::Step(sqlite3_stmt *statement, const char *wh
 // commit of many rows, and the statement's own cost then counts once per batch.
 std::optional<std::string> Storage::InsertKeys(const Key *const *keys, size_t count)
 {
-    sqlite3_stmt *statement = count == kInsertBatch ? insertBatch_ : insert_;
+    sqlite3_stmt *statement = count == kInsertBatch ? m_insertBatch : m_insert;
     for (size_t i = 0; i < count; ++i) {
         const Key *key = keys[i];
         const std::string &packed = key->values.Packed();
@@ -273,8 +515,8 @@ std::optional<std::string> Storage::InsertKeys(const Key *const *keys, size_t co
 std::optional<std::string> Storage::WriteChanges(const Hive &hive)
 {
     for (int64_t id : hive.DeletedRows()) {
-        sqlite3_bind_int64(delete_, 1, id);
-        if (auto error = Step(delete_, "deleting a key"))
+        sqlite3_bind_int64(m_delete, 1, id);
+        if (auto error = Step(m_delete, "deleting a key"))
             return error;
     }
     const Key *batch[kInsertBatch];
@@ -292,10 +534,10 @@ std::optional<std::string> Storage::WriteChanges(const Hive &hive)
             continue;
         }
         const std::string &packed = key->values.Packed();
-        sqlite3_bind_int64(update_, 1, key->id);
-        sqlite3_bind_blob(update_, 2, packed.data(), static_cast<int>(packed.size()),
+        sqlite3_bind_int64(m_update, 1, key->id);
+        sqlite3_bind_blob(m_update, 2, packed.data(), static_cast<int>(packed.size()),
                           SQLITE_STATIC);
-        if (auto error = Step(update_, "writing a key"))
+        if (auto error = Step(m_update, "writing a key"))
             return error;
     }
     for (size_t i = 0; i < batched; ++i) {
@@ -305,31 +547,49 @@ std::optional<std::string> Storage::WriteChanges(const Hive &hive)
     return std::nullopt;
 }
 
-std::optional<std::string> Storage::Commit(const Hive &hive)
+LONG Storage::Reserve(uint64_t need)
 {
-    if (!db_)
-        return "the database is not open";
-    if (auto error = Execute("BEGIN IMMEDIATE"))
-        return "starting a transaction: " + *error;
-    std::optional<std::string> error = WriteChanges(hive);
+    if (m_blocked)
+        return m_blocked->code;
+    return m_reserve.GrowTo(need) ? ERROR_SUCCESS : ERROR_DISK_FULL;
+}
+
+std::optional<std::string> Storage::Commit(const Hive &hive, uint64_t need)
+{
+    if (!m_db || m_blocked)
+        return "the database cannot be written";
+    // The reserve's room is the room this commit writes into.
+    m_reserve.Release();
+    std::optional<std::string> error;
+    if (auto failed = Execute("BEGIN IMMEDIATE"))
+        error = "starting a transaction: " + *failed;
+    if (!error)
+        error = WriteChanges(hive);
     if (!error) {
         if (auto failed = Execute("COMMIT"))
             error = "committing: " + *failed;
     }
-    if (error && !sqlite3_get_autocommit(db_))
+    if (error && !sqlite3_get_autocommit(m_db))
         Execute("ROLLBACK");
+    // The journal goes into the database file and back to nothing, so the
+    // next commit's room is counted from the database alone.  Its failure
+    // leaves the commit as done.
+    if (!error)
+        Execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    m_reserve.GrowTo(error ? need : SpaceReserve::kStep);
     return error;
 }
 
 void Storage::Close()
 {
-    for (sqlite3_stmt **statement : {&insert_, &insertBatch_, &update_, &delete_}) {
+    for (sqlite3_stmt **statement : {&m_insert, &m_insertBatch, &m_update, &m_delete}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
-    if (db_)
-        sqlite3_close(db_);
-    db_ = nullptr;
+    if (m_db)
+        sqlite3_close(m_db);
+    m_db = nullptr;
+    m_reserve.Close();
 }
 
 } // namespace wce::registry

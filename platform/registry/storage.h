@@ -2,13 +2,27 @@
  * storage.h - the hive's database: an SQLite file in the device's data
  * directory, with one row per key (its values packed in a blob).
  *
+ * A file that cannot serve as the hive is refused with its cause, before
+ * anything is written to it.  A sound file that cannot be written (a
+ * read-only file, folder or medium, or no room to open it for writing)
+ * still opens, and says so in WriteBlocked(): its hive can be read, and
+ * nothing can change it.
+ *
+ * Room for what is not yet committed is held in registry.reserve beside
+ * the database (see reserve.h): Reserve(need) makes sure it holds `need`
+ * bytes, and a commit gives them to the database and takes them back.
+ *
  * Not done: several hives, key security, last-write times, volatile keys.
  */
 #ifndef WCE_REGISTRY_STORAGE_H
 #define WCE_REGISTRY_STORAGE_H
 
 #include "registry/hive.h"
+#include "registry/reserve.h"
 
+#include <windows.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,6 +33,26 @@ struct sqlite3_stmt;
 namespace wce::registry
 {
 
+enum class Refusal {
+    Damaged,
+    NotOurs,
+    NewerVersion,
+    InUse,
+    Unreadable,
+    NotAFile,
+};
+
+struct OpenFailure {
+    Refusal cause;
+    std::string detail; // says what, for the person
+};
+
+// Why changes cannot be kept, with the code the registry calls answer.
+struct WriteBlock {
+    LONG code; // ERROR_ACCESS_DENIED, ERROR_WRITE_PROTECT or ERROR_DISK_FULL
+    std::string why;
+};
+
 class Storage
 {
   public:
@@ -28,18 +62,36 @@ class Storage
     Storage &operator=(const Storage &) = delete;
 
     // Opens the database (making a new one when there is none) and loads
-    // it into `hive`.  On failure returns why; a file that is not ours or
-    // is damaged is left exactly as it was.
-    std::optional<std::string> Open(const std::filesystem::path &file, Hive &hive);
-    // Loads the committed state again (after a failed commit).
-    std::optional<std::string> Load(Hive &hive);
-    // Writes the hive's changes in one transaction; on failure it is rolled back.
-    std::optional<std::string> Commit(const Hive &hive);
+    // it into `hive`.  A refused file is left exactly as it was.
+    std::optional<OpenFailure> Open(const std::filesystem::path &file, Hive &hive);
+    const std::optional<WriteBlock> &WriteBlocked() const { return m_blocked; }
+
+    // Bytes a commit may need beyond what the files hold now, held in reserve.
+    uint64_t Reserved() const { return m_reserve.Size(); }
+    // Grows the reserve to at least `need` bytes; ERROR_DISK_FULL when the
+    // device has no room for them (the reserve then stays as it was).
+    LONG Reserve(uint64_t need);
+    void Shrink(uint64_t keep) { m_reserve.ShrinkTo(keep); }
+    uint32_t PageSize() const { return m_pageSize; }
+
+    // Writes the hive's changes in one transaction and checkpoints it into
+    // the database file; on failure the transaction is rolled back and the
+    // hive keeps its changes.  `need` is what the reserve holds for them.
+    std::optional<std::string> Commit(const Hive &hive, uint64_t need);
     void Close();
 
   private:
-    std::optional<std::string> CreateNew(const std::filesystem::path &file);
-    std::optional<std::string> CheckHeader(const std::filesystem::path &file);
+    std::optional<OpenFailure> CreateNew(const std::filesystem::path &file);
+    std::optional<OpenFailure> CheckFile(const std::filesystem::path &file);
+    // How the database is shared with other readers: through the journal's
+    // shared index, or with the index in memory under an exclusive lock,
+    // or not at all (read as a file that nobody changes).
+    enum class Sharing { Shared, Exclusive, Immutable };
+    std::optional<OpenFailure> OpenDatabase(const std::filesystem::path &file, Hive &hive,
+                                            Sharing sharing);
+    std::optional<OpenFailure> Load(Hive &hive);
+    std::optional<OpenFailure> Prepare();
+    void ProbeWritable(const std::filesystem::path &file);
     std::optional<std::string> Execute(const char *sql);
     std::optional<std::string> WriteChanges(const Hive &hive);
     std::optional<std::string> InsertKeys(const Key *const *keys, size_t count);
@@ -47,12 +99,16 @@ class Storage
 
     static constexpr size_t kInsertBatch = 64;
     std::string Error(const char *what) const;
+    OpenFailure Failure(const char *what) const;
 
-    sqlite3 *db_ = nullptr;
-    sqlite3_stmt *insert_ = nullptr;
-    sqlite3_stmt *insertBatch_ = nullptr;
-    sqlite3_stmt *update_ = nullptr;
-    sqlite3_stmt *delete_ = nullptr;
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_insert = nullptr;
+    sqlite3_stmt *m_insertBatch = nullptr;
+    sqlite3_stmt *m_update = nullptr;
+    sqlite3_stmt *m_delete = nullptr;
+    std::optional<WriteBlock> m_blocked;
+    SpaceReserve m_reserve;
+    uint32_t m_pageSize = 4096;
 };
 
 } // namespace wce::registry

@@ -1,7 +1,7 @@
 // The C runtime's start-up as Windows CE programs see it: register the
 // system's window classes, pick a display, register the module's
-// resources, call WinMain, run the exit hooks and end the process with
-// WinMain's result.
+// resources and the device's notice box, call WinMain, run the exit hooks
+// and end the process with WinMain's result.
 #include <windows.h>
 
 #include "device/device.h"
@@ -68,6 +68,20 @@ std::unique_ptr<wce::Display> ChooseDisplay()
     return wce::MakeHeadlessDisplay();
 }
 
+// The device's own notices (storage warnings) are its own boxes, over
+// whatever window is active; their texts are plain ASCII.
+void ShowNotice(const std::string &caption, const std::string &text)
+{
+    auto widen = [](const std::string &narrow) {
+        std::basic_string<WCHAR> wide;
+        for (unsigned char c : narrow)
+            wide.push_back(static_cast<WCHAR>(c < 0x80 ? c : '?'));
+        return wide;
+    };
+    MessageBoxW(GetActiveWindow(), widen(text).c_str(), widen(caption).c_str(),
+                MB_OK | MB_ICONWARNING);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -76,6 +90,7 @@ int main(int argc, char **argv)
     wce::RegisterSystemClasses();
     std::unique_ptr<wce::Display> display = ChooseDisplay();
     wce::AttachDisplay(display.get());
+    wce::device::SetNoticePresenter(ShowNotice);
     HINSTANCE instance =
         wce::resource::RegisterModule(wce_module_resources, wce_module_resources_size);
     std::wstring commandLine = CommandLine(argc, argv);

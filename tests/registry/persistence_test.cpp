@@ -6,6 +6,8 @@
 #include "device/device.h"
 #include "registry/storage_faults.h"
 
+#include <sys/wait.h>
+
 #include <sqlite3.h>
 
 #include <set>
@@ -133,46 +135,6 @@ TEST_F(PersistenceTest, AKilledWriterLeavesAConsistentPrefix)
     }
 }
 
-TEST_F(PersistenceTest, DamagedOrForeignFilesStopStartUpAndStayUntouched)
-{
-    SetAddress(L"Comm\\Tcpip\\Hosts\\nas", 1);
-    for (int i = 0; i < 300; ++i)
-        SetAddress((L"Comm\\Tcpip\\Hosts\\host" + std::to_wstring(i)).c_str(), BYTE(i));
-    CloseHive();
-    const std::string good = ReadBytes(DatabaseFile());
-    ASSERT_GT(good.size(), 4096u * 3);
-
-    struct Damage {
-        const char *what;
-        std::string bytes;
-    };
-    std::vector<Damage> damages;
-    std::string pages = good;
-    for (size_t i = 4096; i < 3 * 4096; ++i)
-        pages[i] = char(i * 31);
-    damages.push_back({"garbage over pages 2 and 3", pages});
-    damages.push_back({"cut in half", good.substr(0, good.size() / 2)});
-    std::string foreign = good;
-    foreign[68] = foreign[69] = foreign[70] = foreign[71] = 0;
-    damages.push_back({"another application's database", foreign});
-    damages.push_back({"a text file", "127.0.0.1 localhost\n"});
-    damages.push_back({"an empty file", ""});
-
-    for (const Damage &damage : damages) {
-        std::filesystem::remove(device_ / "registry.db-wal");
-        std::filesystem::remove(device_ / "registry.db-shm");
-        std::ofstream(DatabaseFile(), std::ios::binary | std::ios::trunc) << damage.bytes;
-        EXPECT_EXIT(
-            {
-                HKEY key;
-                RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"Comm", 0, 0, &key);
-            },
-            testing::ExitedWithCode(3), "registry .*registry.db cannot be used: .*left as it was")
-            << damage.what;
-        EXPECT_TRUE(ReadBytes(DatabaseFile()) == damage.bytes) << damage.what << " was changed";
-    }
-}
-
 TEST_F(PersistenceTest, RowsThatBreakTheHiveCountAsDamage)
 {
     SetAddress(L"Comm\\Tcpip\\Hosts\\nas", 1);
@@ -183,7 +145,7 @@ TEST_F(PersistenceTest, RowsThatBreakTheHiveCountAsDamage)
         "INSERT INTO keys VALUES (100, 0, 'a\\b', x'')",
         "UPDATE keys SET vals = x'0500000061' WHERE id = 4",
         "DELETE FROM keys WHERE id = 0",
-        "PRAGMA user_version = 7",
+        "PRAGMA user_version = 0",
     };
     const std::string good = ReadBytes(DatabaseFile());
     for (const char *sql : breakages) {
@@ -201,24 +163,22 @@ TEST_F(PersistenceTest, RowsThatBreakTheHiveCountAsDamage)
     }
 }
 
-TEST_F(PersistenceTest, AFailedWriteLosesNothingCommittedAndReportsIt)
+TEST_F(PersistenceTest, AFailedCommitUndoesNothingAndIsTriedAgain)
 {
     SetAddress(L"Comm\\Tcpip\\Hosts\\kept", 1);
     SetAddress(L"Comm\\Tcpip\\Hosts\\changed", 2);
     ASSERT_EQ(CommitNow(), CommitOutcome::Committed);
+    const long committedRows = CommittedRows();
 
     int failures = 0;
     for (int n = 1;; ++n) {
         ASSERT_LT(n, 1000) << "the commit never got through";
-        HKEY kept = nullptr;
-        ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"Comm\\Tcpip\\Hosts\\kept", 0, 0, &kept),
-                  ERROR_SUCCESS);
         SetAddress(L"Comm\\Tcpip\\Hosts\\changed", 3);
         for (int i = 0; i < 200; ++i)
             SetAddress((L"Comm\\Tcpip\\Hosts\\new" + std::to_wstring(i)).c_str(), 4);
         HKEY added = Create(HKEY_LOCAL_MACHINE, L"Comm\\Tcpip\\Hosts\\new0");
         HKEY hosts = Create(HKEY_LOCAL_MACHINE, L"Comm\\Tcpip\\Hosts");
-        RegDeleteKey(hosts, L"kept");
+        ASSERT_EQ(RegDeleteKey(hosts, L"kept"), ERROR_SUCCESS);
         RegCloseKey(hosts);
 
         wce::registry::FailStorageAtWrite(n);
@@ -226,41 +186,44 @@ TEST_F(PersistenceTest, AFailedWriteLosesNothingCommittedAndReportsIt)
         CommitOutcome outcome = CommitNow();
         std::string message = testing::internal::GetCapturedStderr();
         wce::registry::FailStorageAtWrite(0);
-
         if (outcome == CommitOutcome::Committed) {
-            EXPECT_TRUE(message.empty());
-            RegCloseKey(kept);
+            EXPECT_TRUE(message.empty()) << message;
             RegCloseKey(added);
             break;
         }
         ++failures;
         ASSERT_EQ(outcome, CommitOutcome::Failed);
         EXPECT_NE(message.find("could not be saved"), std::string::npos) << message;
-        EXPECT_NE(message.find("undone"), std::string::npos) << message;
-        // Back at the last commit, in memory and after a reopen alike.
-        for (int reopen = 0; reopen < 2; ++reopen) {
-            EXPECT_EQ(Subkeys(L"Comm\\Tcpip\\Hosts"),
-                      (std::vector<std::wstring>{L"changed", L"kept"}))
-                << "write " << n;
-            EXPECT_EQ(Address(L"Comm\\Tcpip\\Hosts\\changed"), 2);
-            if (reopen == 0) {
-                DWORD size = 0;
-                EXPECT_EQ(RegQueryValueEx(kept, L"ipaddr", nullptr, nullptr, nullptr, &size),
-                          ERROR_SUCCESS)
-                    << "a handle on a committed key follows it";
-                EXPECT_EQ(RegQueryValueEx(added, L"ipaddr", nullptr, nullptr, nullptr, &size),
-                          ERROR_KEY_DELETED)
-                    << "a handle on an undone key answers that it is gone";
-                RegCloseKey(kept);
-                RegCloseKey(added);
-                CloseHive();
-            }
-        }
+        // Said once: the next failing try says nothing more.
+        wce::registry::FailStorageAtWrite(1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(CommitNow(), CommitOutcome::Failed);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        // What the calls were told is done stays done, though the file has none of it.
+        EXPECT_EQ(CommittedRows(), committedRows) << "write " << n;
+        EXPECT_EQ(Subkeys(L"Comm\\Tcpip\\Hosts").size(), 201u) << "write " << n;
+        EXPECT_EQ(Address(L"Comm\\Tcpip\\Hosts\\changed"), 3);
+        EXPECT_EQ(Address(L"Comm\\Tcpip\\Hosts\\kept"), -1);
+        DWORD size = 0;
+        EXPECT_EQ(RegQueryValueEx(added, L"ipaddr", nullptr, nullptr, nullptr, &size),
+                  ERROR_SUCCESS);
+        RegCloseKey(added);
+        // The next wait for input saves it all.
+        ASSERT_EQ(CommitNow(), CommitOutcome::Committed) << "write " << n;
+        CloseHive();
+        EXPECT_EQ(Subkeys(L"Comm\\Tcpip\\Hosts").size(), 201u);
+        EXPECT_EQ(Address(L"Comm\\Tcpip\\Hosts\\changed"), 3);
+        // The same start again for the next write.
+        HKEY tcpip = Create(HKEY_LOCAL_MACHINE, L"Comm\\Tcpip");
+        RegDeleteKey(tcpip, L"Hosts");
+        RegCloseKey(tcpip);
+        SetAddress(L"Comm\\Tcpip\\Hosts\\kept", 1);
+        SetAddress(L"Comm\\Tcpip\\Hosts\\changed", 2);
+        ASSERT_EQ(CommitNow(), CommitOutcome::Committed);
     }
     EXPECT_GT(failures, 0);
     CloseHive();
-    std::vector<std::wstring> hosts = Subkeys(L"Comm\\Tcpip\\Hosts");
-    EXPECT_EQ(hosts.size(), 201u);
+    EXPECT_EQ(Subkeys(L"Comm\\Tcpip\\Hosts").size(), 201u);
     EXPECT_EQ(Address(L"Comm\\Tcpip\\Hosts\\changed"), 3);
     EXPECT_EQ(Address(L"Comm\\Tcpip\\Hosts\\kept"), -1);
 }
@@ -272,27 +235,24 @@ TEST_F(PersistenceTest, FlushReportsAFailedWriteToItsCaller)
     testing::internal::CaptureStderr();
     EXPECT_EQ(RegFlushKey(HKEY_LOCAL_MACHINE), ERROR_REGISTRY_IO_FAILED);
     testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(Subkeys(L"Comm").empty());
-    SetAddress(L"Comm\\Tcpip\\Hosts\\nas", 1);
+    EXPECT_EQ(Subkeys(L"Comm"), std::vector<std::wstring>{L"Tcpip"});
+    EXPECT_EQ(CommittedRows(), 1);
     EXPECT_EQ(RegFlushKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
     EXPECT_EQ(CommittedRows(), 5);
 }
 
-TEST_F(PersistenceTest, FailureSetFromTheEnvironmentReachesAWholeProcess)
+TEST_F(PersistenceTest, AnExitWithChangesUnsavedSaysWhatIsLost)
 {
-    std::string failAt = "FERROWYN_REGISTRY_FAIL_AT=1";
-    putenv(failAt.data());
-    ChildProcess failing({REGISTRY_HELPER, "set", "Comm\\Lost"});
-    int status = failing.Wait();
-    unsetenv("FERROWYN_REGISTRY_FAIL_AT");
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_NE(failing.Stderr().find("could not be saved"), std::string::npos);
+    // The medium turns read-only after the change was taken: exit's commit fails.
+    ChildProcess lost({REGISTRY_HELPER, "unsaved", "Comm\\Gone"});
+    int status = lost.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the exit code stays the program's";
+    std::string said = lost.Stderr();
+    EXPECT_NE(said.find("could not be saved"), std::string::npos) << said;
+    EXPECT_NE(said.find("are lost (2 keys created or changed, 0 removed)"), std::string::npos)
+        << said;
     EXPECT_TRUE(Subkeys(L"Comm").empty());
-    CloseHive(); // lets the next process have the hive
-
-    ChildProcess working({REGISTRY_HELPER, "set", "Comm\\Kept"});
-    EXPECT_EQ(working.Wait(), 0);
-    EXPECT_EQ(Subkeys(L"Comm"), std::vector<std::wstring>{L"Kept"});
 }
 
 TEST_F(PersistenceTest, ASecondProcessWaitsThenReportsTheHiveInUse)

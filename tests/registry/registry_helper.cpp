@@ -1,11 +1,16 @@
 // A process for the registry's process-level tests: it uses the registry
 // of the device FERROWYN_DEVICE names and reports on stdout.
 //   write N K   write hosts h0..h(N-1), committing after every K of them
+//               ("committed COUNT at WRITES"), and list the storage's syncs
 //   hold        open the hive and keep it until stdin closes
 //   set NAME    create the key NAME and exit normally
+//   unsaved NAME  create the key NAME, then find the storage write-protected
+//               before the exit's commit
+//   try NAME    create the key NAME, print the call's result and exit normally
 #include <windows.h>
 
 #include "device/device.h"
+#include "registry/storage_faults.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,11 +33,15 @@ int WriteHosts(long count, long group)
         RegCloseKey(key);
         if ((i + 1) % group == 0) {
             wce::device::RunIdleHooks();
-            std::printf("committed %ld\n", i + 1);
+            std::printf("committed %ld at %d\n", i + 1, wce::registry::StorageWritesSoFar());
             std::fflush(stdout);
         }
     }
     wce::device::RunExitHooks();
+    std::printf("syncs");
+    for (int point : wce::registry::StorageSyncPoints())
+        std::printf(" %d", point);
+    std::printf("\n");
     return 0;
 }
 
@@ -61,6 +70,33 @@ int SetKey(const char *name)
     return 0;
 }
 
+int Unsaved(const char *name)
+{
+    std::wstring path(name, name + std::strlen(name));
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, 0, nullptr, &key,
+                       nullptr) != ERROR_SUCCESS)
+        return 2;
+    RegCloseKey(key);
+    wce::registry::ProtectStorage(ERROR_WRITE_PROTECT);
+    wce::device::RunExitHooks();
+    return 0;
+}
+
+int TryKey(const char *name)
+{
+    std::wstring path(name, name + std::strlen(name));
+    HKEY key = nullptr;
+    LONG rc =
+        RegCreateKeyEx(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, 0, nullptr, &key, nullptr);
+    std::printf("%ld\n", static_cast<long>(rc));
+    std::fflush(stdout);
+    if (rc == ERROR_SUCCESS)
+        RegCloseKey(key);
+    wce::device::RunExitHooks();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -71,6 +107,11 @@ int main(int argc, char **argv)
         return Hold();
     if (argc == 3 && std::strcmp(argv[1], "set") == 0)
         return SetKey(argv[2]);
-    std::fprintf(stderr, "usage: registry_helper write N K | hold | set NAME\n");
+    if (argc == 3 && std::strcmp(argv[1], "unsaved") == 0)
+        return Unsaved(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "try") == 0)
+        return TryKey(argv[2]);
+    std::fprintf(stderr,
+                 "usage: registry_helper write N K | hold | set NAME | unsaved NAME | try NAME\n");
     return 64;
 }

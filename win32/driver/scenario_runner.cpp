@@ -161,7 +161,7 @@ std::string CaptionOf(HWND window)
     return window ? Quote(WindowText(window)) : std::string("none");
 }
 
-// logpixelsy, failwrite and labelfont are services of the Linux layer.
+// logpixelsy, failwrite, storage and labelfont are services of the Linux layer.
 std::string NotOnWin32()
 {
     return "not available on win32 (a service of the Linux layer)";
@@ -258,6 +258,11 @@ std::string ScenarioRunner::SetLogPixelsY(long)
 }
 
 std::string ScenarioRunner::FailWriteAt(long)
+{
+    return NotOnWin32();
+}
+
+std::string ScenarioRunner::SetStorage(Storage)
 {
     return NotOnWin32();
 }

@@ -5,7 +5,7 @@
  * WM_GETTEXT and the list view's own messages, and the registry and files
  * are the device's.  It prints the same transcript as the Linux driver.
  *
- * What it does not do: logpixelsy, failwrite and labelfont are services of
+ * What it does not do: logpixelsy, failwrite, storage and labelfont are services of
  * the Linux layer with no counterpart here, and gdiobjects only answers
  * while the program is not running.
  */
@@ -46,6 +46,7 @@ class ScenarioRunner final : public Backend
     std::string PutFile(const std::wstring &devicePath, const std::vector<uint8_t> &bytes) override;
     std::string SetLogPixelsY(long pixelsPerInch) override;
     std::string FailWriteAt(long write) override;
+    std::string SetStorage(Storage storage) override;
 
     std::string Start() override;
     std::string Type(Field field, const std::wstring &text) override;

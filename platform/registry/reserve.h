@@ -1,0 +1,50 @@
+/*
+ * reserve.h - room on the device held for the hive: a file of allocated
+ * blocks (registry.reserve, beside registry.db) that a commit gives back
+ * before it writes and takes again afterwards, so that a full disk is met
+ * by the registry call that needs the room, not by the commit.
+ *
+ * It grows in steps of kStep, so most calls find the room already there
+ * and make no system call; when a step does not fit it takes exactly what
+ * was asked.
+ */
+#ifndef WCE_REGISTRY_RESERVE_H
+#define WCE_REGISTRY_RESERVE_H
+
+#include <cstdint>
+#include <filesystem>
+
+namespace wce::registry
+{
+
+class SpaceReserve
+{
+  public:
+    static constexpr uint64_t kStep = 1 << 20;
+
+    SpaceReserve() = default;
+    ~SpaceReserve() { Close(); }
+    SpaceReserve(const SpaceReserve &) = delete;
+    SpaceReserve &operator=(const SpaceReserve &) = delete;
+
+    // 0, or the errno of opening (creating) the file.
+    int Open(const std::filesystem::path &file);
+    bool IsOpen() const { return m_fd >= 0; }
+    uint64_t Size() const { return m_size; }
+    // False, and the size as it was, when the device has no room.
+    bool GrowTo(uint64_t bytes);
+    // Gives the room back to the device (to the database's files).
+    void Release() { ShrinkTo(0); }
+    void ShrinkTo(uint64_t bytes);
+    void Close();
+
+  private:
+    bool Allocate(uint64_t bytes);
+
+    int m_fd = -1;
+    uint64_t m_size = 0;
+};
+
+} // namespace wce::registry
+
+#endif

@@ -1,0 +1,602 @@
+// The hive's storage as the person meets it: files that stop the start,
+// read-only and full storage (injected through the storage layer, and on
+// real mounts where the test may mount), and power cuts.
+#include "registry_fixture.h"
+
+#include "child_process.h"
+#include "registry/storage_faults.h"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using wce::registry::CloseHive;
+using wce::registry::CommitNow;
+using wce::registry::CommitOutcome;
+
+// The room a commit needs besides its rows, and a row's (see the README).
+constexpr uint64_t kCommitCost = 64 * (4096 + 24) + 32768 + 32;
+uint64_t RowCost(uint64_t bytes)
+{
+    return 3 * (bytes + 24);
+}
+
+std::string FileBytes(const fs::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct HelperRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+HelperRun Helper(std::vector<std::string> args)
+{
+    args.insert(args.begin(), REGISTRY_HELPER);
+    ChildProcess child(args);
+    HelperRun run;
+    std::string line;
+    while (child.ReadLine(line))
+        run.out += line;
+    run.err = child.Stderr();
+    int status = child.Wait();
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+class StorageTest : public RegistryTest
+{
+  protected:
+    void TearDown() override
+    {
+        CloseHive();
+        wce::registry::LimitStorageSpace(-1);
+        wce::registry::ProtectStorage(0);
+        for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it)
+            umount2(it->c_str(), MNT_DETACH);
+        RegistryTest::TearDown();
+    }
+
+    // A small tmpfs, or nothing when this process may not mount.
+    std::optional<fs::path> MountTmpfs(const char *size)
+    {
+        fs::path dir = device_ / "mnt";
+        fs::create_directories(dir);
+        std::string options = std::string("size=") + size;
+        if (mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) != 0)
+            return std::nullopt;
+        mounts_.push_back(dir);
+        return dir;
+    }
+    bool RemountReadOnly(const fs::path &dir, bool bind)
+    {
+        if (bind && mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return false;
+        if (bind)
+            mounts_.push_back(dir);
+        return mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | (bind ? MS_BIND : 0),
+                     nullptr) == 0;
+    }
+    void UseDevice(const fs::path &dir)
+    {
+        CloseHive();
+        setenv("FERROWYN_DEVICE", dir.c_str(), 1);
+    }
+    static void MakeHive()
+    {
+        HelperRun made = Helper({"set", "Comm\\Tcpip\\Hosts\\nas"});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+    }
+    static uint64_t FreeBytes(const fs::path &dir)
+    {
+        struct statvfs vfs {
+        };
+        statvfs(dir.c_str(), &vfs);
+        return uint64_t(vfs.f_bavail) * vfs.f_frsize;
+    }
+    // Fills the file system of `dir` until `left` bytes are free.
+    static void FillUntil(const fs::path &dir, uint64_t left)
+    {
+        fs::path filler = dir / "filler";
+        uint64_t have = fs::exists(filler) ? fs::file_size(filler) : 0;
+        uint64_t free = FreeBytes(dir);
+        int fd = open(filler.c_str(), O_RDWR | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_GE(free + have, left);
+        ASSERT_EQ(ftruncate(fd, 0), 0);
+        uint64_t size = (free + have - left) / 4096 * 4096;
+        if (size > 0) {
+            ASSERT_EQ(posix_fallocate(fd, 0, off_t(size)), 0);
+        }
+        close(fd);
+    }
+
+    std::vector<fs::path> mounts_;
+};
+
+#define SKIP_WITHOUT(mounted)                                                                      \
+    if (!(mounted))                                                                                \
+    GTEST_SKIP() << "this test needs to mount file systems (root), which it may not here"
+
+TEST_F(StorageTest, EachRefusedStartNamesItsCauseAndLeavesTheFileAsItWas)
+{
+    MakeHive();
+    for (int i = 0; i < 300; ++i)
+        Helper({"set", "Comm\\Tcpip\\Hosts\\host" + std::to_string(i)});
+    const std::string good = ReadBytes(DatabaseFile());
+    ASSERT_GT(good.size(), 4096u * 3);
+    auto withSql = [&](const char *sql) {
+        return [this, sql] {
+            sqlite3 *db = nullptr;
+            sqlite3_open(DatabaseFile().c_str(), &db);
+            sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        };
+    };
+    auto withBytes = [&](std::function<void(std::string &)> change) {
+        return [this, change, good] {
+            std::string bytes = good;
+            change(bytes);
+            std::ofstream(DatabaseFile(), std::ios::binary | std::ios::trunc) << bytes;
+        };
+    };
+    auto replaced = [this](std::function<void(const fs::path &)> make) {
+        return [this, make] {
+            fs::remove(DatabaseFile());
+            make(DatabaseFile());
+        };
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> prepare;
+        const char *cause;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"garbage over pages 2 and 3", withBytes([](std::string &b) {
+             for (size_t i = 4096; i < 3 * 4096; ++i)
+                 b[i] = char(i * 31);
+         }),
+         "it is damaged: database disk image is malformed", true},
+        {"cut in half", withBytes([](std::string &b) { b.resize(b.size() / 2); }),
+         "it is damaged: database disk image is malformed", true},
+        {"an empty file", withBytes([](std::string &b) { b.clear(); }),
+         "it is damaged (it is empty)", true},
+        {"a row without a parent", withSql("INSERT INTO keys VALUES (900, 899, 'x', x'')"),
+         "it is damaged (key row 900: no parent)", true},
+        {"another application's database",
+         withBytes([](std::string &b) { b[68] = b[69] = b[70] = b[71] = 0; }),
+         "it is not a registry (an SQLite database of another application)", false},
+        {"a text file", withBytes([](std::string &b) { b = "127.0.0.1 localhost\n"; }),
+         "it is not a registry (not an SQLite database)", false},
+        {"a newer version", withSql("PRAGMA user_version = 7"),
+         "it was made by a newer version (format 7, this one reads 1)", false},
+        {"a file format writers may not change", withBytes([](std::string &b) { b[18] = 3; }),
+         "it is of a newer file format (version 3), which this registry may not change", false},
+        {"a FIFO", replaced([](const fs::path &p) { mkfifo(p.c_str(), 0644); }),
+         "it is a FIFO, not a file", false},
+        {"a folder", replaced([](const fs::path &p) { fs::create_directory(p); }),
+         "it is a folder, not a file", false},
+        {"a device node", replaced([](const fs::path &p) { fs::create_symlink("/dev/null", p); }),
+         "it is a character device, not a file", false},
+        {"a FIFO for its journal",
+         [this] { mkfifo((DatabaseFile().string() + "-wal").c_str(), 0644); },
+         "its journal registry.db-wal is a FIFO, not a file", false},
+        {"a file that cannot be reached",
+         replaced([](const fs::path &p) { fs::create_symlink(p.filename(), p); }),
+         "it cannot be reached (Too many levels of symbolic links)", false},
+    };
+    for (const Case &c : cases) {
+        for (const char *suffix : {"", "-wal", "-shm"})
+            fs::remove_all(DatabaseFile().string() + suffix);
+        std::ofstream(DatabaseFile(), std::ios::binary) << good;
+        c.prepare();
+        struct stat before {
+        };
+        lstat(DatabaseFile().c_str(), &before);
+        const std::string bytes = S_ISREG(before.st_mode) ? ReadBytes(DatabaseFile()) : "";
+
+        HelperRun run = Helper({"try", "Comm\\New"});
+        EXPECT_EQ(run.exitCode, 3) << c.what << "\n" << run.err;
+        EXPECT_NE(run.err.find(std::string("cannot be used: ") + c.cause + ".\n"),
+                  std::string::npos)
+            << c.what << "\n"
+            << run.err;
+        EXPECT_NE(run.err.find("left as it was"), std::string::npos) << c.what;
+        EXPECT_EQ(run.err.find("move it away") != std::string::npos, c.damaged) << c.what << "\n"
+                                                                                << run.err;
+        struct stat after {
+        };
+        lstat(DatabaseFile().c_str(), &after);
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
+        if (S_ISREG(after.st_mode)) {
+            EXPECT_TRUE(ReadBytes(DatabaseFile()) == bytes) << c.what << " was changed";
+        }
+    }
+}
+
+// What a start on storage that cannot take changes shows: the hive, the
+// notice once, and the cause in the code of every change.
+struct ReadOnlyStart {
+    const char *what;
+    std::vector<std::string> environment;
+    long code;
+    const char *notice;
+};
+
+void ExpectReadOnlyStart(const ReadOnlyStart &start, const fs::path &database)
+{
+    for (const std::string &setting : start.environment)
+        putenv(const_cast<char *>(setting.c_str()));
+    const std::string before = FileBytes(database);
+    HelperRun existing = Helper({"try", "Comm\\Tcpip\\Hosts\\nas"});
+    HelperRun changed = Helper({"try", "Comm\\New"});
+    for (const std::string &setting : start.environment)
+        unsetenv(setting.substr(0, setting.find('=')).c_str());
+    EXPECT_EQ(existing.exitCode, 0) << start.what << existing.err;
+    EXPECT_EQ(existing.out, "0\n") << start.what << ": the hive can be seen";
+    EXPECT_EQ(changed.exitCode, 0) << start.what << changed.err;
+    EXPECT_EQ(changed.out, std::to_string(start.code) + "\n") << start.what;
+    for (const HelperRun *run : {&existing, &changed}) {
+        size_t first = run->err.find(start.notice);
+        EXPECT_NE(first, std::string::npos) << start.what << "\n" << run->err;
+        EXPECT_EQ(run->err.find(start.notice, first + 1), std::string::npos) << "said once";
+    }
+    EXPECT_TRUE(FileBytes(database) == before) << start.what << ": the file was changed";
+}
+
+TEST_F(StorageTest, ReadOnlyOrFullStorageStartsWithTheNoticeAndRefusesChanges)
+{
+    MakeHive();
+    fs::remove(device_ / "registry.reserve");
+    const ReadOnlyStart starts[] = {
+        {"a file that may not be written",
+         {"FERROWYN_REGISTRY_READONLY=denied"},
+         ERROR_ACCESS_DENIED,
+         "Changes to the registry cannot be kept: registry.db may not be"},
+        {"write-protected storage",
+         {"FERROWYN_REGISTRY_READONLY=protected"},
+         ERROR_WRITE_PROTECT,
+         "Changes to the registry cannot be kept: the device's storage is write-protected."},
+        {"a full disk",
+         {"FERROWYN_REGISTRY_FREE_BYTES=0"},
+         ERROR_DISK_FULL,
+         "Storage memory is full. Changes to the registry cannot be kept"},
+    };
+    for (const ReadOnlyStart &start : starts)
+        ExpectReadOnlyStart(start, DatabaseFile());
+}
+
+TEST_F(StorageTest, ReadOnlyMountsStartWithTheNotice)
+{
+    auto mounted = MountTmpfs("4m");
+    SKIP_WITHOUT(mounted);
+    fs::path folder = *mounted / "device";
+    fs::create_directories(folder);
+    UseDevice(folder);
+    MakeHive();
+    // registry.db alone on a read-only mount, its folder writable.
+    SKIP_WITHOUT(RemountReadOnly(folder / "registry.db", true));
+    ExpectReadOnlyStart({"registry.db on a read-only mount",
+                         {},
+                         ERROR_WRITE_PROTECT,
+                         "Changes to the registry cannot be kept: registry.db is on read-only "
+                         "storage."},
+                        folder / "registry.db");
+    // The whole device folder read-only.
+    umount2((folder / "registry.db").c_str(), MNT_DETACH);
+    mounts_.pop_back();
+    ASSERT_TRUE(RemountReadOnly(*mounted, false));
+    ExpectReadOnlyStart({"the device on a read-only mount",
+                         {},
+                         ERROR_WRITE_PROTECT,
+                         "Changes to the registry cannot be kept: the device folder is on "
+                         "read-only storage."},
+                        folder / "registry.db");
+}
+
+TEST_F(StorageTest, AFullDiskStartsWithTheNotice)
+{
+    auto mounted = MountTmpfs("1m");
+    SKIP_WITHOUT(mounted);
+    fs::path folder = *mounted / "device";
+    fs::create_directories(folder);
+    UseDevice(folder);
+    MakeHive();
+    fs::remove(folder / "registry.reserve");
+    FillUntil(*mounted, 0);
+    ExpectReadOnlyStart({"a full tmpfs",
+                         {},
+                         ERROR_DISK_FULL,
+                         "Storage memory is full. Changes to the registry cannot be kept"},
+                        folder / "registry.db");
+}
+
+// A change that needs more room than the reserve holds: a new key with a
+// value of `size` bytes.  Just under the bound it is refused and nothing
+// changes; just over it is taken and committed.
+void ExpectTheBound(const std::function<void(uint64_t free)> &leaveFree, uint64_t reserved)
+{
+    const uint64_t size = 4 << 20;
+    const uint64_t need = kCommitCost + RowCost(3) + RowCost(4 + size);
+    const std::string data(size, 'x');
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, L"big", 0, nullptr, 0, 0, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(CommitNow(), CommitOutcome::Committed);
+
+    leaveFree(need - reserved - 64 * 1024);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RegSetValueEx(key, L"data", 0, REG_BINARY,
+                            reinterpret_cast<const BYTE *>(data.data()), DWORD(size)),
+              ERROR_DISK_FULL);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Storage memory is full"), std::string::npos) << said;
+    DWORD got = 0;
+    EXPECT_EQ(RegQueryValueEx(key, L"data", nullptr, nullptr, nullptr, &got), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(CommitNow(), CommitOutcome::NothingToCommit) << "the hive is left as it was";
+
+    leaveFree(need - reserved + 64 * 1024);
+    EXPECT_EQ(RegSetValueEx(key, L"data", 0, REG_BINARY,
+                            reinterpret_cast<const BYTE *>(data.data()), DWORD(size)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(CommitNow(), CommitOutcome::Committed);
+    CloseHive();
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"big", 0, 0, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueEx(key, L"data", nullptr, nullptr, nullptr, &got), ERROR_SUCCESS);
+    EXPECT_EQ(got, DWORD(size));
+    RegCloseKey(key);
+}
+
+TEST_F(StorageTest, AChangeNeedsItsBoundOfRoomInjected)
+{
+    CreateAndClose(L"Comm");
+    ASSERT_EQ(CommitNow(), CommitOutcome::Committed);
+    uint64_t reserved = fs::file_size(device_ / "registry.reserve");
+    EXPECT_EQ(reserved, 1u << 20);
+    ExpectTheBound([](uint64_t free) { wce::registry::LimitStorageSpace(int64_t(free)); },
+                   reserved);
+}
+
+TEST_F(StorageTest, AChangeNeedsItsBoundOfRoomOnASmallTmpfs)
+{
+    auto mounted = MountTmpfs("24m");
+    SKIP_WITHOUT(mounted);
+    UseDevice(*mounted);
+    CreateAndClose(L"Comm");
+    ASSERT_EQ(CommitNow(), CommitOutcome::Committed);
+    uint64_t reserved = fs::file_size(*mounted / "registry.reserve");
+    fs::path root = *mounted;
+    ExpectTheBound([root](uint64_t free) { FillUntil(root, free); }, reserved);
+}
+
+// Power cuts at many points of a large import, in commits of 8000 hosts:
+// each reopened hive is a committed state, and holds every commit that
+// was synced before the power went.
+TEST_F(StorageTest, APowerCutLeavesACommittedStateNoOlderThanTheLastSync)
+{
+    const long hosts = 24000, group = 8000;
+    MakeHive();
+    const fs::path base = device_ / "base";
+    fs::create_directories(base);
+    for (const char *name : {"registry.db", "registry.reserve"})
+        fs::copy_file(device_ / name, base / name);
+    auto restore = [&] {
+        CloseHive();
+        for (const char *name : {"registry.db", "registry.db-wal", "registry.db-shm"})
+            fs::remove(device_ / name);
+        for (const char *name : {"registry.db", "registry.reserve"})
+            fs::copy_file(base / name, device_ / name, fs::copy_options::overwrite_existing);
+    };
+
+    HelperRun counted = Helper({"write", std::to_string(hosts), std::to_string(group)});
+    ASSERT_EQ(counted.exitCode, 0) << counted.err;
+    std::vector<std::pair<long, int>> commits; // hosts committed, writes when it returned
+    std::vector<int> syncs;
+    std::istringstream lines(counted.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (word == "committed") {
+            long count;
+            int at;
+            words >> count >> word >> at;
+            commits.emplace_back(count, at);
+        } else if (word == "syncs") {
+            for (int point; words >> point;)
+                syncs.push_back(point);
+        }
+    }
+    ASSERT_EQ(commits.size(), 3u);
+    const int writes = commits.back().second;
+    ASSERT_GT(writes, 200);
+    // A commit is surely on the medium once the syncs of its checkpoint are
+    // done (the last one within it: the database file's).
+    std::vector<int> durableAfter;
+    int previous = 0;
+    for (const auto &[count, at] : commits) {
+        int last = -1;
+        for (int point : syncs)
+            if (point > previous && point <= at)
+                last = point;
+        ASSERT_GT(last, 0) << "a commit without a sync";
+        durableAfter.push_back(last);
+        previous = at;
+    }
+
+    const int points = 120;
+    for (int i = 0; i < points; ++i) {
+        restore();
+        int at = 1 + int(int64_t(i) * (writes - 1) / (points - 1));
+        std::string crashAt = "FERROWYN_REGISTRY_CRASH_AT=" + std::to_string(at);
+        std::string seed = "FERROWYN_REGISTRY_CRASH_SEED=" + std::to_string(i + 1);
+        putenv(crashAt.data());
+        putenv(seed.data());
+        HelperRun crashed = Helper({"write", std::to_string(hosts), std::to_string(group)});
+        unsetenv("FERROWYN_REGISTRY_CRASH_AT");
+        unsetenv("FERROWYN_REGISTRY_CRASH_SEED");
+        ASSERT_EQ(crashed.exitCode, 128 + SIGKILL) << "write " << at << ": " << crashed.err;
+        long required = 0;
+        for (size_t k = 0; k < commits.size(); ++k)
+            if (durableAfter[k] < at)
+                required = commits[k].first;
+
+        std::vector<std::wstring> names = Subkeys(L"Comm\\Tcpip\\Hosts");
+        long count = long(names.size()) - 1; // and "nas"
+        EXPECT_EQ(count % group, 0) << "write " << at << ": a commit holds whole groups";
+        EXPECT_GE(count, required) << "write " << at << ": older than the last sync";
+        EXPECT_LE(count, required + group) << "write " << at;
+        std::set<std::wstring> present(names.begin(), names.end());
+        for (long h = 0; h < count; h += 97)
+            ASSERT_TRUE(present.count(L"h" + std::to_wstring(h))) << "write " << at;
+        ASSERT_TRUE(present.count(L"nas")) << "write " << at;
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// The program itself imports `hosts` distinct names into an empty device
+// through its Import button; the transcript of its run.
+class ProgramStorageTest : public StorageTest
+{
+  protected:
+    HelperRun RunProgram(const fs::path &device, const std::string &scenario)
+    {
+        fs::path file = device_ / "storage.scn";
+        std::ofstream(file) << scenario;
+        setenv("FERROWYN_DEVICE", device.c_str(), 1);
+        setenv("FERROWYN_SCENARIO", file.c_str(), 1);
+        ChildProcess program({FERROWYN_PROGRAM});
+        HelperRun run;
+        std::string line;
+        while (program.ReadLine(line))
+            run.out += line;
+        run.err = program.Stderr();
+        int status = program.Wait();
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        unsetenv("FERROWYN_SCENARIO");
+        UseDevice(device);
+        return run;
+    }
+    static std::string HostsFile(int hosts)
+    {
+        std::string text = "file \\HOSTS\n# distinct names\n";
+        for (int i = 0; i < hosts; ++i)
+            text += "10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250) + " host-" +
+                    std::to_string(i) + ".example.org\n";
+        return text + "end\n";
+    }
+    // The hosts of the active set: its keys with an address.  (A key whose
+    // address could not be set is left without one, and lists as no host.)
+    static long Hosts()
+    {
+        long hosts = 0;
+        for (const std::wstring &name : Subkeys(L"Comm\\Tcpip\\Hosts")) {
+            HKEY key = nullptr;
+            std::wstring path = L"Comm\\Tcpip\\Hosts\\" + name;
+            if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, path.c_str(), 0, 0, &key) != ERROR_SUCCESS)
+                continue;
+            BYTE address[4];
+            DWORD size = 4;
+            hosts += RegQueryValueEx(key, L"ipaddr", nullptr, nullptr, address, &size) ==
+                     ERROR_SUCCESS;
+            RegCloseKey(key);
+        }
+        return hosts;
+    }
+    // The count of the import's success message, or -1 when there was none.
+    static long ImportedCount(const std::string &transcript)
+    {
+        const std::string said = "text \"Successfully imported ";
+        size_t at = transcript.find(said);
+        return at == std::string::npos ? -1 : std::stol(transcript.substr(at + said.size()));
+    }
+    // A full device: the notice comes up over the success message.
+    void ExpectImportKeepsItsWord(const fs::path &device, int hosts)
+    {
+        HelperRun run =
+            RunProgram(device, HostsFile(hosts) + "start\npress import\nanswer\nanswer\n"
+                                                  "press exit\nwait\n");
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("caption \"Device Storage\" icon warning\n  text \"Storage "
+                               "memory is full."),
+                  std::string::npos)
+            << run.out;
+        long said = ImportedCount(run.out);
+        long kept = Hosts();
+        EXPECT_GT(kept, 0);
+        EXPECT_LT(kept, hosts);
+        EXPECT_EQ(said, kept) << "the success message's count is what registry.db holds";
+    }
+    // Storage that takes nothing: the notice at the start, no success message.
+    void ExpectImportOfNothing(const fs::path &device)
+    {
+        HelperRun run = RunProgram(device, HostsFile(2) + "start\nanswer\npress import\n"
+                                                          "show\npress exit\nwait\n");
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("caption \"Device Storage\""), std::string::npos) << run.out;
+        EXPECT_EQ(ImportedCount(run.out), -1) << run.out;
+        EXPECT_NE(run.out.find("  rows 0 selected none\n"), std::string::npos) << run.out;
+        EXPECT_EQ(Hosts(), 0);
+    }
+};
+
+TEST_F(ProgramStorageTest, AnImportOnAFullDeviceCountsWhatIsKeptInjected)
+{
+    fs::path device = device_ / "full";
+    std::string limit = "FERROWYN_REGISTRY_FREE_BYTES=2000000";
+    putenv(limit.data());
+    ExpectImportKeepsItsWord(device, 30000);
+    unsetenv("FERROWYN_REGISTRY_FREE_BYTES");
+}
+
+TEST_F(ProgramStorageTest, AnImportOnASmallTmpfsCountsWhatIsKept)
+{
+    auto mounted = MountTmpfs("2m");
+    SKIP_WITHOUT(mounted);
+    ExpectImportKeepsItsWord(*mounted / "device", 30000);
+}
+
+TEST_F(ProgramStorageTest, AnImportOnReadOnlyStorageKeepsNothingAndSaysNoSuccessInjected)
+{
+    fs::path device = device_ / "readonly";
+    std::string readOnly = "FERROWYN_REGISTRY_READONLY=protected";
+    putenv(readOnly.data());
+    ExpectImportOfNothing(device);
+    unsetenv("FERROWYN_REGISTRY_READONLY");
+}
+
+TEST_F(ProgramStorageTest, AnImportOnAReadOnlyMountKeepsNothingAndSaysNoSuccess)
+{
+    auto mounted = MountTmpfs("4m");
+    SKIP_WITHOUT(mounted);
+    fs::path device = *mounted / "device";
+    fs::create_directories(device);
+    UseDevice(device);
+    MakeHive();
+    ASSERT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, L"Comm"), ERROR_SUCCESS);
+    CloseHive();
+    SKIP_WITHOUT(RemountReadOnly(device / "registry.db", true));
+    ExpectImportOfNothing(device);
+}
+
+} // namespace
