@@ -111,8 +111,14 @@ bool TerminalDisplay::StartCurses()
 void TerminalDisplay::Present(const Screen &screen)
 {
     m_screen = &screen;
-    if (StartCurses())
-        Draw(Redraw::IfChanged);
+    if (!StartCurses())
+        return;
+    Draw(Redraw::IfChanged);
+    if (m_ringWhenStarted) {
+        m_ringWhenStarted = false;
+        beep();
+        flash();
+    }
 }
 
 RECT TerminalDisplay::VisibleArea() const
@@ -275,7 +281,10 @@ bool TerminalDisplay::WaitForInput()
 
 void TerminalDisplay::OnForeground(HWND)
 {
-    // Another copy was started: show that this one is here.
+    // Another copy was started: show that this one is here (once the
+    // terminal is ours, if that copy came while this one was starting).
+    if (m_curses == Curses::NotStarted)
+        m_ringWhenStarted = true;
     if (m_curses != Curses::Running)
         return;
     clearok(curscr, TRUE);

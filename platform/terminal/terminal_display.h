@@ -77,7 +77,8 @@ class TerminalDisplay final : public Display
     ColorPairs m_colors;
     // Where screen cell (0, 0) stands in the terminal, as last drawn.
     POINT m_origin{0, 0};
-    bool m_showing = false; // false while the terminal is too small
+    bool m_showing = false;         // false while the terminal is too small
+    bool m_ringWhenStarted = false; // another copy came before curses started
     std::optional<Drawn> m_drawn;
     // Input read from the terminal and not yet fed, one step per wait.
     InputSteps m_pending;

@@ -8,6 +8,7 @@
 #include "window/display.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <cwctype>
@@ -63,6 +64,50 @@ struct Directory {
         close(lockFd);
     }
 };
+
+constexpr auto kStartLockPatience = std::chrono::seconds(10);
+
+struct StartLock {
+    int fd = -1;
+    bool taken = false; // once a process: its first FindWindowW only
+};
+
+StartLock &TheStartLock()
+{
+    static StartLock lock;
+    return lock;
+}
+
+void TakeStartLock()
+{
+    StartLock &lock = TheStartLock();
+    if (lock.taken)
+        return;
+    lock.taken = true;
+    fs::path file = device::DataDirectory() / "start.lock";
+    int fd = open(file.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0)
+        return;
+    auto deadline = std::chrono::steady_clock::now() + kStartLockPatience;
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) ||
+            std::chrono::steady_clock::now() >= deadline) {
+            close(fd);
+            return;
+        }
+        usleep(2000);
+    }
+    lock.fd = fd;
+}
+
+void ReleaseStartLock()
+{
+    StartLock &lock = TheStartLock();
+    if (lock.fd < 0)
+        return;
+    close(lock.fd); // closing drops the lock
+    lock.fd = -1;
+}
 
 Directory &TheDirectory()
 {
@@ -305,6 +350,14 @@ void PublishTopLevelWindows()
     }
     std::error_code error;
     fs::rename(temporary, d.dir / (d.stem + ".list"), error);
+    // Another copy that looks now finds this one's window.
+    if (!listing.str().empty())
+        ReleaseStartLock();
+}
+
+void EndStart()
+{
+    ReleaseStartLock();
 }
 
 int ForeignRequestFd()
@@ -379,6 +432,7 @@ WINAPI_BEGIN
 
 HWND WINAPI FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName)
 {
+    TakeStartLock();
     for (HWND hwnd : TopLevelWindows()) {
         Window *w = Find(hwnd);
         if (w && w->created && !w->destroying && ClassMatches(*w->windowClass, lpClassName) &&
@@ -391,8 +445,11 @@ HWND WINAPI FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName)
     fs::path dir = CurrentDirectoryPath();
     for (const std::string &stem : LiveCopies())
         for (const ListedWindow &w : ReadListing(dir / (stem + ".list")))
-            if (Matches(w.className, lpClassName) && Matches(w.title, lpWindowName))
+            if (Matches(w.className, lpClassName) && Matches(w.title, lpWindowName)) {
+                // This copy gives way to that one and makes no window.
+                ReleaseStartLock();
                 return ForeignHandle(stem, w.id);
+            }
     return nullptr;
 }
 

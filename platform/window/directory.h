@@ -15,6 +15,14 @@
  * asks that copy to make its window the foreground window; the copy does
  * so the next time its message loop looks for messages, and tells its
  * display (Display::OnForeground).  Other messages are not carried across.
+ *
+ * Looking for another copy's window and then making one's own would be a
+ * race between copies started together, so a process's first FindWindowW
+ * takes the device's start lock (an flock on DataDirectory()/start.lock)
+ * and holds it until its first top-level window is listed or it first
+ * waits for input; a copy that finds another's window lets go at once.
+ * A copy killed while holding it lets go by dying; one that never lets go
+ * delays the others by at most kStartLockPatience.
  */
 #ifndef WCE_WINDOW_DIRECTORY_H
 #define WCE_WINDOW_DIRECTORY_H
@@ -29,6 +37,10 @@ namespace wce::window
 // published a window.  After it became readable, ProcessForeignRequests()
 // (or any GetMessage/PeekMessage) serves the requests.
 int ForeignRequestFd();
+
+// The message loop is about to wait: the start, if this process is in
+// it, is over (the start lock goes).
+void EndStart();
 void ProcessForeignRequests();
 
 } // namespace wce::window

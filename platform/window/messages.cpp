@@ -138,6 +138,7 @@ void Idle(HWND filter, UINT first, UINT last)
     MSG arrived;
     if (TakeMessage(&arrived, filter, first, last, Removal::Keep))
         return;
+    EndStart();
     device::RunIdleHooks();
     Display *display = CurrentDisplay();
     if (!display)

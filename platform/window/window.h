@@ -163,6 +163,7 @@ HWND KeyboardTarget();
 // The cross-process window directory (directory.cpp).
 void PublishTopLevelWindows();
 void ProcessForeignRequests();
+void EndStart();
 BOOL RequestForeignForeground(HWND foreign);
 bool ForeignWindowAlive(HWND foreign);
 
