@@ -517,8 +517,8 @@ class ProgramStorageTest : public StorageTest
                 continue;
             BYTE address[4];
             DWORD size = 4;
-            hosts += RegQueryValueEx(key, L"ipaddr", nullptr, nullptr, address, &size) ==
-                     ERROR_SUCCESS;
+            hosts +=
+                RegQueryValueEx(key, L"ipaddr", nullptr, nullptr, address, &size) == ERROR_SUCCESS;
             RegCloseKey(key);
         }
         return hosts;
