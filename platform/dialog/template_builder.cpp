@@ -38,19 +38,10 @@ void TemplateBuilder::AddItem(WORD classAtom, DWORD style, RECT units, WORD id,
     Word(0); // no creation data
 }
 
-void TemplateBuilder::AddItemWithOrdinal(WORD classAtom, DWORD style, RECT units, WORD id,
-                                         WORD ordinal)
-{
-    ItemHeader(classAtom, style, units, id);
-    Word(0xFFFF);
-    Word(ordinal);
-    Word(0);
-}
-
 const DLGTEMPLATE *TemplateBuilder::Template()
 {
-    words_[kCountWord] = count_;
-    return reinterpret_cast<const DLGTEMPLATE *>(words_.data());
+    m_words[kCountWord] = m_count;
+    return reinterpret_cast<const DLGTEMPLATE *>(m_words.data());
 }
 
 void TemplateBuilder::ItemHeader(WORD classAtom, DWORD style, RECT units, WORD id)
@@ -65,12 +56,12 @@ void TemplateBuilder::ItemHeader(WORD classAtom, DWORD style, RECT units, WORD i
     Word(id);
     Word(0xFFFF);
     Word(classAtom);
-    ++count_;
+    ++m_count;
 }
 
 void TemplateBuilder::Word(WORD value)
 {
-    words_.push_back(value);
+    m_words.push_back(value);
 }
 
 void TemplateBuilder::Dword(DWORD value)
@@ -96,7 +87,7 @@ void TemplateBuilder::String(std::wstring_view text)
 
 void TemplateBuilder::AlignDword()
 {
-    if (words_.size() % 2) {
+    if (m_words.size() % 2) {
         Word(0);
     }
 }

@@ -23,8 +23,6 @@ class TemplateBuilder
 
     // Adds a control of a system class (0x0080 button ... 0x0085 combobox).
     void AddItem(WORD classAtom, DWORD style, RECT units, WORD id, std::wstring_view text);
-    // Adds a control whose text is a resource number (an SS_ICON's icon).
-    void AddItemWithOrdinal(WORD classAtom, DWORD style, RECT units, WORD id, WORD ordinal);
 
     // The template; the item count is filled in.  The buffer is
     // DWORD-aligned since vectors allocate at least that alignment.
@@ -37,8 +35,8 @@ class TemplateBuilder
     void AlignDword();
     void ItemHeader(WORD classAtom, DWORD style, RECT units, WORD id);
 
-    std::vector<WORD> words_;
-    WORD count_ = 0;
+    std::vector<WORD> m_words;
+    WORD m_count = 0;
 };
 
 } // namespace wce::dialog

@@ -21,50 +21,49 @@ constexpr size_t kMaxTemplateBytes = 64 * 1024;
 class TemplateReader
 {
   public:
-    explicit TemplateReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    explicit TemplateReader(std::span<const uint8_t> bytes) : m_bytes(bytes) {}
 
-    bool Failed() const { return failed_; }
-    size_t Position() const { return pos_; }
+    bool Failed() const { return m_failed; }
 
     template <typename T> T Read()
     {
         T value{};
-        if (failed_ || bytes_.size() - pos_ < sizeof(T)) {
-            failed_ = true;
+        if (m_failed || m_bytes.size() - m_pos < sizeof(T)) {
+            m_failed = true;
             return value;
         }
-        std::memcpy(&value, bytes_.data() + pos_, sizeof(T));
-        pos_ += sizeof(T);
+        std::memcpy(&value, m_bytes.data() + m_pos, sizeof(T));
+        m_pos += sizeof(T);
         return value;
     }
 
     WORD PeekWord()
     {
-        size_t saved = pos_;
+        size_t saved = m_pos;
         WORD value = Read<WORD>();
-        pos_ = saved;
+        m_pos = saved;
         return value;
     }
 
     // Items start on DWORD boundaries counted from the template's start.
     void AlignToDword()
     {
-        size_t aligned = (pos_ + 3) & ~size_t{3};
-        if (aligned > bytes_.size()) {
+        size_t aligned = (m_pos + 3) & ~size_t{3};
+        if (aligned > m_bytes.size()) {
             // The last item may end at the very end without padding.
-            aligned = bytes_.size();
+            aligned = m_bytes.size();
         }
-        pos_ = aligned;
+        m_pos = aligned;
     }
 
     std::span<const uint8_t> Take(size_t count)
     {
-        if (failed_ || bytes_.size() - pos_ < count) {
-            failed_ = true;
+        if (m_failed || m_bytes.size() - m_pos < count) {
+            m_failed = true;
             return {};
         }
-        auto part = bytes_.subspan(pos_, count);
-        pos_ += count;
+        auto part = m_bytes.subspan(m_pos, count);
+        m_pos += count;
         return part;
     }
 
@@ -74,7 +73,7 @@ class TemplateReader
         std::wstring text;
         for (;;) {
             WORD unit = Read<WORD>();
-            if (failed_ || unit == 0) {
+            if (m_failed || unit == 0) {
                 return text;
             }
             if (unit >= 0xD800 && unit <= 0xDBFF && PeekWord() >= 0xDC00 && PeekWord() <= 0xDFFF) {
@@ -93,7 +92,7 @@ class TemplateReader
     {
         TemplateName name;
         WORD first = PeekWord();
-        if (failed_) {
+        if (m_failed) {
             return name;
         }
         if (first == 0) {
@@ -112,9 +111,9 @@ class TemplateReader
     }
 
   private:
-    std::span<const uint8_t> bytes_;
-    size_t pos_ = 0;
-    bool failed_ = false;
+    std::span<const uint8_t> m_bytes;
+    size_t m_pos = 0;
+    bool m_failed = false;
 };
 
 void ReadHeader(TemplateReader &in, DialogTemplate &dlg, WORD &count)

@@ -1,7 +1,5 @@
 #include "gdi/screen.h"
 
-#include "crt/utf8.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <cwchar>
@@ -115,14 +113,6 @@ void Screen::SetAttributes(int x, int y, uint8_t attributes)
     ++m_version;
 }
 
-void Screen::SetBackground(int x, int y, COLORREF background)
-{
-    if (!Contains(x, y))
-        return;
-    m_cells[Index(x, y)].background = background;
-    ++m_version;
-}
-
 void Screen::Clear(COLORREF background)
 {
     Cell blank;
@@ -143,30 +133,6 @@ std::wstring Screen::RowText(int y) const
     }
     text.erase(text.find_last_not_of(L' ') + 1);
     return text;
-}
-
-namespace
-{
-
-void AppendUtf8(std::string &out, wchar_t wc)
-{
-    auto c = static_cast<char32_t>(wc);
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        c = 0xFFFD;
-    wce::AppendUtf8(out, c);
-}
-
-} // namespace
-
-std::string Screen::DumpText() const
-{
-    std::string out;
-    for (int y = 0; y < m_height; ++y) {
-        for (wchar_t ch : RowText(y))
-            AppendUtf8(out, ch);
-        out.push_back('\n');
-    }
-    return out;
 }
 
 Screen &TheScreen()

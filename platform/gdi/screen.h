@@ -60,7 +60,6 @@ class Screen
     // Changes only the colours and attributes of a cell (reverse video of
     // a focus rectangle, an underline), keeping its character.
     void SetAttributes(int x, int y, uint8_t attributes);
-    void SetBackground(int x, int y, COLORREF background);
     void Clear(COLORREF background = RGB(255, 255, 255));
 
     const Caret &GetCaret() const { return m_caret; }
@@ -71,8 +70,6 @@ class Screen
 
     // The characters of one row, trailing blanks removed, wide characters once.
     std::wstring RowText(int y) const;
-    // Every row as UTF-8 text, one line each, trailing blanks removed.
-    std::string DumpText() const;
 
   private:
     size_t Index(int x, int y) const { return static_cast<size_t>(y) * m_width + x; }

@@ -67,15 +67,6 @@ const std::vector<HWND> &TopLevelWindows()
     return MutableTopLevelWindows();
 }
 
-std::vector<HWND> AllWindows()
-{
-    std::vector<HWND> all;
-    for (auto &slot : WindowSlots())
-        if (slot.window)
-            all.push_back(slot.window->handle);
-    return all;
-}
-
 void BringToTop(HWND hwnd)
 {
     auto &list = MutableTopLevelWindows();

@@ -17,9 +17,6 @@ void FreeWindow(HWND hwnd);
 
 std::vector<HWND> &MutableTopLevelWindows();
 
-// Every live window of this process, in no particular order.
-std::vector<HWND> AllWindows();
-
 } // namespace wce::window
 
 #endif

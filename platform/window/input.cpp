@@ -150,11 +150,6 @@ void TypeCharacter(wchar_t ch)
     window::PostKeyboardInput(WM_CHAR, static_cast<WPARAM>(ch), 1);
 }
 
-POINT CursorPosition()
-{
-    return window::g_cursor;
-}
-
 } // namespace wce::input
 
 namespace

@@ -34,9 +34,6 @@ namespace wce::input
 // is when the message is taken from the queue.
 void TypeCharacter(wchar_t ch);
 
-// Where the mouse cursor is, in screen cells.
-POINT CursorPosition();
-
 } // namespace wce::input
 
 #endif
