@@ -76,13 +76,13 @@ class TextMeasure
 {
   public:
     TextMeasure(HWND hwnd, const EditState &state)
-        : hwnd_(hwnd), dc_(GetDC(hwnd)), old_(SelectObject(dc_, FontOf(state)))
+        : m_hwnd(hwnd), m_dc(GetDC(hwnd)), m_old(SelectObject(m_dc, FontOf(state)))
     {
     }
     ~TextMeasure()
     {
-        SelectObject(dc_, old_);
-        ReleaseDC(hwnd_, dc_);
+        SelectObject(m_dc, m_old);
+        ReleaseDC(m_hwnd, m_dc);
     }
     TextMeasure(const TextMeasure &) = delete;
     TextMeasure &operator=(const TextMeasure &) = delete;
@@ -94,21 +94,21 @@ class TextMeasure
             return 0;
         }
         SIZE size{};
-        GetTextExtentPoint32W(dc_, text.data() + from, static_cast<int>(to - from), &size);
+        GetTextExtentPoint32W(m_dc, text.data() + from, static_cast<int>(to - from), &size);
         return size.cx;
     }
 
     int LineHeight() const
     {
         TEXTMETRICW metrics{};
-        GetTextMetricsW(dc_, &metrics);
+        GetTextMetricsW(m_dc, &metrics);
         return metrics.tmHeight > 0 ? metrics.tmHeight : 1;
     }
 
   private:
-    HWND hwnd_;
-    HDC dc_;
-    HGDIOBJ old_;
+    HWND m_hwnd;
+    HDC m_dc;
+    HGDIOBJ m_old;
 };
 
 void UpdateCaret(HWND hwnd, const EditState &state)

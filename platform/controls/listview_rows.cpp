@@ -80,22 +80,22 @@ RowStore::RowStore() = default;
 
 size_t RowStore::Locate(int index, int *first) const
 {
-    assert(!blocks_.empty() && index >= 0 && index <= count_);
-    size_t block = std::min(cursorBlock_, blocks_.size() - 1);
-    int start = block == cursorBlock_ ? cursorFirst_ : 0;
-    if (block != cursorBlock_)
+    assert(!m_blocks.empty() && index >= 0 && index <= m_count);
+    size_t block = std::min(m_cursorBlock, m_blocks.size() - 1);
+    int start = block == m_cursorBlock ? m_cursorFirst : 0;
+    if (block != m_cursorBlock)
         block = 0;
     while (index < start) {
         --block;
-        start -= static_cast<int>(blocks_[block]->rows.size());
+        start -= static_cast<int>(m_blocks[block]->rows.size());
     }
-    while (block + 1 < blocks_.size() &&
-           index >= start + static_cast<int>(blocks_[block]->rows.size())) {
-        start += static_cast<int>(blocks_[block]->rows.size());
+    while (block + 1 < m_blocks.size() &&
+           index >= start + static_cast<int>(m_blocks[block]->rows.size())) {
+        start += static_cast<int>(m_blocks[block]->rows.size());
         ++block;
     }
-    cursorBlock_ = block;
-    cursorFirst_ = start;
+    m_cursorBlock = block;
+    m_cursorFirst = start;
     *first = start;
     return block;
 }
@@ -104,39 +104,39 @@ Row &RowStore::At(int index)
 {
     int first = 0;
     size_t block = Locate(index, &first);
-    return blocks_[block]->rows[static_cast<size_t>(index - first)];
+    return m_blocks[block]->rows[static_cast<size_t>(index - first)];
 }
 
 const Row &RowStore::At(int index) const
 {
     int first = 0;
     size_t block = Locate(index, &first);
-    return blocks_[block]->rows[static_cast<size_t>(index - first)];
+    return m_blocks[block]->rows[static_cast<size_t>(index - first)];
 }
 
 void RowStore::Insert(int index, Row row)
 {
-    assert(index >= 0 && index <= count_);
-    if (blocks_.empty()) {
-        blocks_.push_back(std::make_unique<Block>());
-        cursorBlock_ = 0;
-        cursorFirst_ = 0;
+    assert(index >= 0 && index <= m_count);
+    if (m_blocks.empty()) {
+        m_blocks.push_back(std::make_unique<Block>());
+        m_cursorBlock = 0;
+        m_cursorFirst = 0;
     }
     int first = 0;
     size_t block = Locate(index, &first);
-    Block &target = *blocks_[block];
+    Block &target = *m_blocks[block];
     bool selected = IsSelected(row);
     target.rows.insert(target.rows.begin() + (index - first), std::move(row));
     target.selected += selected;
-    selected_ += selected;
-    ++count_;
+    m_selected += selected;
+    ++m_count;
     if (target.rows.size() > kMaxBlockRows)
         SplitBlock(block);
 }
 
 void RowStore::SplitBlock(size_t block)
 {
-    Block &full = *blocks_[block];
+    Block &full = *m_blocks[block];
     auto half = std::make_unique<Block>();
     size_t keep = full.rows.size() / 2;
     half->rows.assign(std::make_move_iterator(full.rows.begin() + static_cast<long>(keep)),
@@ -148,59 +148,59 @@ void RowStore::SplitBlock(size_t block)
     half->selected =
         static_cast<int>(std::count_if(half->rows.begin(), half->rows.end(), IsSelected));
     full.selected -= half->selected;
-    blocks_.insert(blocks_.begin() + static_cast<long>(block) + 1, std::move(half));
+    m_blocks.insert(m_blocks.begin() + static_cast<long>(block) + 1, std::move(half));
     // The cursor's block keeps its first row, so the cursor stays right.
 }
 
 void RowStore::Erase(int index)
 {
-    assert(index >= 0 && index < count_);
+    assert(index >= 0 && index < m_count);
     int first = 0;
     size_t block = Locate(index, &first);
-    Block &target = *blocks_[block];
+    Block &target = *m_blocks[block];
     auto it = target.rows.begin() + (index - first);
     bool selected = IsSelected(*it);
     target.rows.erase(it);
     target.selected -= selected;
-    selected_ -= selected;
-    --count_;
+    m_selected -= selected;
+    --m_count;
     if (target.rows.empty()) {
-        blocks_.erase(blocks_.begin() + static_cast<long>(block));
-        cursorBlock_ = 0;
-        cursorFirst_ = 0;
+        m_blocks.erase(m_blocks.begin() + static_cast<long>(block));
+        m_cursorBlock = 0;
+        m_cursorFirst = 0;
     }
 }
 
 void RowStore::Clear()
 {
-    blocks_.clear();
-    count_ = 0;
-    selected_ = 0;
-    cursorBlock_ = 0;
-    cursorFirst_ = 0;
+    m_blocks.clear();
+    m_count = 0;
+    m_selected = 0;
+    m_cursorBlock = 0;
+    m_cursorFirst = 0;
 }
 
 void RowStore::SetState(int index, UINT state)
 {
     int first = 0;
     size_t block = Locate(index, &first);
-    Block &target = *blocks_[block];
+    Block &target = *m_blocks[block];
     Row &row = target.rows[static_cast<size_t>(index - first)];
     int delta = int((state & LVIS_SELECTED) != 0) - int(IsSelected(row));
     row.state = state;
     target.selected += delta;
-    selected_ += delta;
+    m_selected += delta;
 }
 
 int RowStore::NextSelected(int after) const
 {
     int from = std::max(after + 1, 0);
-    if (from >= count_ || selected_ == 0)
+    if (from >= m_count || m_selected == 0)
         return -1;
     int first = 0;
     size_t block = Locate(from, &first);
-    for (; block < blocks_.size(); ++block) {
-        const Block &b = *blocks_[block];
+    for (; block < m_blocks.size(); ++block) {
+        const Block &b = *m_blocks[block];
         if (b.selected > 0) {
             for (size_t i = static_cast<size_t>(std::max(from - first, 0)); i < b.rows.size(); ++i)
                 if (IsSelected(b.rows[i]))
@@ -213,13 +213,13 @@ int RowStore::NextSelected(int after) const
 
 int RowStore::PreviousSelected(int before) const
 {
-    int from = std::min(before - 1, count_ - 1);
-    if (from < 0 || selected_ == 0)
+    int from = std::min(before - 1, m_count - 1);
+    if (from < 0 || m_selected == 0)
         return -1;
     int first = 0;
     size_t block = Locate(from, &first);
     for (;;) {
-        const Block &b = *blocks_[block];
+        const Block &b = *m_blocks[block];
         if (b.selected > 0) {
             int last = std::min(from - first, static_cast<int>(b.rows.size()) - 1);
             for (int i = last; i >= 0; --i)
@@ -229,7 +229,7 @@ int RowStore::PreviousSelected(int before) const
         if (block == 0)
             return -1;
         --block;
-        first -= static_cast<int>(blocks_[block]->rows.size());
+        first -= static_cast<int>(m_blocks[block]->rows.size());
     }
 }
 

@@ -12,7 +12,8 @@
  *
  * A Row reference is valid only until the next insertion or removal.
  */
-#pragma once
+#ifndef WCE_CONTROLS_LISTVIEW_ROWS_H
+#define WCE_CONTROLS_LISTVIEW_ROWS_H
 
 #include <windows.h>
 
@@ -44,8 +45,8 @@ class RowStore
   public:
     RowStore();
 
-    int Count() const { return count_; }
-    int SelectedCount() const { return selected_; }
+    int Count() const { return m_count; }
+    int SelectedCount() const { return m_selected; }
 
     Row &At(int index);
     const Row &At(int index) const;
@@ -64,7 +65,7 @@ class RowStore
 
     template <typename Fn> void ForEach(Fn fn)
     {
-        for (auto &block : blocks_)
+        for (auto &block : m_blocks)
             for (auto &row : block->rows)
                 fn(row);
     }
@@ -83,11 +84,13 @@ class RowStore
     size_t Locate(int index, int *first) const;
     void SplitBlock(size_t block);
 
-    std::vector<std::unique_ptr<Block>> blocks_;
-    int count_ = 0;
-    int selected_ = 0;
-    mutable size_t cursorBlock_ = 0;
-    mutable int cursorFirst_ = 0;
+    std::vector<std::unique_ptr<Block>> m_blocks;
+    int m_count = 0;
+    int m_selected = 0;
+    mutable size_t m_cursorBlock = 0;
+    mutable int m_cursorFirst = 0;
 };
 
 } // namespace wce::listview
+
+#endif

@@ -18,32 +18,32 @@ namespace wce::gdi
 template <typename T> class HandleTable
 {
   public:
-    explicit HandleTable(uint8_t tag) : tag_(uintptr_t{tag} << 32) {}
+    explicit HandleTable(uint8_t tag) : m_tag(uintptr_t{tag} << 32) {}
 
     // Takes the object in and returns its handle's value.
     uintptr_t Add(std::unique_ptr<T> object)
     {
         size_t slot;
-        if (!free_.empty()) {
-            slot = free_.back();
-            free_.pop_back();
+        if (!m_free.empty()) {
+            slot = m_free.back();
+            m_free.pop_back();
         } else {
-            slot = slots_.size();
-            slots_.emplace_back();
+            slot = m_slots.size();
+            m_slots.emplace_back();
         }
-        slots_[slot].object = std::move(object);
-        return tag_ | (uintptr_t{slots_[slot].generation} << 16) | (slot + 1);
+        m_slots[slot].object = std::move(object);
+        return m_tag | (uintptr_t{m_slots[slot].generation} << 16) | (slot + 1);
     }
 
     T *Find(uintptr_t value) const
     {
-        if ((value & kTagMask) != tag_ || (value >> 40) != 0)
+        if ((value & kTagMask) != m_tag || (value >> 40) != 0)
             return nullptr;
         size_t low = value & 0xFFFF;
         auto generation = static_cast<uint16_t>((value >> 16) & 0xFFFF);
-        if (low == 0 || low > slots_.size() || slots_[low - 1].generation != generation)
+        if (low == 0 || low > m_slots.size() || m_slots[low - 1].generation != generation)
             return nullptr;
-        return slots_[low - 1].object.get();
+        return m_slots[low - 1].object.get();
     }
 
     // Frees the object; its handle, and every copy of it, finds nothing
@@ -53,16 +53,16 @@ template <typename T> class HandleTable
         if (!Find(value))
             return;
         size_t slot = (value & 0xFFFF) - 1;
-        Slot &entry = slots_[slot];
+        Slot &entry = m_slots[slot];
         entry.object.reset();
         entry.generation = static_cast<uint16_t>(entry.generation % 0xFFFF + 1);
-        free_.push_back(slot);
+        m_free.push_back(slot);
     }
 
     // Every live object, in the order of the slots.
     template <typename Visit> void ForEach(Visit &&visit) const
     {
-        for (const Slot &slot : slots_) {
+        for (const Slot &slot : m_slots) {
             if (slot.object)
                 visit(*slot.object);
         }
@@ -76,9 +76,9 @@ template <typename T> class HandleTable
         uint16_t generation = 1;
     };
 
-    uintptr_t tag_;
-    std::vector<Slot> slots_;
-    std::vector<size_t> free_;
+    uintptr_t m_tag;
+    std::vector<Slot> m_slots;
+    std::vector<size_t> m_free;
 };
 
 } // namespace wce::gdi

@@ -22,13 +22,13 @@ ModuleTable &Table()
 
 } // namespace
 
-LoadedModule::LoadedModule(const void *source, size_t size) : source_(source), sourceSize_(size)
+LoadedModule::LoadedModule(const void *source, size_t size) : m_source(source), m_sourceSize(size)
 {
     const auto *begin = static_cast<const uint8_t *>(source);
-    bytes_.assign(begin, begin + size);
-    ParseResult parsed = ResFile::Parse(Bytes(bytes_.data(), bytes_.size()));
-    valid_ = parsed.error == ParseError::None;
-    entries_ = std::move(parsed.entries);
+    m_bytes.assign(begin, begin + size);
+    ParseResult parsed = ResFile::Parse(Bytes(m_bytes.data(), m_bytes.size()));
+    m_valid = parsed.error == ParseError::None;
+    m_entries = std::move(parsed.entries);
 }
 
 HINSTANCE LoadedModule::Register(const void *res, size_t size)
@@ -38,8 +38,8 @@ HINSTANCE LoadedModule::Register(const void *res, size_t size)
     ModuleTable &table = Table();
     std::lock_guard guard(table.lock);
     for (auto &module : table.modules) {
-        if (module->source_ == res && module->sourceSize_ == size &&
-            std::memcmp(module->bytes_.data(), res, size) == 0)
+        if (module->m_source == res && module->m_sourceSize == size &&
+            std::memcmp(module->m_bytes.data(), res, size) == 0)
             return module->Handle();
     }
     auto module = std::make_unique<LoadedModule>(res, size);
@@ -81,7 +81,7 @@ const ResourceEntry *LoadedModule::Find(const ResourceId &type, const ResourceId
 {
     const ResourceEntry *fallback = nullptr;
     const ResourceEntry *any = nullptr;
-    for (const ResourceEntry &entry : entries_) {
+    for (const ResourceEntry &entry : m_entries) {
         if (!(entry.type == type) || !(entry.name == name))
             continue;
         if (entry.language == language)
@@ -96,7 +96,7 @@ const ResourceEntry *LoadedModule::Find(const ResourceId &type, const ResourceId
 
 bool LoadedModule::HasType(const ResourceId &type) const
 {
-    for (const ResourceEntry &entry : entries_) {
+    for (const ResourceEntry &entry : m_entries) {
         if (entry.type == type)
             return true;
     }
@@ -105,29 +105,29 @@ bool LoadedModule::HasType(const ResourceId &type) const
 
 bool LoadedModule::Owns(const ResourceEntry *entry) const
 {
-    if (entries_.empty())
+    if (m_entries.empty())
         return false;
     // Compare addresses as integers: pointers into unrelated arrays are not ordered.
     auto at = reinterpret_cast<uintptr_t>(entry);
-    auto first = reinterpret_cast<uintptr_t>(entries_.data());
-    auto last = reinterpret_cast<uintptr_t>(entries_.data() + entries_.size());
+    auto first = reinterpret_cast<uintptr_t>(m_entries.data());
+    auto last = reinterpret_cast<uintptr_t>(m_entries.data() + m_entries.size());
     return at >= first && at < last && (at - first) % sizeof(ResourceEntry) == 0;
 }
 
 const std::wstring &LoadedModule::CacheString(UINT id, std::wstring text)
 {
-    return strings_.insert_or_assign(id, std::move(text)).first->second;
+    return m_strings.insert_or_assign(id, std::move(text)).first->second;
 }
 
 const std::wstring *LoadedModule::CachedString(UINT id) const
 {
-    auto found = strings_.find(id);
-    return found == strings_.end() ? nullptr : &found->second;
+    auto found = m_strings.find(id);
+    return found == m_strings.end() ? nullptr : &found->second;
 }
 
 HICON LoadedModule::CachedIcon(const ResourceId &name) const
 {
-    for (const auto &[iconName, icon] : icons_) {
+    for (const auto &[iconName, icon] : m_icons) {
         if (iconName == name)
             return icon;
     }
@@ -136,7 +136,7 @@ HICON LoadedModule::CachedIcon(const ResourceId &name) const
 
 void LoadedModule::CacheIcon(const ResourceId &name, HICON icon)
 {
-    icons_.emplace_back(name, icon);
+    m_icons.emplace_back(name, icon);
 }
 
 } // namespace wce::resource

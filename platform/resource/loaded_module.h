@@ -25,7 +25,7 @@ class LoadedModule
 {
   public:
     LoadedModule(const void *source, size_t size);
-    LoadedModule(const LoadedModule &) = delete; // entries point into bytes_
+    LoadedModule(const LoadedModule &) = delete; // entries point into m_bytes
     LoadedModule &operator=(const LoadedModule &) = delete;
 
     // Registry of all modules.
@@ -34,7 +34,7 @@ class LoadedModule
     static LoadedModule *OwnerOf(HRSRC resource);
 
     HINSTANCE Handle() { return reinterpret_cast<HINSTANCE>(this); }
-    bool Valid() const { return valid_; }
+    bool Valid() const { return m_valid; }
 
     // Language preference: `language` itself, else US English, else the first in file order.
     const ResourceEntry *Find(const ResourceId &type, const ResourceId &name, WORD language) const;
@@ -51,13 +51,13 @@ class LoadedModule
     static constexpr WORD kFallbackLanguage = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
 
   private:
-    const void *source_;
-    size_t sourceSize_;
-    std::vector<uint8_t> bytes_;
-    std::vector<ResourceEntry> entries_;
-    bool valid_ = false;
-    std::map<UINT, std::wstring> strings_;
-    std::vector<std::pair<ResourceId, HICON>> icons_;
+    const void *m_source;
+    size_t m_sourceSize;
+    std::vector<uint8_t> m_bytes;
+    std::vector<ResourceEntry> m_entries;
+    bool m_valid = false;
+    std::map<UINT, std::wstring> m_strings;
+    std::vector<std::pair<ResourceId, HICON>> m_icons;
 };
 
 } // namespace wce::resource

@@ -24,30 +24,30 @@ class ScratchDevice
     explicit ScratchDevice(const std::string &name, const char *inside = nullptr)
     {
         const char *own = std::getenv("FERROWYN_DEVICE");
-        processDevice_ = own ? own : "";
+        m_processDevice = own ? own : "";
         std::string pattern = "/tmp/" + name + "-XXXXXX";
         if (!mkdtemp(pattern.data())) {
             ADD_FAILURE() << "cannot make " << pattern;
             return;
         }
-        base_ = pattern;
-        setenv("FERROWYN_DEVICE", (inside ? base_ / inside : base_).c_str(), 1);
+        m_base = pattern;
+        setenv("FERROWYN_DEVICE", (inside ? m_base / inside : m_base).c_str(), 1);
     }
     ~ScratchDevice()
     {
-        setenv("FERROWYN_DEVICE", processDevice_.c_str(), 1);
+        setenv("FERROWYN_DEVICE", m_processDevice.c_str(), 1);
         std::error_code ignored;
-        if (!base_.empty())
-            std::filesystem::remove_all(base_, ignored);
+        if (!m_base.empty())
+            std::filesystem::remove_all(m_base, ignored);
     }
     ScratchDevice(const ScratchDevice &) = delete;
     ScratchDevice &operator=(const ScratchDevice &) = delete;
 
-    const std::filesystem::path &Base() const { return base_; }
+    const std::filesystem::path &Base() const { return m_base; }
 
   private:
-    std::filesystem::path base_;
-    std::string processDevice_;
+    std::filesystem::path m_base;
+    std::string m_processDevice;
 };
 
 } // namespace test_support

@@ -27,21 +27,21 @@ class PrivateDevice
             std::perror("wce-test: cannot make a temporary device directory");
             std::exit(2);
         }
-        path_ = pattern;
-        setenv("FERROWYN_DEVICE", path_.c_str(), 1);
+        m_path = pattern;
+        setenv("FERROWYN_DEVICE", m_path.c_str(), 1);
     }
     // Also runs when a test ends the process with exit(); a child of a
     // death test leaves the directory to the parent.
     ~PrivateDevice()
     {
         std::error_code ignored;
-        if (owner_ == getpid())
-            std::filesystem::remove_all(path_, ignored);
+        if (m_owner == getpid())
+            std::filesystem::remove_all(m_path, ignored);
     }
 
   private:
-    std::string path_;
-    pid_t owner_ = getpid();
+    std::string m_path;
+    pid_t m_owner = getpid();
 };
 
 } // namespace
