@@ -4,7 +4,8 @@
  * through the C library, so the result does not depend on the locale the
  * program sets up.
  */
-#pragma once
+#ifndef SCENARIO_TEXT_H
+#define SCENARIO_TEXT_H
 
 #include <cstdint>
 #include <optional>
@@ -33,3 +34,5 @@ std::optional<std::vector<uint8_t>> ParseDottedAddress(std::string_view text);
 std::optional<long> ParseCount(std::string_view text, long max);
 
 } // namespace wce::driver
+
+#endif

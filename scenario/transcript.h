@@ -5,7 +5,8 @@
  * Each line is flushed at once, so nothing is lost or doubled when the
  * process forks or ends abruptly.
  */
-#pragma once
+#ifndef SCENARIO_TRANSCRIPT_H
+#define SCENARIO_TRANSCRIPT_H
 
 #include <cstdio>
 #include <string>
@@ -34,3 +35,5 @@ class Transcript
 };
 
 } // namespace wce::driver
+
+#endif

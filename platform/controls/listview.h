@@ -2,7 +2,8 @@
  * The list view control "SysListView32", as the common controls library
  * registers it (platform/commctrl/ calls RegisterListViewClass).
  */
-#pragma once
+#ifndef WCE_CONTROLS_LISTVIEW_H
+#define WCE_CONTROLS_LISTVIEW_H
 
 #include <windows.h>
 
@@ -13,3 +14,5 @@ namespace wce::listview
 bool RegisterListViewClass();
 
 } // namespace wce::listview
+
+#endif

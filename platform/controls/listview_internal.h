@@ -13,7 +13,8 @@
  * checked again after one, and nothing touches the state of a window that
  * did not survive it (Alive()).
  */
-#pragma once
+#ifndef WCE_CONTROLS_LISTVIEW_INTERNAL_H
+#define WCE_CONTROLS_LISTVIEW_INTERNAL_H
 
 #include "controls/listview_rows.h"
 
@@ -112,3 +113,5 @@ LRESULT OnSetFocus(ListView &lv);
 LRESULT OnKillFocus(ListView &lv);
 
 } // namespace wce::listview
+
+#endif

@@ -2,7 +2,8 @@
  * program_windows.h - finding the program's windows and controls as a
  * user or UI automation would: through the public window API only.
  */
-#pragma once
+#ifndef WCE_DRIVER_PROGRAM_WINDOWS_H
+#define WCE_DRIVER_PROGRAM_WINDOWS_H
 
 #include <windows.h>
 
@@ -53,3 +54,5 @@ bool IsLabelled(HWND window, std::wstring_view label);
 POINT ClickPoint(HWND window);
 
 } // namespace wce::driver
+
+#endif

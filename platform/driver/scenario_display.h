@@ -10,7 +10,8 @@
  * exit code is printed last.  The first step that cannot be carried out
  * ends the run with "  error: ..." and exit status 3.
  */
-#pragma once
+#ifndef WCE_DRIVER_SCENARIO_DISPLAY_H
+#define WCE_DRIVER_SCENARIO_DISPLAY_H
 
 #include "window/display.h"
 
@@ -40,3 +41,5 @@ class ScenarioDisplay final : public Display
 std::unique_ptr<Display> MakeScenarioDisplay(const char *path);
 
 } // namespace wce::driver
+
+#endif

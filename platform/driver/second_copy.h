@@ -4,7 +4,8 @@
  * FERROWYN_DEVICE, no scenario, and neither input nor output a terminal,
  * so it runs headless without input.
  */
-#pragma once
+#ifndef WCE_DRIVER_SECOND_COPY_H
+#define WCE_DRIVER_SECOND_COPY_H
 
 #include <sys/types.h>
 
@@ -27,3 +28,5 @@ class SecondCopy
 };
 
 } // namespace wce::driver
+
+#endif

@@ -1,7 +1,8 @@
 // A parent window that records the list view's notifications, in the
 // manner of Wine's message-sequence checks, and small senders of the list
 // view messages the tests use.
-#pragma once
+#ifndef FERROWYN_TESTS_LISTVIEW_LISTVIEW_TEST_SUPPORT_H
+#define FERROWYN_TESTS_LISTVIEW_LISTVIEW_TEST_SUPPORT_H
 
 #include <windows.h>
 #include <commctrl.h>
@@ -76,3 +77,5 @@ class ListViewTest : public ::testing::Test
 };
 
 } // namespace lvtest
+
+#endif

@@ -1,6 +1,7 @@
 // A window class whose procedure records every message it gets, for
 // message-sequence checks in the style of Wine's conformance tests.
-#pragma once
+#ifndef FERROWYN_TESTS_WINDOW_MESSAGE_LOG_H
+#define FERROWYN_TESTS_WINDOW_MESSAGE_LOG_H
 
 #include <windows.h>
 
@@ -183,3 +184,5 @@ class WindowTest : public ::testing::Test
 };
 
 } // namespace test
+
+#endif

@@ -5,7 +5,8 @@
  * is the root of the program's current drive (the device path \HOSTS is
  * ROOT\HOSTS).
  */
-#pragma once
+#ifndef WIN32_DRIVER_DEVICE_SETUP_H
+#define WIN32_DRIVER_DEVICE_SETUP_H
 
 #include <windows.h>
 
@@ -28,3 +29,5 @@ bool WriteDeviceFile(const std::wstring &root, const std::wstring &devicePath,
                      const std::vector<uint8_t> &bytes);
 
 } // namespace wce::driver::win32
+
+#endif

@@ -9,7 +9,8 @@
  * what the eye does: it grabs the icon control's pixels from the screen
  * and compares them with each stock icon drawn on the same background.
  */
-#pragma once
+#ifndef WIN32_DRIVER_MESSAGE_BOX_READER_H
+#define WIN32_DRIVER_MESSAGE_BOX_READER_H
 
 #include <windows.h>
 
@@ -34,3 +35,5 @@ std::optional<MessageBoxReading> ReadMessageBox(HWND box);
 HWND FindOkButton(HWND window);
 
 } // namespace wce::driver::win32
+
+#endif

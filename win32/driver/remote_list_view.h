@@ -5,7 +5,8 @@
  * buffers are placed in the program's own memory (VirtualAllocEx) and
  * copied in and out, as UI automation tools do.
  */
-#pragma once
+#ifndef WIN32_DRIVER_REMOTE_LIST_VIEW_H
+#define WIN32_DRIVER_REMOTE_LIST_VIEW_H
 
 #include <windows.h>
 
@@ -48,3 +49,5 @@ class RemoteListView
 };
 
 } // namespace wce::driver::win32
+
+#endif

@@ -2,7 +2,8 @@
  * screen_pixels.h - pixels of the screen the program draws on (the X
  * display Wine runs on), and of icons drawn by the driver for comparison.
  */
-#pragma once
+#ifndef WIN32_DRIVER_SCREEN_PIXELS_H
+#define WIN32_DRIVER_SCREEN_PIXELS_H
 
 #include <windows.h>
 
@@ -40,3 +41,5 @@ class ScreenPixels
 bool SaveWindowImage(HWND window, const std::wstring &path);
 
 } // namespace wce::driver::win32
+
+#endif

@@ -11,7 +11,8 @@
  * value, read back with LVM_GETHOVERTIME: the hover time only matters to
  * lists that select on hover, which this one does not.
  */
-#pragma once
+#ifndef WIN32_DRIVER_TARGET_PROGRAM_H
+#define WIN32_DRIVER_TARGET_PROGRAM_H
 
 #include <windows.h>
 
@@ -63,3 +64,5 @@ class TargetProgram
 std::wstring WindowText(HWND window);
 
 } // namespace wce::driver::win32
+
+#endif
