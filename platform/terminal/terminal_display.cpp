@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace wce::terminal
 {
@@ -192,18 +193,27 @@ void TerminalDisplay::Draw(Redraw when)
     refresh();
 }
 
+// Curses reports every mouse report that one read brought in (a press and
+// its release, when the terminal sent them close together) with a single
+// KEY_MOUSE, and getmouse hands the queued events out newest first: all of
+// them are taken, and fed oldest first, or the press of a click is lost.
 void TerminalDisplay::ReadMouse()
 {
+    std::vector<MEVENT> newestFirst;
     MEVENT event;
-    if (getmouse(&event) != OK || !m_showing)
+    while (getmouse(&event) == OK)
+        newestFirst.push_back(event);
+    if (!m_showing)
         return;
-    POINT at{event.x - m_origin.x, event.y - m_origin.y};
-    if (at.x < 0 || at.y < 0)
-        return;
-    if (event.bstate & BUTTON1_PRESSED)
-        m_pending.push_back({InputStep::Kind::MouseDown, 0, 0, at});
-    if (event.bstate & BUTTON1_RELEASED)
-        m_pending.push_back({InputStep::Kind::MouseUp, 0, 0, at});
+    for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) {
+        POINT at{it->x - m_origin.x, it->y - m_origin.y};
+        if (at.x < 0 || at.y < 0)
+            continue;
+        if (it->bstate & BUTTON1_PRESSED)
+            m_pending.push_back({InputStep::Kind::MouseDown, 0, 0, at});
+        if (it->bstate & BUTTON1_RELEASED)
+            m_pending.push_back({InputStep::Kind::MouseUp, 0, 0, at});
+    }
 }
 
 // Esc was read.  What follows at once tells what the terminal meant.
