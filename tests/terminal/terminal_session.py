@@ -106,8 +106,17 @@ class Terminal:
         return self.wait_for(f"{text!r} go away", lambda s: text not in s)
 
     def find(self, text, occurrence=0):
-        """(column, row) of the first cell of text on the screen."""
-        rows = self.screen().split("\n")
+        """(column, row) of the first cell of text on the screen.
+
+        It waits until the text is there: tmux may show a screen that the
+        program is still drawing, and a click must go where the text is
+        drawn, not where a half-drawn screen shows something else."""
+        screen = self.wait_for(repr(text), lambda s: s.count(text) > occurrence)
+        return self.locate(screen, text, occurrence)
+
+    @staticmethod
+    def locate(screen, text, occurrence=0):
+        rows = screen.split("\n")
         seen = 0
         for y, row in enumerate(rows):
             x = row.find(text)
@@ -116,12 +125,13 @@ class Terminal:
                     return x, y
                 seen += 1
                 x = row.find(text, x + 1)
-        raise Failure(f"{text!r} is not on the screen:\n" + "\n".join(rows))
+        raise Failure(f"{text!r} is not on the screen:\n" + screen)
 
     def row_of(self, text):
-        """The screen row holding text."""
-        x, y = self.find(text)
-        return self.screen().split("\n")[y]
+        """The screen row holding text, once it is there."""
+        screen = self.wait_text(text)
+        x, y = self.locate(screen, text)
+        return screen.split("\n")[y]
 
     def stop(self):
         # kill-server leaves the socket file behind; it is ours to remove.
@@ -179,16 +189,16 @@ def session(work):
     term = Terminal(work)
     try:
         term.start(device)
-        screen = term.wait_text("[ Add ]")
-        for text in ("Ferrowyn", "Host Name:", "IP Address", "[Remove]", "[Import]",
-                     "About...", "[ Exit ]", "Host Name      Address"):
-            expect(text in screen, f"{text!r} missing from the dialog:\n{screen}")
+        # Waited for whole: tmux may show a screen the program is still drawing.
+        parts = ("Ferrowyn", "Host Name:", "IP Address", "[ Add ]", "[Remove]", "[Import]",
+                 "About...", "[ Exit ]", "Host Name      Address")
+        term.wait_for("the whole dialog", lambda s: all(text in s for text in parts))
         # The caret of the Host Name field is the terminal's cursor.
         field_x, field_y = term.find("Host Name: [")
-        expect(term.flag("cursor_flag") == "1", "no cursor in the Host Name field")
-        expect(int(term.flag("cursor_y")) == field_y and
-               int(term.flag("cursor_x")) == field_x + len("Host Name: ["),
-               "the cursor is not at the start of the Host Name field")
+        term.wait_for("the cursor at the start of the Host Name field",
+                      lambda s: term.flag("cursor_flag") == "1" and
+                      int(term.flag("cursor_y")) == field_y and
+                      int(term.flag("cursor_x")) == field_x + len("Host Name: ["))
 
         # Add a host by typing; Enter presses the default button Add.
         term.text("alpha")
@@ -200,7 +210,6 @@ def session(work):
 
         # Untick with Space on the list's row, tick again with a click on the box.
         term.keys("Tab", "Home", "Space")
-        term.wait_text("[ ] alpha")
         box_x, box_y = term.find("[ ] alpha")
         term.click(box_x + 1, box_y)
         term.wait_text("[x] alpha")
@@ -218,18 +227,16 @@ def session(work):
         term.wait_text("Successfully imported 3 hosts!")
         ok_x, ok_y = term.find("[ OK ]")
         term.click(ok_x + 2, ok_y)
-        screen = term.wait_for("the imported rows",
-                               lambda s: "Successfully" not in s and "gamma" in s)
-        expect("[x] beta" in screen and "10.0.0.7" in screen, f"beta missing:\n{screen}")
+        term.wait_for("the imported rows", lambda s: "Successfully" not in s and "gamma" in s and
+                      "[x] beta" in s and "10.0.0.7" in s)
         long_row = term.row_of("[x] averyve")
         expect("averyveryverylonghostname" not in long_row and "..." in long_row,
                f"a long host name is not cut with an ellipsis: {long_row!r}")
 
         # The About box, closed with Esc, then opened by a click, closed with Enter.
         term.keys("M-b")
-        screen = term.wait_text("Version 1.5")
-        expect("About" in screen and "All rights reserved." in screen,
-               f"the About box is incomplete:\n{screen}")
+        term.wait_for("the whole About box", lambda s: "About" in s and "Version 1.5" in s and
+                      "All rights reserved." in s)
         term.keys("Escape")
         term.wait_gone("Version 1.5")
         about_x, about_y = term.find("About...")
@@ -260,7 +267,8 @@ def session(work):
                f"the second copy wrote to its terminal: {written!r}")
         term.wait_for("the bell of the running copy",
                       lambda s: term.flag("window_bell_flag", "test:0") == "1")
-        expect("[ Add ]" in term.screen(), "the running copy is not shown any more")
+        # The bell comes with the whole dialog drawn again.
+        term.wait_text("[ Add ]")
 
         # Too small a terminal says so; back at its size the dialog returns.
         term.tmux("resize-window", "-t", "test:0", "-x", "50", "-y", "12")
