@@ -34,6 +34,18 @@ void EnsureDirectory(const fs::path &dir)
                      ec.message().c_str());
 }
 
+// A device made now holds what every device holds from its first use: an
+// empty file store and its settings with their defaults, for people to
+// find and edit.
+void SetUpNewDevice(const fs::path &dir)
+{
+    EnsureDirectory(dir / "files");
+    std::ofstream conf(dir / "device.conf");
+    conf << "# Settings of the emulated device, one NAME=VALUE a line.\n"
+            "# Vertical pixels per inch of the display.\n"
+            "logpixelsy=96\n";
+}
+
 std::string_view Trim(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -94,7 +106,11 @@ fs::path DataDirectory()
 {
     const char *named = std::getenv("FERROWYN_DEVICE");
     fs::path dir = (named && *named) ? fs::path(named) : DefaultDataDirectory();
+    std::error_code ec;
+    bool made = !fs::exists(dir, ec) && !ec;
     EnsureDirectory(dir);
+    if (made)
+        SetUpNewDevice(dir);
     return dir;
 }
 

@@ -28,13 +28,29 @@ class DeviceTest : public ::testing::Test
     fs::path base_;
 };
 
+// A new device holds its file store and its settings from the start, so
+// a person finds where \HOSTS goes and what can be set.
 TEST_F(DeviceTest, DataDirectoryIsCreatedOnFirstUse)
 {
     EXPECT_FALSE(fs::exists(base_ / "dev"));
     EXPECT_EQ(wce::device::DataDirectory(), base_ / "dev");
     EXPECT_TRUE(fs::is_directory(base_ / "dev"));
-    EXPECT_EQ(wce::device::FileStoreRoot(), base_ / "dev" / "files");
     EXPECT_TRUE(fs::is_directory(base_ / "dev" / "files"));
+    EXPECT_TRUE(fs::is_regular_file(base_ / "dev" / "device.conf"));
+    EXPECT_EQ(wce::device::Setting("logpixelsy", "none"), "96");
+    EXPECT_EQ(wce::device::FileStoreRoot(), base_ / "dev" / "files");
+}
+
+// A device that is there already is left as it is.
+TEST_F(DeviceTest, AnExistingDeviceKeepsWhatItHolds)
+{
+    fs::create_directories(base_ / "dev");
+    std::ofstream(base_ / "dev" / "device.conf") << "logpixelsy=120\n";
+    EXPECT_EQ(wce::device::DataDirectory(), base_ / "dev");
+    EXPECT_EQ(wce::device::Setting("logpixelsy", "96"), "120");
+    fs::remove(base_ / "dev" / "device.conf");
+    wce::device::DataDirectory();
+    EXPECT_FALSE(fs::exists(base_ / "dev" / "device.conf"));
 }
 
 TEST_F(DeviceTest, DefaultFollowsXdgDataHome)
