@@ -24,7 +24,12 @@ if [ "${1:-}" = "--print" ]; then
     program=${2:-}
     shift 2 || usage
   fi
-  [ -n "$program" ] || program=${FERROWYN_PROGRAM:-$(dirname "$0")/../../build/ui/ferrowyn}
+  if [ -z "$program" ]; then
+    # What scripts/run builds, else what scripts/test builds.
+    root=$(dirname "$0")/../..
+    program=${FERROWYN_PROGRAM:-$root/build/release/ui/ferrowyn}
+    [ -n "${FERROWYN_PROGRAM:-}" ] || [ -x "$program" ] || program=$root/build/test-release/ui/ferrowyn
+  fi
 else
   program=${1:-}
   shift || usage
