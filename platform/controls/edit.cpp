@@ -244,21 +244,14 @@ LRESULT OnChar(HWND hwnd, EditState &state, wchar_t ch)
 LRESULT OnKeyDown(HWND hwnd, EditState &state, WPARAM key)
 {
     Extend extend = GetKeyState(VK_SHIFT) < 0 ? Extend::Yes : Extend::No;
-    bool selection = state.caret != state.anchor;
+    // An arrow moves the caret one character from where it is, also out
+    // of a selection, which it then drops (unless Shift extends it).
     switch (key) {
     case VK_LEFT:
-        if (selection && extend == Extend::No) {
-            MoveCaret(hwnd, state, state.SelStart(), extend);
-        } else {
-            MoveCaret(hwnd, state, state.caret > 0 ? state.caret - 1 : 0, extend);
-        }
+        MoveCaret(hwnd, state, state.caret > 0 ? state.caret - 1 : 0, extend);
         return 0;
     case VK_RIGHT:
-        if (selection && extend == Extend::No) {
-            MoveCaret(hwnd, state, state.SelEnd(), extend);
-        } else {
-            MoveCaret(hwnd, state, state.caret + 1, extend);
-        }
+        MoveCaret(hwnd, state, state.caret + 1, extend);
         return 0;
     case VK_HOME:
         MoveCaret(hwnd, state, 0, extend);

@@ -2,10 +2,12 @@
 // selecting and scrolling in a single-line edit, clicking push buttons,
 // labels and icons.
 #include "dialog_test_support.h"
+#include "platform_marks.h"
 #include "test_template.h"
 
 #include <gtest/gtest.h>
 
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,7 @@ class ControlTest : public testing::Test
         GetCaretPos(&p);
         return p;
     }
+#if !defined(_WIN32)
     // The characters the screen shows across a control's client area.
     std::wstring Shown(WORD id)
     {
@@ -106,6 +109,7 @@ class ControlTest : public testing::Test
         }
         return row;
     }
+#endif
 
     Events events;
     HWND dialog = nullptr;
@@ -118,9 +122,13 @@ TEST_F(ControlTest, EditTakesTypedCharactersOfAnyKind)
     PressWith(VK_SHIFT, 'B');
     Type(L"\u00e4\u4e2d\U0001F600.1");
     Pump(dialog);
-    EXPECT_EQ(TextOf(Item(kField)), L"aB\u00e4\u4e2d\U0001F600.1");
-    EXPECT_EQ(Selection(kField), std::make_pair(DWORD{7}, DWORD{7}));
-    EXPECT_EQ(events.Count(kField, EN_CHANGE), 7);
+    const std::wstring typed = L"aB\u00e4\u4e2d\U0001F600.1";
+    EXPECT_EQ(TextOf(Item(kField)), typed);
+    // One position and one change per character unit: the emoji is two
+    // where a WCHAR has 16 bits.
+    const DWORD units = static_cast<DWORD>(typed.size());
+    EXPECT_EQ(Selection(kField), std::make_pair(units, units));
+    EXPECT_EQ(events.Count(kField, EN_CHANGE), static_cast<int>(units));
     EXPECT_EQ(events.Count(kButtonId, BN_CLICKED), 0);
 }
 
@@ -149,6 +157,8 @@ TEST_F(ControlTest, EditBackspaceDeleteAndCaretKeys)
 
 TEST_F(ControlTest, EditShowsTheTextOnBothSidesOfTheCaretAndSelection)
 {
+    LINUX_ONLY("reads what our layer's character display shows");
+#if !defined(_WIN32)
     Focus(kField);
     Type(L"abcdef");
     Press(VK_LEFT);
@@ -165,6 +175,7 @@ TEST_F(ControlTest, EditShowsTheTextOnBothSidesOfTheCaretAndSelection)
     EXPECT_NE(wce::TheScreen().At(selected.x, selected.y).background,
               wce::TheScreen().At(plain.x, plain.y).background)
         << "the selection is drawn in its own colours";
+#endif
 }
 
 TEST_F(ControlTest, EditShiftSelectsAndTypingReplacesTheSelection)
@@ -183,13 +194,13 @@ TEST_F(ControlTest, EditShiftSelectsAndTypingReplacesTheSelection)
     PressWith(VK_SHIFT, VK_END);
     Pump(dialog);
     EXPECT_EQ(Selection(kField), std::make_pair(DWORD{2}, DWORD{10}));
-    Press(VK_LEFT); // collapses to the start
+    Press(VK_LEFT); // one left of the caret, and the selection is gone
     Pump(dialog);
-    EXPECT_EQ(Selection(kField), std::make_pair(DWORD{2}, DWORD{2}));
+    EXPECT_EQ(Selection(kField), std::make_pair(DWORD{9}, DWORD{9}));
     PressWith(VK_SHIFT, VK_HOME);
     Press(VK_DELETE);
     Pump(dialog);
-    EXPECT_EQ(TextOf(Item(kField)), L".168.0.1");
+    EXPECT_EQ(TextOf(Item(kField)), L"1");
 }
 
 TEST_F(ControlTest, EditSelectionMessages)
@@ -235,6 +246,8 @@ TEST_F(ControlTest, EditLimitTextStopsTypingAndReplacing)
 
 TEST_F(ControlTest, EditScrollsToKeepTheCaretVisible)
 {
+    LINUX_ONLY("reads what our layer's character display shows");
+#if !defined(_WIN32)
     HWND narrow = Item(kNarrow);
     RECT client;
     GetClientRect(narrow, &client);
@@ -255,19 +268,25 @@ TEST_F(ControlTest, EditScrollsToKeepTheCaretVisible)
     Pump(dialog);
     EXPECT_EQ(CaretPos().x, 5);
     EXPECT_EQ(Shown(kNarrow), L"fghij ");
+#endif
 }
 
 TEST_F(ControlTest, EditWithoutAutoScrollStopsAtItsWidth)
 {
+    LINUX_ONLY("reads what our layer's character display shows");
+#if !defined(_WIN32)
     Focus(kFixed);
     Type(L"abcdefghij");
     Pump(dialog);
     EXPECT_EQ(TextOf(Item(kFixed)), L"abcdef");
     EXPECT_EQ(Shown(kFixed), L"abcdef");
+#endif
 }
 
 TEST_F(ControlTest, EditClickPlacesTheCaretAndFocuses)
 {
+    LINUX_ONLY("points at characters by the cells of our layer's character display");
+#if !defined(_WIN32)
     SetWindowTextW(Item(kField), L"0123456789");
     Focus(kButtonId);
     events.commands.clear();
@@ -281,20 +300,22 @@ TEST_F(ControlTest, EditClickPlacesTheCaretAndFocuses)
     EXPECT_EQ(Selection(kField), std::make_pair(DWORD{10}, DWORD{10}));
     Focus(kButtonId);
     EXPECT_EQ(events.Count(kField, EN_KILLFOCUS), 1);
+#endif
 }
 
 TEST_F(ControlTest, EditDragSelects)
 {
+    LINUX_ONLY("points at characters by the cells of our layer's character display");
+#if !defined(_WIN32)
     SetWindowTextW(Item(kField), L"0123456789");
     POINT from = ClientCell(Item(kField), 2, 0);
     POINT to = ClientCell(Item(kField), 6, 0);
-    mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE, from.x, from.y, 0, 0);
-    mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN, from.x, from.y, 0, 0);
-    mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE, to.x, to.y, 0, 0);
-    mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP, to.x, to.y, 0, 0);
+    ButtonDown(from);
+    ButtonUp(to);
     Pump(dialog);
     EXPECT_EQ(Selection(kField), std::make_pair(DWORD{2}, DWORD{6}));
     EXPECT_EQ(GetCapture(), nullptr);
+#endif
 }
 
 TEST_F(ControlTest, EditAnswersTheDialogManager)
@@ -309,20 +330,20 @@ TEST_F(ControlTest, EditAnswersTheDialogManager)
 TEST_F(ControlTest, ButtonClickNeedsPressAndReleaseInside)
 {
     HWND button = Item(kButtonId);
-    ClickAt(ClientCell(button, 1, 0));
+    RECT client;
+    GetClientRect(button, &client);
+    POINT inside = ClientCell(button, 1, 0);
+    ClickAt(inside);
     Pump(dialog);
     EXPECT_EQ(events.Count(kButtonId, BN_CLICKED), 1);
     EXPECT_EQ(GetFocus(), button);
 
-    // Pressed inside, released outside: no click.
-    POINT inside = ClientCell(button, 1, 0);
-    POINT outside = ClientCell(button, 1, 3);
-    mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE, inside.x, inside.y, 0, 0);
-    mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN, inside.x, inside.y, 0, 0);
+    // Pressed inside, released outside (below it, in the dialog): no click.
+    POINT outside = ClientCell(button, 1, client.bottom + 2);
+    ButtonDown(inside);
     Pump(dialog);
     EXPECT_TRUE(SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED);
-    mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE, outside.x, outside.y, 0, 0);
-    mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP, outside.x, outside.y, 0, 0);
+    ButtonUp(outside);
     Pump(dialog);
     EXPECT_EQ(events.Count(kButtonId, BN_CLICKED), 1);
     EXPECT_FALSE(SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED);
@@ -337,13 +358,20 @@ TEST_F(ControlTest, ButtonSpaceAndBmClick)
     EXPECT_EQ(events.Count(kOther, BN_CLICKED), 1);
     SendMessageW(Item(kButtonId), BM_CLICK, 0, 0);
     EXPECT_EQ(events.Count(kButtonId, BN_CLICKED), 1);
+}
+
+TEST_F(ControlTest, BmClickOnADisabledButtonIsNoClick)
+{
+    DIFFERS_ON_WIN32("Wine's button reports the click of BM_CLICK while disabled too");
     EnableWindow(Item(kButtonId), FALSE);
     SendMessageW(Item(kButtonId), BM_CLICK, 0, 0);
-    EXPECT_EQ(events.Count(kButtonId, BN_CLICKED), 1) << "a disabled button is not clicked";
+    EXPECT_EQ(events.Count(kButtonId, BN_CLICKED), 0);
 }
 
 TEST_F(ControlTest, ButtonFaceShowsTextMnemonicAndDefault)
 {
+    LINUX_ONLY("reads what our layer's character display shows");
+#if !defined(_WIN32)
     Focus(kField);
     HWND go = Item(kButtonId);
     HWND other = Item(kOther);
@@ -367,10 +395,13 @@ TEST_F(ControlTest, ButtonFaceShowsTextMnemonicAndDefault)
     EXPECT_TRUE(wce::TheScreen().At(o.x, o.y).attributes & wce::CellBold);
     EXPECT_FALSE(wce::TheScreen().At(g.x, g.y).attributes & wce::CellBold);
     EXPECT_EQ(StyleOf(other) & BS_TYPEMASK, static_cast<DWORD>(BS_DEFPUSHBUTTON));
+#endif
 }
 
 TEST_F(ControlTest, StaticTextRepaintsOnSetText)
 {
+    LINUX_ONLY("reads what our layer's character display shows");
+#if !defined(_WIN32)
     HWND label = Item(kLabel);
     POINT first = ClientCell(label, 0, 0);
     EXPECT_EQ(wce::TheScreen().At(first.x, first.y).ch, L'L');
@@ -379,6 +410,7 @@ TEST_F(ControlTest, StaticTextRepaintsOnSetText)
     Pump(dialog);
     EXPECT_EQ(wce::TheScreen().At(first.x, first.y).ch, L'P');
     EXPECT_FALSE(wce::TheScreen().At(first.x, first.y).attributes & wce::CellUnderline);
+#endif
 }
 
 TEST_F(ControlTest, StaticIconIsSetAndAnswered)
@@ -400,12 +432,15 @@ TEST_F(ControlTest, StaticIconIsSetAndAnswered)
 TEST(BuiltInClasses, FoundBeforeAnyDialogWasMade)
 {
     const wchar_t *const builtIn[] = {L"#32770", L"static", L"edit", L"button"};
-    HWND edit = CreateWindowExW(0, L"edit", L"first", WS_POPUP | WS_VISIBLE, 0, 0, 20, 1, nullptr,
-                                nullptr, nullptr, nullptr);
+    HWND edit = CreateWindowExW(0, L"edit", L"first", WS_POPUP | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0,
+                                20, 1, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(edit, nullptr);
     wchar_t name[16];
     GetClassNameW(edit, name, 16);
-    EXPECT_STREQ(name, L"edit");
+    std::wstring lowered(name);
+    for (wchar_t &ch : lowered)
+        ch = static_cast<wchar_t>(std::towlower(ch));
+    EXPECT_EQ(lowered, L"edit") << "in whatever case the system spells it";
     SendMessageW(edit, EM_SETSEL, 0, -1);
     SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L"typed"));
     EXPECT_EQ(TextOf(edit), L"typed");
@@ -416,6 +451,14 @@ TEST(BuiltInClasses, FoundBeforeAnyDialogWasMade)
         EXPECT_TRUE(GetClassInfoW(nullptr, other, &info)) << other;
         EXPECT_NE(info.lpfnWndProc, nullptr) << other;
     }
+    WNDCLASSW none{};
+    EXPECT_FALSE(GetClassInfoW(nullptr, L"NoSuchClass", &none));
+}
+
+TEST(BuiltInClasses, TemplateAtomsNameThem)
+{
+    DIFFERS_ON_WIN32("Windows finds no class by the atoms dialog templates name the system "
+                     "classes with, and reports ERROR_CLASS_DOES_NOT_EXIST for a missing one");
     WNDCLASSW byAtom{};
     EXPECT_TRUE(GetClassInfoW(nullptr, MAKEINTRESOURCEW(0x0082), &byAtom)); // "static"
     SetLastError(0);

@@ -2,7 +2,10 @@
 // written in the test, their keyboard interface, the modal loop, and the
 // plumbing between the dialog procedure and DefDlgProc.
 #include "dialog_test_support.h"
+#if !defined(_WIN32)
 #include "gdi/gdi_diag.h"
+#endif
+#include "platform_marks.h"
 #include "test_template.h"
 
 #include <gtest/gtest.h>
@@ -186,23 +189,36 @@ TEST_F(DialogTest, ControlsFollowTheTemplate)
 TEST_F(DialogTest, DialogUnitsMapThroughTheFont)
 {
     ASSERT_TRUE(Open(TestDialog()));
-    // Four horizontal and eight vertical units make one cell.
-    RECT cell{0, 0, 4, 8};
-    ASSERT_TRUE(MapDialogRect(dialog, &cell));
-    EXPECT_TRUE(SameRect(cell, RECT{0, 0, 1, 1}));
-
     RECT client;
     GetClientRect(dialog, &client);
     RECT size{0, 0, 164, 72};
     MapDialogRect(dialog, &size);
     EXPECT_TRUE(SameRect(client, size)) << client.right << "x" << client.bottom;
 
+    EXPECT_FALSE(MapDialogRect(nullptr, &size));
+}
+
+TEST_F(DialogTest, ControlCornersAreMappedLikeAnyRectangle)
+{
+    DIFFERS_ON_WIN32("Wine maps a control's place and its size each on its own; our layer maps "
+                     "its corners, so that controls of the character display meet without gaps");
+    ASSERT_TRUE(Open(TestDialog()));
     RECT edit{48, 20, 108, 32};
     MapDialogRect(dialog, &edit);
     EXPECT_TRUE(SameRect(RectInDialog(dialog, Item(kCode)), edit));
+}
+
+TEST_F(DialogTest, DialogUnitsOfTheCharacterDisplayAreQuartersAndEighthsOfACell)
+{
+    LINUX_ONLY("the dialog units of our layer's character display");
+    ASSERT_TRUE(Open(TestDialog()));
+    RECT cell{0, 0, 4, 8};
+    ASSERT_TRUE(MapDialogRect(dialog, &cell));
+    EXPECT_TRUE(SameRect(cell, RECT{0, 0, 1, 1}));
+    RECT edit{48, 20, 108, 32};
+    MapDialogRect(dialog, &edit);
     EXPECT_TRUE(SameRect(edit, RECT{12, 3, 27, 4}));
     EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(1, 1));
-    EXPECT_FALSE(MapDialogRect(nullptr, &edit));
 }
 
 TEST_F(DialogTest, TemplateFontGoesToDialogAndControls)
@@ -228,15 +244,18 @@ TEST_F(DialogTest, TemplateFontGoesToDialogAndControls)
 
 TEST_F(DialogTest, FontIsReleasedWithTheDialog)
 {
+    LINUX_ONLY("counts the objects of our layer's GDI");
+#if !defined(_WIN32)
     size_t before = wce::gdi::LiveObjectCount();
     ASSERT_TRUE(Open(TestDialog()));
     Pump(dialog);
     EXPECT_GT(wce::gdi::LiveObjectCount(), before);
     DestroyWindow(dialog);
     EXPECT_EQ(wce::gdi::LiveObjectCount(), before);
+#endif
 }
 
-TEST_F(DialogTest, CentredOnTheScreenOrOverTheOwner)
+TEST_F(DialogTest, CentredOnTheScreen)
 {
     Dialog d = TestDialog();
     d.style |= DS_CENTER;
@@ -250,9 +269,17 @@ TEST_F(DialogTest, CentredOnTheScreenOrOverTheOwner)
     EXPECT_LE(std::abs(rect.left + rect.right - screenWidth), 1);
     EXPECT_LE(std::abs(rect.top + rect.bottom - screenHeight), 1);
     DestroyWindow(dialog);
+}
 
+TEST_F(DialogTest, CentredOverAVisibleOwner)
+{
+    DIFFERS_ON_WIN32("Wine centres the dialog in the screen's working area wherever its owner "
+                     "is, as the documentation of DS_CENTER says for Windows CE too");
+    Dialog d = TestDialog();
+    d.style |= DS_CENTER;
     MakeOwner(RECT{2, 1, 62, 23});
     ASSERT_TRUE(Open(d, owner));
+    RECT rect;
     GetWindowRect(dialog, &rect);
     EXPECT_LE(std::abs(rect.left + rect.right - 64), 1);
     EXPECT_LE(std::abs(rect.top + rect.bottom - 24), 1);
@@ -260,20 +287,24 @@ TEST_F(DialogTest, CentredOnTheScreenOrOverTheOwner)
 
 TEST_F(DialogTest, PlacedRelativeToTheOwnerWithoutCentre)
 {
+    DIFFERS_ON_WIN32("Wine places the dialog 11 pixels in for 8 units, where MapDialogRect "
+                     "gives 14");
     MakeOwner(RECT{10, 5, 70, 20});
     Dialog d = TestDialog();
     d.cx = 40;
     d.cy = 16;
     d.items.clear();
-    d.x = 8;  // two cells
-    d.y = 16; // two rows
+    d.x = 8;
+    d.y = 16;
     ASSERT_TRUE(Open(d, owner));
     RECT rect;
     GetWindowRect(dialog, &rect);
+    RECT offset{8, 16, 0, 0};
+    MapDialogRect(dialog, &offset);
     POINT origin{0, 0};
     ClientToScreen(owner, &origin);
-    EXPECT_EQ(rect.left, origin.x + 2);
-    EXPECT_EQ(rect.top, origin.y + 2);
+    EXPECT_EQ(rect.left, origin.x + offset.left);
+    EXPECT_EQ(rect.top, origin.y + offset.top);
 }
 
 TEST_F(DialogTest, InitDialogGetsParameterAndFirstTabStop)
@@ -355,10 +386,16 @@ TEST_F(DialogTest, NextAndPreviousTabItem)
 {
     ASSERT_TRUE(Open(TestDialog()));
     EXPECT_EQ(GetNextDlgTabItem(dialog, nullptr, FALSE), Item(kName));
-    EXPECT_EQ(GetNextDlgTabItem(dialog, nullptr, TRUE), Item(IDCANCEL));
     EXPECT_EQ(GetNextDlgTabItem(dialog, Item(kRemove), FALSE), Item(IDCANCEL));
     EXPECT_EQ(GetNextDlgTabItem(dialog, Item(kName), TRUE), Item(IDCANCEL));
     EXPECT_EQ(GetNextDlgTabItem(dialog, Item(kNameLabel), FALSE), Item(kName));
+}
+
+TEST_F(DialogTest, PreviousTabItemOfNoneIsTheLast)
+{
+    DIFFERS_ON_WIN32("Wine's GetNextDlgTabItem finds nothing before no control");
+    ASSERT_TRUE(Open(TestDialog()));
+    EXPECT_EQ(GetNextDlgTabItem(dialog, nullptr, TRUE), Item(IDCANCEL));
 }
 
 TEST_F(DialogTest, GroupItemsWrapInsideTheirGroup)
@@ -596,6 +633,8 @@ TEST_F(DialogTest, UnregisteredControlClassFailsTheDialog)
 
 TEST_F(DialogTest, StaticAsksForColoursWhenItPaints)
 {
+    LINUX_ONLY("reads what our layer's character display shows");
+#if !defined(_WIN32)
     HFONT labelFont = nullptr;
     HWND coloured = nullptr;
     HDC seenDc = nullptr;
@@ -643,10 +682,13 @@ TEST_F(DialogTest, StaticAsksForColoursWhenItPaints)
     EXPECT_EQ(wce::TheScreen().At(last.x, last.y).background, GetSysColor(COLOR_WINDOW));
     DestroyWindow(dialog);
     DeleteObject(labelFont);
+#endif
 }
 
 TEST_F(DialogTest, EditsButtonsAndTheDialogAskForTheirColours)
 {
+    LINUX_ONLY("reads what our layer's character display shows");
+#if !defined(_WIN32)
     HBRUSH field = CreateSolidBrush(RGB(250, 250, 0));
     HBRUSH button = CreateSolidBrush(RGB(200, 0, 0));
     HBRUSH back = CreateSolidBrush(RGB(0, 100, 0));
@@ -683,6 +725,7 @@ TEST_F(DialogTest, EditsButtonsAndTheDialogAskForTheirColours)
     DeleteObject(field);
     DeleteObject(button);
     DeleteObject(back);
+#endif
 }
 
 TEST_F(DialogTest, ReadOnlyFieldTakesNoTypingButKeepsItsKeys)

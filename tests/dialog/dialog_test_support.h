@@ -9,8 +9,10 @@
 
 #include <windows.h>
 
+#if !defined(_WIN32)
 #include "window/display.h"
 #include "window/input.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,50 @@ namespace dialog_test
 // Plays one step each time the message loop runs dry.  When the script is
 // used up while a loop still waits, the test fails and the loop is ended
 // with WM_QUIT rather than left waiting for ever.
+#if defined(_WIN32)
+// On Win32 a thread timer stands for the display: its WM_TIMER comes only
+// when the queue holds nothing else, that is when the loop runs dry.
+class ScriptDisplay
+{
+  public:
+    ScriptDisplay()
+    {
+        current_ = this;
+        timer_ = SetTimer(nullptr, 0, 1, &ScriptDisplay::OnIdle);
+    }
+    ~ScriptDisplay()
+    {
+        KillTimer(nullptr, timer_);
+        current_ = nullptr;
+    }
+
+    void Then(std::function<void()> step) { steps_.push_back(std::move(step)); }
+    size_t Remaining() const { return steps_.size(); }
+
+  private:
+    static void CALLBACK OnIdle(HWND, UINT, UINT_PTR, DWORD)
+    {
+        ScriptDisplay *self = current_;
+        if (!self || self->running_)
+            return;
+        if (self->steps_.empty()) {
+            ADD_FAILURE() << "the dialog still waits for input after the last step";
+            PostQuitMessage(0);
+            return;
+        }
+        auto step = std::move(self->steps_.front());
+        self->steps_.pop_front();
+        self->running_ = true;
+        step();
+        self->running_ = false;
+    }
+
+    static inline ScriptDisplay *current_ = nullptr;
+    std::deque<std::function<void()>> steps_;
+    UINT_PTR timer_ = 0;
+    bool running_ = false;
+};
+#else
 class ScriptDisplay : public wce::Display
 {
   public:
@@ -54,6 +100,7 @@ class ScriptDisplay : public wce::Display
     std::deque<std::function<void()>> steps_;
     int presented_ = 0;
 };
+#endif
 
 inline void KeyDown(BYTE vk)
 {
@@ -77,18 +124,49 @@ inline void PressWith(BYTE modifier, BYTE vk)
 inline void Type(std::wstring_view text)
 {
     for (wchar_t ch : text) {
+#if defined(_WIN32)
+        INPUT input[2] = {};
+        for (INPUT &one : input) {
+            one.type = INPUT_KEYBOARD;
+            one.ki.wScan = ch;
+            one.ki.dwFlags = KEYEVENTF_UNICODE;
+        }
+        input[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+        SendInput(2, input, sizeof(INPUT));
+#else
         wce::input::TypeCharacter(ch);
+#endif
     }
 }
 
-// A press and release of the left button at a cell of the screen.
+// The mouse at a point of the screen, and its left button.  Our layer's
+// mouse_event takes absolute positions in screen cells; a real one takes
+// them in 65536ths of the screen, so the pointer is placed directly there.
+inline void MoveTo(POINT screen)
+{
+#if defined(_WIN32)
+    SetCursorPos(screen.x, screen.y);
+#else
+    mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE, static_cast<DWORD>(screen.x),
+                static_cast<DWORD>(screen.y), 0, 0);
+#endif
+}
+inline void ButtonDown(POINT screen)
+{
+    MoveTo(screen);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+}
+inline void ButtonUp(POINT screen)
+{
+    MoveTo(screen);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+}
+
+// A press and release of the left button at a point of the screen.
 inline void ClickAt(POINT screen)
 {
-    auto x = static_cast<DWORD>(screen.x);
-    auto y = static_cast<DWORD>(screen.y);
-    mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE, x, y, 0, 0);
-    mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN, x, y, 0, 0);
-    mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP, x, y, 0, 0);
+    ButtonDown(screen);
+    ButtonUp(screen);
 }
 
 // A cell of a window's client area, in screen cells.
