@@ -2,6 +2,7 @@
 // states change and are notified exactly as while it is on, and nothing
 // waits to be drawn; turned on again and invalidated, the list is drawn.
 #include "listview_test_support.h"
+#include "platform_marks.h"
 
 #include <string>
 #include <vector>
@@ -114,11 +115,28 @@ TEST_F(ListViewRedrawTest, HeldRedrawDrawsNothingUntilInvalidated)
     SetRedraw(FALSE);
     Fill();
     EXPECT_FALSE(DrawingPending());
+    EXPECT_TRUE(IsWindowVisible(list_)) << "the list keeps a flag of its own";
     SetRedraw(TRUE);
     InvalidateRect(list_, nullptr, TRUE);
     EXPECT_TRUE(DrawingPending());
     UpdateWindow(list_);
     EXPECT_FALSE(DrawingPending());
+}
+
+// Windows CE's window manager gives WM_SETREDRAW no default processing:
+// only the controls that keep a redraw flag (the list view among them) act
+// on it, and a window without one stays as it was.
+TEST_F(ListViewRedrawTest, WindowWithoutARedrawFlagStaysVisible)
+{
+    DIFFERS_ON_WIN32("desktop Windows' DefWindowProc takes WS_VISIBLE away while the redraw "
+                     "is off, and gives it back when it is on again");
+    HWND plain = CreateWindowExW(0, L"static", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 1, parent_,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(plain, nullptr);
+    SendMessageW(plain, WM_SETREDRAW, FALSE, 0);
+    EXPECT_TRUE(IsWindowVisible(plain));
+    SendMessageW(plain, WM_SETREDRAW, TRUE, 0);
+    EXPECT_TRUE(IsWindowVisible(plain));
 }
 
 } // namespace
