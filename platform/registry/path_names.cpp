@@ -3,51 +3,65 @@
 
 #include "registry/key_name.h"
 
+#include <cstring>
 #include <cwchar>
+#include <string>
 
 namespace wce::registry
 {
 
-// One pass over the path into a buffer sized for it at once: ASCII
-// characters (host paths hold nothing else) are stored as they are, any
-// other goes through the name conversion and the buffer grows for it.
+// One pass over the path into room sized for it at once (a character
+// takes at most four UTF-8 bytes): ASCII characters (host paths hold
+// nothing else) are stored as they are, a run of others goes through the
+// name conversion in one piece.  A path of more names than fit within
+// the value moves their ends to the heap when it gets there.
 LONG PathNames::Parse(LPCWSTR path)
 {
-    ends_.clear();
+    m_count = 0;
     size_t total = path ? std::wcslen(path) : 0;
-    buffer_.resize(total);
-    size_t used = 0;
-    auto finish = [&](LONG result) {
-        buffer_.resize(used);
-        return result;
-    };
     if (total == 0)
-        return finish(ERROR_SUCCESS);
+        return ERROR_SUCCESS;
+    if (4 * total > kInlineBytes) {
+        m_heapBytes = std::make_unique<char[]>(4 * total);
+        m_bytes = m_heapBytes.get();
+    }
+    uint32_t used = 0;
     size_t length = 0; // characters of the name being read
     for (size_t i = 0;; ++i) {
         wchar_t w = path[i];
         if (w == L'\\' || w == L'\0') {
             if (length == 0)
-                return finish(ERROR_BAD_PATHNAME);
-            ends_.push_back(used);
+                return ERROR_BAD_PATHNAME;
+            if (m_count == kInlineNames && m_ends == m_inlineEnds) {
+                m_heapEnds = std::make_unique<uint32_t[]>(total / 2 + 1);
+                std::memcpy(m_heapEnds.get(), m_inlineEnds, sizeof m_inlineEnds);
+                m_ends = m_heapEnds.get();
+            }
+            m_ends[m_count++] = used;
             length = 0;
             // The path may end in one `\`.
             if (w == L'\0' || i + 1 == total)
-                return finish(ERROR_SUCCESS);
+                return ERROR_SUCCESS;
             continue;
         }
-        if (++length > kMaxKeyNameLength)
-            return finish(ERROR_INVALID_PARAMETER);
         if (w > 0 && w < 0x80) {
-            buffer_[used++] = static_cast<char>(w);
+            if (++length > kMaxKeyNameLength)
+                return ERROR_INVALID_PARAMETER;
+            m_bytes[used++] = static_cast<char>(w);
             continue;
         }
-        buffer_.resize(used);
-        if (!AppendName(buffer_, std::wstring_view(path + i, 1)))
-            return finish(ERROR_INVALID_PARAMETER);
-        used = buffer_.size();
-        // Room again for every character still to come.
-        buffer_.resize(used + (total - i - 1));
+        size_t end = i;
+        while (path[end] != L'\0' && path[end] != L'\\' && (path[end] < 0 || path[end] >= 0x80))
+            ++end;
+        length += end - i;
+        if (length > kMaxKeyNameLength)
+            return ERROR_INVALID_PARAMETER;
+        std::string converted;
+        if (!AppendName(converted, std::wstring_view(path + i, end - i)))
+            return ERROR_INVALID_PARAMETER;
+        std::memcpy(m_bytes + used, converted.data(), converted.size());
+        used += static_cast<uint32_t>(converted.size());
+        i = end - 1;
     }
 }
 

@@ -1,16 +1,17 @@
 /*
  * path_names.h - the key names of a registry path ("Comm\Tcpip\Hosts"),
- * converted to the hive's UTF-8 into one buffer that is reused from call
- * to call.
+ * converted to the hive's UTF-8, as a value that each call parses its
+ * path into.  A path of the usual size is held within the value itself,
+ * so parsing it allocates nothing; a longer one goes to the heap.
  */
 #ifndef WCE_REGISTRY_PATH_NAMES_H
 #define WCE_REGISTRY_PATH_NAMES_H
 
 #include <windows.h>
 
-#include <string>
+#include <cstdint>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace wce::registry
 {
@@ -18,20 +19,32 @@ namespace wce::registry
 class PathNames
 {
   public:
+    PathNames() = default;
+    PathNames(const PathNames &) = delete;
+    PathNames &operator=(const PathNames &) = delete;
+
     // ERROR_SUCCESS, ERROR_BAD_PATHNAME for an empty name inside the path
     // (a leading `\`, `\\`; one trailing `\` is allowed), or
     // ERROR_INVALID_PARAMETER for a name too long or not Unicode text.
     LONG Parse(LPCWSTR path);
-    size_t Count() const { return ends_.size(); }
+    size_t Count() const { return m_count; }
     std::string_view operator[](size_t i) const
     {
-        size_t start = i == 0 ? 0 : ends_[i - 1];
-        return std::string_view(buffer_).substr(start, ends_[i] - start);
+        uint32_t start = i == 0 ? 0 : m_ends[i - 1];
+        return std::string_view(m_bytes + start, m_ends[i] - start);
     }
 
   private:
-    std::string buffer_;
-    std::vector<size_t> ends_;
+    static constexpr size_t kInlineBytes = 256;
+    static constexpr size_t kInlineNames = 16;
+
+    char *m_bytes = m_inlineBytes;
+    uint32_t *m_ends = m_inlineEnds;
+    size_t m_count = 0;
+    char m_inlineBytes[kInlineBytes];
+    uint32_t m_inlineEnds[kInlineNames];
+    std::unique_ptr<char[]> m_heapBytes;
+    std::unique_ptr<uint32_t[]> m_heapEnds;
 };
 
 } // namespace wce::registry

@@ -86,14 +86,12 @@ class Registry
     uint64_t PageCost() const { return m_storage.PageSize() + 24; }
     uint64_t RowCost(size_t bytes) const { return 3 * (bytes + 24); }
     LONG Resolve(HKEY handle, Key *&key);
-    LONG FindKey(HKEY base, LPCWSTR path, Key *&key);
+    LONG FindKey(HKEY base, LPCWSTR path, Key *&key, PathNames &names);
 
     Hive m_hive;
     Storage m_storage;
     HiveLock m_lock;
     HandleTable m_handles;
-    PathNames m_path;        // reused by every call
-    std::string m_valueName; // likewise
     std::filesystem::path m_file;
     std::string m_lastError;
     uint64_t m_need = 0; // room the changes not yet committed need, beyond kCommitCost
@@ -241,15 +239,15 @@ LONG Registry::Admit(uint64_t cost)
     return ERROR_DISK_FULL;
 }
 
-// The key that `path` names below `base`; m_path holds the path's names after it.
-LONG Registry::FindKey(HKEY base, LPCWSTR path, Key *&key)
+// The key that `path` names below `base`, and the names of the path.
+LONG Registry::FindKey(HKEY base, LPCWSTR path, Key *&key, PathNames &names)
 {
     if (LONG rc = Resolve(base, key); rc != ERROR_SUCCESS)
         return rc;
-    if (LONG rc = m_path.Parse(path); rc != ERROR_SUCCESS)
+    if (LONG rc = names.Parse(path); rc != ERROR_SUCCESS)
         return rc;
-    for (size_t i = 0; i < m_path.Count(); ++i) {
-        key = key->children.Find(m_path[i]);
+    for (size_t i = 0; i < names.Count(); ++i) {
+        key = key->children.Find(names[i]);
         if (!key)
             return ERROR_FILE_NOT_FOUND;
     }
@@ -262,7 +260,8 @@ LONG Registry::OpenKey(HKEY base, LPCWSTR path, PHKEY result)
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     Key *key = nullptr;
-    if (LONG rc = FindKey(base, path, key); rc != ERROR_SUCCESS)
+    PathNames names;
+    if (LONG rc = FindKey(base, path, key, names); rc != ERROR_SUCCESS)
         return rc;
     *result = m_handles.Open(key);
     return ERROR_SUCCESS;
@@ -276,31 +275,32 @@ LONG Registry::CreateKey(HKEY base, LPCWSTR path, PHKEY result, LPDWORD disposit
     Key *key = nullptr;
     if (LONG rc = Resolve(base, key); rc != ERROR_SUCCESS)
         return rc;
-    if (LONG rc = m_path.Parse(path); rc != ERROR_SUCCESS)
+    PathNames names;
+    if (LONG rc = names.Parse(path); rc != ERROR_SUCCESS)
         return rc;
     size_t found = 0;
     uint32_t hash = 0;
-    for (; found < m_path.Count(); ++found) {
-        hash = HashName(m_path[found]);
-        Key *child = key->children.Find(m_path[found], hash);
+    for (; found < names.Count(); ++found) {
+        hash = HashName(names[found]);
+        Key *child = key->children.Find(names[found], hash);
         if (!child)
             break;
         key = child;
     }
-    if (found < m_path.Count()) {
+    if (found < names.Count()) {
         uint64_t cost = 0;
-        for (size_t i = found; i < m_path.Count(); ++i)
-            cost += RowCost(m_path[i].size());
+        for (size_t i = found; i < names.Count(); ++i)
+            cost += RowCost(names[i].size());
         if (LONG rc = Admit(cost); rc != ERROR_SUCCESS)
             return rc;
-        for (size_t i = found; i < m_path.Count(); ++i) {
+        for (size_t i = found; i < names.Count(); ++i) {
             if (i > found)
-                hash = HashName(m_path[i]);
-            key = m_hive.CreateChild(*key, std::string(m_path[i]), hash);
+                hash = HashName(names[i]);
+            key = m_hive.CreateChild(*key, std::string(names[i]), hash);
         }
     }
     if (disposition)
-        *disposition = found < m_path.Count() ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+        *disposition = found < names.Count() ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     *result = m_handles.Open(key);
     return ERROR_SUCCESS;
 }
@@ -308,10 +308,11 @@ LONG Registry::CreateKey(HKEY base, LPCWSTR path, PHKEY result, LPDWORD disposit
 LONG Registry::DeleteKey(HKEY base, LPCWSTR path)
 {
     Key *key = nullptr;
-    if (LONG rc = FindKey(base, path, key); rc != ERROR_SUCCESS)
+    PathNames names;
+    if (LONG rc = FindKey(base, path, key, names); rc != ERROR_SUCCESS)
         return rc;
     // An empty path would name the base key itself.
-    if (m_path.Count() == 0)
+    if (names.Count() == 0)
         return ERROR_INVALID_PARAMETER;
     if (LONG rc = Admit(Hive::StoredKeysIn(*key) * PageCost()); rc != ERROR_SUCCESS)
         return rc;
@@ -344,7 +345,7 @@ LONG Registry::EnumKey(HKEY base, DWORD index, LPWSTR name, LPDWORD nameChars, L
 LONG Registry::SetValue(HKEY base, LPCWSTR name, DWORD type, const BYTE *data, DWORD size)
 {
     Key *key = nullptr;
-    std::string &valueName = m_valueName;
+    std::string valueName;
     if (LONG rc = Resolve(base, key); rc != ERROR_SUCCESS)
         return rc;
     if (LONG rc = ValueName(name, valueName); rc != ERROR_SUCCESS)
@@ -364,7 +365,7 @@ LONG Registry::SetValue(HKEY base, LPCWSTR name, DWORD type, const BYTE *data, D
 LONG Registry::QueryValue(HKEY base, LPCWSTR name, LPDWORD type, LPBYTE data, LPDWORD size)
 {
     Key *key = nullptr;
-    std::string &valueName = m_valueName;
+    std::string valueName;
     if (LONG rc = Resolve(base, key); rc != ERROR_SUCCESS)
         return rc;
     if (LONG rc = ValueName(name, valueName); rc != ERROR_SUCCESS)
@@ -394,7 +395,7 @@ LONG Registry::EnumValue(HKEY base, DWORD index, LPWSTR name, LPDWORD nameChars,
 LONG Registry::DeleteValue(HKEY base, LPCWSTR name)
 {
     Key *key = nullptr;
-    std::string &valueName = m_valueName;
+    std::string valueName;
     if (LONG rc = Resolve(base, key); rc != ERROR_SUCCESS)
         return rc;
     if (LONG rc = ValueName(name, valueName); rc != ERROR_SUCCESS)

@@ -7,7 +7,7 @@
  * (the files SQLite writes).  The same faults for a whole process, from
  * the moment its hive opens:
  *   FERROWYN_REGISTRY_FAIL_AT=n       FailStorageAtWrite(n)
- *   FERROWYN_REGISTRY_CRASH_AT=n      CrashStorageAtWrite(n)
+ *   FERROWYN_REGISTRY_CRASH_AT=n      CrashStorageAtWrite(n, FERROWYN_REGISTRY_CRASH_SEED)
  *   FERROWYN_REGISTRY_FREE_BYTES=n    LimitStorageSpace(n), from before it opens
  *   FERROWYN_REGISTRY_READONLY=denied|protected
  *                                     the hive's files cannot be written

@@ -206,6 +206,23 @@ TEST_F(ApiTest, KeyNamesHoldAtMost255Characters)
     EXPECT_EQ(Subkeys(L"Long"), std::vector<std::wstring>{longest});
 }
 
+TEST_F(ApiTest, DeepAndLongPathsNameTheKeysTheyCreated)
+{
+    // Twenty names deep, then a name of 200 characters beyond ASCII.
+    std::wstring deep = L"Deep";
+    for (int i = 0; i < 20; ++i)
+        deep += L"\\level" + std::to_wstring(i);
+    const std::wstring wide(200, L'\u00e9');
+    CreateAndClose((deep + L"\\" + wide).c_str());
+    EXPECT_EQ(Subkeys(deep.c_str()), std::vector<std::wstring>{wide});
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(Root(), (deep + L"\\" + wide).c_str(), 0, TEST_KEY_ACCESS, &key),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(RegOpenKeyEx(Root(), (deep + L"\\" + wide + L"x").c_str(), 0, TEST_KEY_ACCESS, &key),
+              ERROR_FILE_NOT_FOUND);
+}
+
 TEST_F(ApiTest, QueryValueSizesAndShortBuffers)
 {
     HKEY key = Create(Root(), L"Comm\\Tcpip\\Hosts\\nas");
