@@ -11,25 +11,62 @@ namespace wce::listview
 namespace
 {
 
-// Start and end of cell `index` inside the joined cell text, or npos when
-// the row has fewer cells.
-std::pair<size_t, size_t> CellSpan(const std::wstring &cells, int index)
+using Unit = CellTexts::Unit;
+using View = CellTexts::View;
+
+// Counts and lengths are stored in one unit below kLongMark, else in two
+// (the mark with the high bits, then the low 16 bits).
+constexpr size_t kLongMark = 0x8000;
+
+size_t NumberSize(size_t n)
 {
-    size_t start = 0;
-    for (int i = 0; i < index; ++i) {
-        size_t end = cells.find(L'\0', start);
-        if (end == std::wstring::npos)
-            return {std::wstring::npos, std::wstring::npos};
-        start = end + 1;
-    }
-    size_t end = cells.find(L'\0', start);
-    return {start, end == std::wstring::npos ? cells.size() : end};
+    return n < kLongMark ? 1 : 2;
 }
 
-int CellCount(const std::wstring &cells)
+Unit *PutNumber(Unit *at, size_t n)
 {
-    return 1 + static_cast<int>(std::count(cells.begin(), cells.end(), L'\0'));
+    if (n < kLongMark) {
+        *at++ = static_cast<Unit>(n);
+        return at;
+    }
+    *at++ = static_cast<Unit>(kLongMark | (n >> 16));
+    *at++ = static_cast<Unit>(n & 0xFFFF);
+    return at;
 }
+
+const Unit *TakeNumber(const Unit *at, size_t *n)
+{
+    size_t first = static_cast<size_t>(*at++) & 0xFFFF;
+    if (first < kLongMark) {
+        *n = first;
+        return at;
+    }
+    *n = ((first & (kLongMark - 1)) << 16) | (static_cast<size_t>(*at++) & 0xFFFF);
+    return at;
+}
+
+// The texts of a row's cells, gathered for building them anew: the rows of
+// a list have as many cells as it has columns, a handful, so they stay on
+// the stack unless there are many.
+class Gathered
+{
+  public:
+    Gathered(const CellTexts &cells, int count)
+        : m_heap(count > kInPlace ? static_cast<size_t>(count) : 0),
+          m_texts(count > kInPlace ? m_heap.data() : m_inPlace)
+    {
+        int have = cells.Count();
+        for (int i = 0; i < count; ++i)
+            m_texts[i] = i < have ? cells.At(i) : View();
+    }
+    View *Texts() { return m_texts; }
+
+  private:
+    static constexpr int kInPlace = 8;
+    View m_inPlace[kInPlace];
+    std::vector<View> m_heap;
+    View *m_texts;
+};
 
 bool IsSelected(const Row &row)
 {
@@ -38,42 +75,78 @@ bool IsSelected(const Row &row)
 
 } // namespace
 
-std::wstring_view Row::Cell(int index) const
+int CellTexts::Count() const
 {
-    auto [start, end] = CellSpan(cells, index);
-    if (start == std::wstring::npos)
+    if (!m_units)
+        return 1;
+    size_t count = 0;
+    TakeNumber(m_units.get(), &count);
+    return static_cast<int>(count);
+}
+
+View CellTexts::At(int index) const
+{
+    if (!m_units || index < 0)
         return {};
-    return std::wstring_view(cells).substr(start, end - start);
+    size_t count = 0;
+    const Unit *at = TakeNumber(m_units.get(), &count);
+    if (static_cast<size_t>(index) >= count)
+        return {};
+    size_t offset = 0, length = 0;
+    for (size_t i = 0; i < count; ++i) {
+        size_t n = 0;
+        at = TakeNumber(at, &n);
+        if (i < static_cast<size_t>(index))
+            offset += n;
+        else if (i == static_cast<size_t>(index))
+            length = n;
+    }
+    return View(at + offset, length);
+}
+
+void CellTexts::Set(int index, View text)
+{
+    int count = std::max(Count(), index + 1);
+    Gathered gathered(*this, count);
+    gathered.Texts()[index] = text;
+    Build(gathered.Texts(), count);
+}
+
+void CellTexts::Insert(int index)
+{
+    int count = Count();
+    if (index < 0 || index >= count)
+        return;
+    Gathered gathered(*this, count + 1);
+    View *texts = gathered.Texts();
+    std::move_backward(texts + index, texts + count, texts + count + 1);
+    texts[index] = View();
+    Build(texts, count + 1);
+}
+
+// Made anew at exactly its size; `texts` may point into the old units.
+void CellTexts::Build(const View *texts, int count)
+{
+    if (count == 1 && texts[0].empty()) {
+        m_units.reset();
+        return;
+    }
+    size_t size = NumberSize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        size += NumberSize(texts[i].size()) + texts[i].size();
+    auto units = std::make_unique_for_overwrite<Unit[]>(size);
+    Unit *at = PutNumber(units.get(), static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        at = PutNumber(at, texts[i].size());
+    for (int i = 0; i < count; ++i)
+        at = std::copy(texts[i].begin(), texts[i].end(), at);
+    m_units = std::move(units);
 }
 
 void Row::SetCell(int index, std::wstring_view text)
 {
     // Cut at an embedded NUL, as a C string would end there.
-    text = text.substr(0, text.find(L'\0'));
-    auto [start, end] = CellSpan(cells, index);
-    if (start != std::wstring::npos) {
-        cells.replace(start, end - start, text);
-        return;
-    }
-    // A cell past the last, the cells between staying empty.  Made anew at
-    // exactly its size: growing the string in place would double its
-    // capacity, and a filled row keeps its cells for as long as it lives.
-    size_t separators = static_cast<size_t>(index - CellCount(cells) + 1);
-    std::wstring joined;
-    joined.reserve(cells.size() + separators + text.size());
-    joined.append(cells);
-    joined.append(separators, L'\0');
-    joined.append(text);
-    cells = std::move(joined);
-}
-
-void Row::InsertCell(int index)
-{
-    if (index >= CellCount(cells))
-        return;
-    auto [start, end] = CellSpan(cells, index);
-    (void)end;
-    cells.insert(start, 1, L'\0');
+    cells.Set(index, text.substr(0, text.find(L'\0')));
 }
 
 RowStore::RowStore() = default;

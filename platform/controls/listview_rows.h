@@ -25,19 +25,43 @@
 namespace wce::listview
 {
 
-// One row: its state bits (LVIS_*), the item's lParam and image, and the
-// texts of its cells (cell 0 is the item text, cell n the text of subitem
-// n). The cells are kept in one string, separated by NUL characters, which
-// no cell text can contain: one allocation per row instead of one per cell.
+// The texts of a row's cells (cell 0 is the item text, cell n the text of
+// subitem n) in one allocation: the number of cells, the length of each,
+// then the texts one after the other.  A cell is found from the lengths
+// alone, and a row holding a host name and an address costs one small
+// allocation.  A row whose only cell is empty holds nothing.
+class CellTexts
+{
+  public:
+    using Unit = wchar_t;
+    using View = std::basic_string_view<Unit>;
+
+    int Count() const;
+    // Empty for a cell the row does not have.
+    View At(int index) const;
+    // A cell past the last makes the cells between it and the last empty.
+    void Set(int index, View text);
+    // An empty cell before `index`, the later cells moving up; nothing
+    // when the row has no cell `index`.
+    void Insert(int index);
+
+  private:
+    void Build(const View *texts, int count);
+
+    std::unique_ptr<Unit[]> m_units;
+};
+
+// One row: its state bits (LVIS_*), the item's lParam and image, and its
+// cells' texts.
 struct Row {
     UINT state = 0;
     int image = 0;
     LPARAM param = 0;
-    std::wstring cells;
+    CellTexts cells;
 
-    std::wstring_view Cell(int index) const;
+    std::wstring_view Cell(int index) const { return cells.At(index); }
     void SetCell(int index, std::wstring_view text);
-    void InsertCell(int index);
+    void InsertCell(int index) { cells.Insert(index); }
 };
 
 class RowStore

@@ -4,6 +4,7 @@
 #include "dialog/test_template.h"
 
 #include <string>
+#include <vector>
 
 namespace lvtest
 {
@@ -266,6 +267,51 @@ TEST_F(ListViewItems, ColumnsInsertGetAndSet)
     width.cx = 20;
     ASSERT_TRUE(SendMessageW(list_, LVM_SETCOLUMNW, 0, reinterpret_cast<LPARAM>(&width)));
     EXPECT_EQ(SendMessageW(list_, LVM_GETCOLUMNWIDTH, 0, 0), 20);
+}
+
+TEST_F(ListViewItems, CellsKeepTheirTextsAsColumnsAndLongTextsArrive)
+{
+    MakeList(LVS_REPORT);
+    AddColumns();
+    ASSERT_EQ(Insert(0, L"alpha"), 0);
+    ASSERT_TRUE(SetSubItem(0, 1, L"10.0.0.1"));
+    ASSERT_EQ(Insert(1, L"beta"), 1);
+
+    // A column inserted between others moves the later cells up by one.
+    LVCOLUMNW column = {};
+    column.mask = LVCF_WIDTH;
+    column.cx = 5;
+    ASSERT_EQ(SendMessageW(list_, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column)), 1);
+    EXPECT_EQ(Text(0, 0), L"alpha");
+    EXPECT_EQ(Text(0, 1), L"");
+    EXPECT_EQ(Text(0, 2), L"10.0.0.1");
+    EXPECT_EQ(Text(1, 0), L"beta");
+    EXPECT_EQ(Text(1, 2), L"");
+
+    // A subitem past a row's last cell leaves the ones between empty.
+    ASSERT_TRUE(SetSubItem(1, 2, L"10.0.0.2"));
+    EXPECT_EQ(Text(1, 0), L"beta");
+    EXPECT_EQ(Text(1, 1), L"");
+    EXPECT_EQ(Text(1, 2), L"10.0.0.2");
+
+    // A text longer than 32,767 characters is kept whole beside the others.
+    std::wstring longText(40000, L'x');
+    longText.back() = L'y';
+    ASSERT_TRUE(SetSubItem(0, 1, longText.c_str()));
+    std::vector<wchar_t> buffer(longText.size() + 1);
+    LVITEMW item = {};
+    item.iSubItem = 1;
+    item.pszText = buffer.data();
+    item.cchTextMax = static_cast<int>(buffer.size());
+    EXPECT_EQ(SendMessageW(list_, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item)),
+              static_cast<LRESULT>(longText.size()));
+    EXPECT_EQ(std::wstring(buffer.data()), longText);
+    EXPECT_EQ(Text(0, 0), L"alpha");
+    EXPECT_EQ(Text(0, 2), L"10.0.0.1");
+
+    ASSERT_TRUE(SetSubItem(0, 1, L""));
+    EXPECT_EQ(Text(0, 1), L"");
+    EXPECT_EQ(Text(0, 2), L"10.0.0.1");
 }
 
 TEST_F(ListViewItems, FillInTheProgramsOrderKeepsEveryRowInPlace)
