@@ -1,6 +1,7 @@
 // Taps and keys on the list view, as a user gives them, and what the
 // parent hears of them.
 #include "listview_test_support.h"
+#include "platform_marks.h"
 
 namespace lvtest
 {
@@ -9,8 +10,8 @@ namespace
 
 constexpr UINT kSelFocus = LVIS_SELECTED | LVIS_FOCUSED;
 
-// 40 cells wide, a header and 5 rows; columns 15 and 15 cells; the check
-// box takes x 0..2 of column 0, the label x 3..14, the address x 15..29.
+// 40 characters wide, a header and 5 rows; columns of 15 and 15
+// characters; taps land on a row's check box, its text or its address.
 class ListViewInput : public ListViewTest
 {
   protected:
@@ -23,7 +24,6 @@ class ListViewInput : public ListViewTest
             Insert(i, (L"host" + std::to_wstring(i)).c_str());
         Clear();
     }
-    static int RowY(int row) { return row + 1; }
 };
 
 TEST_F(ListViewInput, TapOnTheCheckBoxSwitchesItAndLeavesTheSelection)
@@ -31,14 +31,14 @@ TEST_F(ListViewInput, TapOnTheCheckBoxSwitchesItAndLeavesTheSelection)
     MakeHostList(3);
     SelectRow(0);
     Clear();
-    Tap(1, RowY(1));
+    TapRow(1, Where::CheckBox);
     EXPECT_EQ(Notes(), (std::vector<Note>{Code(NM_CLICK, 1), Changing(1, kImage1, kImage2),
                                           Changed(1, kImage1, kImage2)}));
     EXPECT_EQ(State(1), kImage2);
     EXPECT_EQ(State(0), kImage1 | LVIS_SELECTED);
     EXPECT_NE(GetFocus(), list_) << "a tap on the box does not take the keyboard focus";
     Clear();
-    Tap(0, RowY(1));
+    TapRow(1, Where::CheckBox);
     EXPECT_EQ(ChangedNotes(), (std::vector<Note>{Changed(1, kImage2, kImage1)}));
     EXPECT_EQ(State(1), kImage1);
 }
@@ -46,13 +46,13 @@ TEST_F(ListViewInput, TapOnTheCheckBoxSwitchesItAndLeavesTheSelection)
 TEST_F(ListViewInput, TapOnARowSelectsFocusesAndTakesTheKeyboardFocus)
 {
     MakeHostList(3);
-    Tap(6, RowY(1));
+    TapRow(1, Where::Text);
     EXPECT_EQ(Notes(), (std::vector<Note>{Changing(1, kImage1, kImage1 | kSelFocus),
                                           Changed(1, kImage1, kImage1 | kSelFocus),
                                           Code(NM_SETFOCUS), Code(NM_CLICK, 1)}));
     EXPECT_EQ(GetFocus(), list_);
     Clear();
-    Tap(20, RowY(2)); // on the address column: the row all the same
+    TapRow(2, Where::Text);
     EXPECT_EQ(ChangedNotes(), (std::vector<Note>{
                                   Changed(1, kImage1 | kSelFocus, kImage1 | LVIS_FOCUSED),
                                   Changed(1, kImage1 | LVIS_FOCUSED, kImage1),
@@ -61,21 +61,35 @@ TEST_F(ListViewInput, TapOnARowSelectsFocusesAndTakesTheKeyboardFocus)
     EXPECT_EQ(NextItem(-1, LVNI_SELECTED), 2);
     EXPECT_EQ(NextItem(-1, LVNI_FOCUSED), 2);
     Clear();
-    Tap(6, RowY(2)); // again: nothing changes
+    TapRow(2, Where::Text); // again: nothing changes
     EXPECT_EQ(Notes(), (std::vector<Note>{Code(NM_CLICK, 2)}));
     Clear();
-    Tap(6, RowY(4)); // below the last row: the selection goes
+    TapRow(4, Where::Text); // below the last row: the selection goes
     EXPECT_EQ(ChangedNotes(),
               (std::vector<Note>{Changed(2, kImage1 | kSelFocus, kImage1 | LVIS_FOCUSED)}));
     EXPECT_EQ(Notes().back(), Code(NM_CLICK, -1));
 }
 
+TEST_F(ListViewInput, TapOnTheAddressSelectsTheRow)
+{
+    DIFFERS_ON_WIN32("Wine's list view (without LVS_EX_FULLROWSELECT) takes a tap on another "
+                     "column than the first as one beside the rows");
+    MakeHostList(3);
+    TapRow(1, Where::Text);
+    Clear();
+    TapRow(2, Where::Address);
+    EXPECT_EQ(NextItem(-1, LVNI_SELECTED), 2);
+    EXPECT_EQ(NextItem(-1, LVNI_FOCUSED), 2);
+}
+
 TEST_F(ListViewInput, TapOnASelectedButUnfocusedRowGivesItTheFocusState)
 {
+    DIFFERS_ON_WIN32("Wine's list view leaves the focus state where it was when the tapped row "
+                     "of a single-selection list is already selected");
     MakeHostList(2);
     SelectRow(1); // as the program restores a selection: no focus state
     Clear();
-    Tap(6, RowY(1));
+    TapRow(1, Where::Text);
     EXPECT_EQ(State(1), kImage1 | kSelFocus);
 }
 
@@ -84,7 +98,7 @@ TEST_F(ListViewInput, TapInAMultipleSelectionListLeavesOnlyTheTappedRow)
     MakeHostList(3, 0);
     SelectRow(0);
     SetState(2, kSelFocus, kSelFocus);
-    Tap(6, RowY(2));
+    TapRow(2, Where::Text);
     EXPECT_EQ(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0), 1);
     EXPECT_EQ(State(2), kImage1 | kSelFocus);
     EXPECT_EQ(State(0), kImage1);
@@ -93,7 +107,7 @@ TEST_F(ListViewInput, TapInAMultipleSelectionListLeavesOnlyTheTappedRow)
 TEST_F(ListViewInput, SpaceSwitchesTheFocusedRowsCheckBox)
 {
     MakeHostList(3);
-    Tap(6, RowY(0));
+    TapRow(0, Where::Text);
     Clear();
     Key(VK_SPACE);
     EXPECT_EQ(Notes().front(), Code(LVN_KEYDOWN, VK_SPACE));
@@ -103,8 +117,14 @@ TEST_F(ListViewInput, SpaceSwitchesTheFocusedRowsCheckBox)
     Key(VK_SPACE);
     EXPECT_EQ(ChangedNotes(),
               (std::vector<Note>{Changed(0, kImage2 | kSelFocus, kImage1 | kSelFocus)}));
+}
 
-    // A focused row that is not selected is switched, then selected.
+TEST_F(ListViewInput, SpaceOnAFocusedRowThatIsNotSelectedSwitchesThenSelectsIt)
+{
+    DIFFERS_ON_WIN32("Wine's list view announces one more change of the row, its states "
+                     "running from selected and focused to selected");
+    MakeHostList(3);
+    TapRow(0, Where::Text);
     SetState(2, LVIS_FOCUSED, LVIS_FOCUSED);
     Clear();
     Key(VK_SPACE);
@@ -131,7 +151,7 @@ TEST_F(ListViewInput, VetoedTapLeavesTheCheckBox)
 {
     MakeHostList(2);
     onNotify = [](const NMHDR *h) -> LRESULT { return h->code == LVN_ITEMCHANGING; };
-    Tap(1, RowY(0));
+    TapRow(0, Where::CheckBox);
     EXPECT_EQ(State(0), kImage1);
     EXPECT_EQ(ChangedNotes(), std::vector<Note>{});
 }
@@ -169,6 +189,7 @@ TEST_F(ListViewInput, KeysMoveFocusAndSelectionAndScroll)
 
 TEST_F(ListViewInput, WheelScrollsThreeRowsANotch)
 {
+    DIFFERS_ON_WIN32("Wine's list view scrolls a row for half a notch already");
     MakeHostList(20);
     SendMessageW(list_, WM_MOUSEWHEEL, MAKEWPARAM(0, -120), 0);
     EXPECT_EQ(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0), 3);

@@ -1,5 +1,7 @@
 #include "listview_test_support.h"
 
+#include <cstring>
+
 namespace lvtest
 {
 
@@ -73,7 +75,10 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     auto *header = reinterpret_cast<const NMHDR *>(lParam);
     if (header->idFrom != static_cast<UINT_PTR>(kListId))
         return 0;
-    ListViewTest::notes.push_back(Record(header));
+    // Only the notifications the tests follow: a real list view sends
+    // more (custom drawing, capture, hot tracking).
+    if (std::strcmp(CodeName(header->code), "?") != 0)
+        ListViewTest::notes.push_back(Record(header));
     if (ListViewTest::onNotify)
         return ListViewTest::onNotify(header);
     return 0;
@@ -145,9 +150,35 @@ void ListViewTest::TearDown()
 
 HWND ListViewTest::MakeList(DWORD style, int width, int rows)
 {
-    list_ = CreateWindowExW(0, WC_LISTVIEWW, L"List1", WS_CHILD | WS_VISIBLE | style, 0, 0, width,
-                            rows + 1, parent_, reinterpret_cast<HMENU>(kListId), nullptr, nullptr);
+    list_ = CreateWindowExW(0, WC_LISTVIEWW, L"List1", WS_CHILD | WS_VISIBLE | style, 0, 0,
+                            width * kCharWidth, rows + 1, parent_, reinterpret_cast<HMENU>(kListId),
+                            nullptr, nullptr);
     EXPECT_NE(list_, nullptr);
+#if defined(_WIN32)
+    // Rows are as high as the font makes them: the list is made as high as
+    // its header and `rows` rows, measured on a row that goes again.
+    MoveWindow(parent_, 0, 0, width * kCharWidth + 40, 400, FALSE);
+    MoveWindow(list_, 0, 0, width * kCharWidth, 300, FALSE);
+    if ((style & LVS_TYPEMASK) == LVS_REPORT) {
+        LVCOLUMNW column = {};
+        column.mask = LVCF_WIDTH;
+        column.cx = width * kCharWidth;
+        SendMessageW(list_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+        Insert(0, L"measure");
+        RECT row = {};
+        row.left = LVIR_BOUNDS;
+        SendMessageW(list_, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+        SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
+        SendMessageW(list_, LVM_DELETECOLUMN, 0, 0);
+        RECT window = {}, client = {};
+        GetWindowRect(list_, &window);
+        GetClientRect(list_, &client);
+        int frame = (window.bottom - window.top) - client.bottom;
+        MoveWindow(list_, 0, 0, width * kCharWidth, frame + row.top + rows * (row.bottom - row.top),
+                   FALSE);
+        notes.clear();
+    }
+#endif
     return list_;
 }
 
@@ -157,11 +188,11 @@ void ListViewTest::AddColumns(int width0, int width1)
     wchar_t name1[] = L"Address";
     LVCOLUMNW column = {};
     column.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-    column.cx = width0;
+    column.cx = width0 * kCharWidth;
     column.pszText = name0;
     column.iSubItem = 0;
     ASSERT_EQ(SendMessageW(list_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column)), 0);
-    column.cx = width1;
+    column.cx = width1 * kCharWidth;
     column.pszText = name1;
     column.iSubItem = 1;
     ASSERT_EQ(SendMessageW(list_, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column)), 1);
@@ -232,6 +263,42 @@ int ListViewTest::NextItem(int start, UINT flags)
 {
     return static_cast<int>(
         SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(start), flags));
+}
+
+POINT ListViewTest::RowPoint(int row, Where where)
+{
+    // Rows below the last stand where the last one's height puts them.
+    int last = Count() - 1;
+    RECT rect = {};
+    rect.left = LVIR_BOUNDS;
+    SendMessageW(list_, LVM_GETITEMRECT, static_cast<WPARAM>(row <= last ? row : last),
+                 reinterpret_cast<LPARAM>(&rect));
+    int height = rect.bottom - rect.top;
+    int y = (rect.top + rect.bottom) / 2 + (row > last ? (row - last) * height : 0);
+    int width0 = static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, 0, 0));
+    if (where == Where::Address)
+        return POINT{width0 + 2, y};
+    // The check box is where a hit test says it is; the text right of it.
+    int box = -1;
+    for (int x = 0; x < width0; ++x) {
+        LVHITTESTINFO hit = {};
+        hit.pt = POINT{x, (rect.top + rect.bottom) / 2};
+        SendMessageW(list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+        bool onBox = (hit.flags & LVHT_ONITEMSTATEICON) != 0;
+        if (where == Where::CheckBox && onBox)
+            return POINT{x, y};
+        if (onBox)
+            box = x;
+        else if (box >= 0 && where == Where::Text)
+            return POINT{x + 3 * kCharWidth / 2 + 1, y};
+    }
+    return POINT{width0 / 2, y};
+}
+
+void ListViewTest::TapRow(int row, Where where)
+{
+    POINT at = RowPoint(row, where);
+    Tap(at.x, at.y);
 }
 
 void ListViewTest::Tap(int x, int y)

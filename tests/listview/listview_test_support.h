@@ -38,6 +38,13 @@ Note TextChanged(int item);
 Note Code(UINT code, int item = -1);
 
 constexpr int kListId = 1014;
+// Horizontal sizes are given in characters: a cell of the character
+// display, some pixels of a real one.
+#if defined(_WIN32)
+constexpr int kCharWidth = 8;
+#else
+constexpr int kCharWidth = 1;
+#endif
 constexpr UINT kImage1 = 0x1000;
 constexpr UINT kImage2 = 0x2000;
 
@@ -48,7 +55,8 @@ class ListViewTest : public ::testing::Test
     void SetUp() override;
     void TearDown() override;
 
-    // A list of `rows` client rows below its header (no border).
+    // A list `width` characters wide with room for `rows` rows below its
+    // header (no border).
     HWND MakeList(DWORD style, int width = 40, int rows = 5);
     void AddColumns(int width0 = 15, int width1 = 15);
     int Insert(int position, const wchar_t *text);
@@ -60,6 +68,10 @@ class ListViewTest : public ::testing::Test
     int Count();
     int NextItem(int start, UINT flags);
     void Tap(int x, int y);
+    // Where on a row a tap lands: its check box, its text, its address.
+    enum class Where { CheckBox, Text, Address };
+    POINT RowPoint(int row, Where where);
+    void TapRow(int row, Where where);
     void Key(int vk);
 
     // What the parent received since the last Clear().
