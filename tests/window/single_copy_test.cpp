@@ -3,6 +3,8 @@
 // processes as it has processors: in every round exactly one shows its
 // dialog, the other nine bring it to the front (its terminal rings) and
 // end with code 0, and when the one left ends nothing stays in windows/.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -181,6 +183,70 @@ TEST(SingleCopyTest, TenCopiesStartedTogetherLeaveOneDialog)
     }
     std::error_code ignored;
     fs::remove_all(base, ignored);
+}
+
+// A process that looked for another copy's window, found none and was
+// killed before it made one, holds the start lock no longer: the next
+// copy waits for it while it lives and starts as soon as it is gone.
+TEST(SingleCopyTest, ACopyKilledHoldingTheStartLockNeverBlocksTheNext)
+{
+    fs::path device = fs::temp_directory_path() / ("ferrowyn-killed-" + std::to_string(getpid()));
+    fs::create_directories(device);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t holder = fork();
+    if (holder == 0) {
+        setenv("FERROWYN_DEVICE", device.c_str(), 1);
+        FindWindowW(L"FerrowynClass", L"Ferrowyn");
+        if (write(ready[1], "r", 1) != 1)
+            _exit(1);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char got;
+    ASSERT_EQ(read(ready[0], &got, 1), 1);
+    close(ready[0]);
+
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<Copy> copies = StartCopies(device, gate);
+    for (size_t i = 1; i < copies.size(); ++i) {
+        kill(copies[i].pid, SIGKILL);
+        waitpid(copies[i].pid, nullptr, 0);
+        close(copies[i].terminal);
+    }
+    copies.resize(1);
+    close(gate[0]);
+    close(gate[1]);
+    auto until = Clock::now() + std::chrono::seconds(1);
+    while (Clock::now() < until)
+        ReadTerminals(copies, std::chrono::milliseconds(20));
+    EXPECT_EQ(copies[0].output.find("Host Name"), std::string::npos)
+        << "the copy did not wait for the start lock";
+
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    // Well within the lock's patience of ten seconds.
+    auto started = Clock::now();
+    while (copies[0].output.find("Host Name") == std::string::npos &&
+           Clock::now() - started < std::chrono::seconds(5))
+        ReadTerminals(copies, std::chrono::milliseconds(20));
+    EXPECT_NE(copies[0].output.find("Host Name"), std::string::npos);
+    ASSERT_EQ(write(copies[0].terminal, "\x1b", 1), 1);
+    auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (Running(copies) > 0 && Clock::now() < deadline) {
+        ReadTerminals(copies, std::chrono::milliseconds(20));
+        Reap(copies);
+    }
+    EXPECT_EQ(copies[0].exitCode, 0);
+    if (copies[0].exitCode == -1) {
+        kill(copies[0].pid, SIGKILL);
+        waitpid(copies[0].pid, nullptr, 0);
+    }
+    close(copies[0].terminal);
+    std::error_code ignored;
+    fs::remove_all(device, ignored);
 }
 
 } // namespace
