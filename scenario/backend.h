@@ -48,6 +48,8 @@ class Backend
     virtual std::string Tick(long row) = 0;
     virtual std::string Close() = 0;
     virtual std::string Answer() = 0;
+    // The device's clock (GetTickCount) moves on, as during a pause of the user's.
+    virtual std::string LetTimePass(long milliseconds) = 0;
     virtual std::string SecondCopy() = 0;
     virtual std::string Wait() = 0;
 

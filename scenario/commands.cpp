@@ -82,6 +82,8 @@ constexpr Command Commands[] = {
     {"tick", Phase::WhileRunning, {A::Row}, 1, [](B &b, const S &s) { return b.Tick(s.number); }},
     {"close", Phase::WhileRunning, {}, 0, [](B &b, const S &) { return b.Close(); }},
     {"answer", Phase::WhileRunning, {}, 0, [](B &b, const S &) { return b.Answer(); }},
+    {"clock", Phase::WhileRunning, {A::Milliseconds}, 1,
+     [](B &b, const S &s) { return b.LetTimePass(s.number); }},
     {"secondcopy", Phase::WhileRunning, {}, 0, [](B &b, const S &) { return b.SecondCopy(); }},
     {"wait",
      Phase::WhileRunning,

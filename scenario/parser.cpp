@@ -330,6 +330,8 @@ std::optional<ParseError> Parser::ParseArgument(Arg kind, std::string_view arg, 
         return count(1000000, "row");
     case Arg::ControlId:
         return count(65535, "control id");
+    case Arg::Milliseconds:
+        return count(600000, "milliseconds");
     case Arg::FieldName:
         if (arg == "hostname")
             step.field = Field::HostName;

@@ -53,6 +53,7 @@ enum class Arg : uint8_t {
     FieldName,     // hostname or address: field
     ButtonName,    // button
     KeyName,       // a key with its modifiers: key
+    Milliseconds,  // number, 0 to 600000
 };
 
 // One row of the command table.

@@ -11,8 +11,8 @@
  *   an empty text), label editing, drag and drop, hot tracking, tooltips;
  * - a header child window: the header row is painted by the list itself,
  *   so there is no column resizing, dragging or LVN_COLUMNCLICK;
- * - multiple selection by Shift or Ctrl, marquee selection, incremental
- *   search by typing, horizontal scrolling, double clicks;
+ * - multiple selection by Shift or Ctrl, marquee selection, horizontal
+ *   scrolling, double clicks;
  * - inserting a column in front of column 0 does not move the item texts.
  * A tap anywhere on a row's columns selects the row (as with
  * LVS_EX_FULLROWSELECT), and a selected row is highlighted across them.
@@ -421,7 +421,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         return OnKeyDown(*lv, static_cast<int>(wParam));
     case WM_CHAR:
-        return 0; // no incremental search
+        return OnChar(*lv, static_cast<wchar_t>(wParam));
     case WM_MOUSEWHEEL:
         return OnMouseWheel(*lv, static_cast<short>(HIWORD(wParam)));
     case WM_SETFOCUS:

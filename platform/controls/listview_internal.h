@@ -5,6 +5,7 @@
  * listview_state.cpp  state changes, selection, focus and every notification
  * listview_layout.cpp geometry, hit testing, scrolling and painting
  * listview_input.cpp  mouse, keyboard and keyboard focus
+ * listview_search.cpp incremental search by typed characters
  * listview_rows.cpp   the row storage
  *
  * Re-entrancy: every notification is a SendMessage to the parent, whose
@@ -45,6 +46,12 @@ inline std::wstring_view TextOf(const wchar_t *text)
     return std::wstring_view(text, std::wcslen(text));
 }
 
+// What the user has typed for the incremental search, and when.
+struct Search {
+    std::wstring prefix;
+    DWORD lastTick = 0;
+};
+
 struct ListView {
     HWND self = nullptr;
     HWND notify = nullptr; // the parent at creation: receives WM_NOTIFY
@@ -56,6 +63,7 @@ struct ListView {
     int focused = -1; // the row with LVIS_FOCUSED, or -1
     int top = 0;      // first row shown
     int wheelRemainder = 0;
+    Search search;
     RowStore rows;
     std::vector<Column> columns;
 
@@ -109,6 +117,9 @@ LRESULT OnLButtonDown(ListView &lv, WPARAM keys, POINT pt);
 LRESULT OnLButtonUp(ListView &lv, WPARAM keys, POINT pt);
 LRESULT OnKeyDown(ListView &lv, int key);
 LRESULT OnMouseWheel(ListView &lv, int delta);
+
+// listview_search.cpp
+LRESULT OnChar(ListView &lv, wchar_t c);
 LRESULT OnSetFocus(ListView &lv);
 LRESULT OnKillFocus(ListView &lv);
 

@@ -1,5 +1,6 @@
 #include "driver/linux_backend.h"
 
+#include "device/clock.h"
 #include "driver/device_setup.h"
 #include "driver/observer.h"
 #include "driver/program_windows.h"
@@ -113,6 +114,14 @@ std::string LinuxBackend::Answer()
     for (const auto &line : lines)
         m_transcript.Print(line);
     return Done(error);
+}
+
+// The clock stands still in a scenario run (ScenarioSession): time passes
+// only here, so no step depends on how fast the machine runs.
+std::string LinuxBackend::LetTimePass(long milliseconds)
+{
+    device::AdvanceClock(static_cast<uint32_t>(milliseconds));
+    return {};
 }
 
 std::string LinuxBackend::SecondCopy()

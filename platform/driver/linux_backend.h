@@ -51,6 +51,7 @@ class LinuxBackend final : public Backend
     std::string Tick(long row) override;
     std::string Close() override;
     std::string Answer() override;
+    std::string LetTimePass(long milliseconds) override;
     std::string SecondCopy() override;
     std::string Wait() override;
 

@@ -2,6 +2,7 @@
 
 #include "scenario/backend.h"
 
+#include "device/clock.h"
 #include "device/device.h"
 
 #include <cstdio>
@@ -62,6 +63,8 @@ void ScenarioSession::Run(const Step &step, Program program)
 
 void ScenarioSession::RunSetUp()
 {
+    // The device's time passes only where the scenario says "clock".
+    device::HoldClock();
     while (m_next < m_scenario.steps.size()) {
         const Step &step = m_scenario.steps[m_next++];
         m_transcript.Echo(step.echo);

@@ -445,6 +445,13 @@ std::string ScenarioRunner::Answer()
     return Settle();
 }
 
+// The real device's clock runs on its own: the time really passes.
+std::string ScenarioRunner::LetTimePass(long milliseconds)
+{
+    Sleep(static_cast<DWORD>(milliseconds));
+    return Settle();
+}
+
 std::string ScenarioRunner::SecondCopy()
 {
     TargetProgram second;

@@ -56,6 +56,7 @@ class ScenarioRunner final : public Backend
     std::string Tick(long row) override { return TapRow(row, true); }
     std::string Close() override;
     std::string Answer() override;
+    std::string LetTimePass(long milliseconds) override;
     std::string SecondCopy() override;
     std::string Wait() override;
 
