@@ -50,6 +50,8 @@ class Backend
     virtual std::string Answer() = 0;
     // The device's clock (GetTickCount) moves on, as during a pause of the user's.
     virtual std::string LetTimePass(long milliseconds) = 0;
+    virtual std::string Wheel(long notches) = 0;
+    virtual std::string Scroll(ScrollPart part) = 0;
     virtual std::string SecondCopy() = 0;
     virtual std::string Wait() = 0;
 
@@ -60,6 +62,7 @@ class Backend
     virtual std::string Focus() = 0;
     virtual std::string LabelFont(long controlId) = 0;
     virtual std::string GdiObjects() = 0;
+    virtual std::string View() = 0;
 };
 
 enum class Program { NotStarted, Running, Ended };

@@ -332,6 +332,29 @@ std::optional<ParseError> Parser::ParseArgument(Arg kind, std::string_view arg, 
         return count(65535, "control id");
     case Arg::Milliseconds:
         return count(600000, "milliseconds");
+    case Arg::Notches: {
+        bool towards = !arg.empty() && arg.front() == '-';
+        auto notches = ParseCount(arg.substr(towards ? 1 : 0), 100);
+        if (!notches || *notches == 0)
+            return Error("notches " + Quoted(arg) +
+                         " is not a number from 1 to 100 (away from the user) or -1 to -100");
+        step.number = towards ? -*notches : *notches;
+        return std::nullopt;
+    }
+    case Arg::ScrollPartName: {
+        static constexpr std::pair<std::string_view, ScrollPart> kParts[] = {
+            {"up", ScrollPart::Up},         {"down", ScrollPart::Down},
+            {"pageup", ScrollPart::PageUp}, {"pagedown", ScrollPart::PageDown},
+            {"top", ScrollPart::Top},       {"bottom", ScrollPart::Bottom}};
+        for (const auto &[word, part] : kParts) {
+            if (arg == word) {
+                step.scroll = part;
+                return std::nullopt;
+            }
+        }
+        return Error("the scroll bar part is up, down, pageup, pagedown, top or bottom, not " +
+                     Quoted(arg));
+    }
     case Arg::FieldName:
         if (arg == "hostname")
             step.field = Field::HostName;

@@ -36,24 +36,26 @@ enum class Phase {
 // the step it goes.
 enum class Arg : uint8_t {
     None,
-    HostSet,       // Hosts or HostsInactive: path Comm\Tcpip\SET
-    HostName,      // a host of that set: path ...\NAME, value name ipaddr
-    Address,       // a dotted address: bytes
-    KeyPath,       // a registry path below HKLM: path
-    ValueName,     // name
-    Hex,           // hex digits: bytes
-    Text,          // the rest of the line, blanks and all: text
-    Dword,         // number
-    DevicePath,    // \NAME: path
-    PixelsPerInch, // number, 1 to 10000
-    WriteNumber,   // number: the nth write of the registry's storage
-    StorageState,  // full or readonly: storage
-    Row,           // number: a row of the host list
-    ControlId,     // number
-    FieldName,     // hostname or address: field
-    ButtonName,    // button
-    KeyName,       // a key with its modifiers: key
-    Milliseconds,  // number, 0 to 600000
+    HostSet,        // Hosts or HostsInactive: path Comm\Tcpip\SET
+    HostName,       // a host of that set: path ...\NAME, value name ipaddr
+    Address,        // a dotted address: bytes
+    KeyPath,        // a registry path below HKLM: path
+    ValueName,      // name
+    Hex,            // hex digits: bytes
+    Text,           // the rest of the line, blanks and all: text
+    Dword,          // number
+    DevicePath,     // \NAME: path
+    PixelsPerInch,  // number, 1 to 10000
+    WriteNumber,    // number: the nth write of the registry's storage
+    StorageState,   // full or readonly: storage
+    Row,            // number: a row of the host list
+    ControlId,      // number
+    FieldName,      // hostname or address: field
+    ButtonName,     // button
+    KeyName,        // a key with its modifiers: key
+    Milliseconds,   // number, 0 to 600000
+    Notches,        // number, -100 to 100 but 0: the wheel, away from the user
+    ScrollPartName, // scroll
 };
 
 // One row of the command table.
@@ -72,6 +74,9 @@ struct Command {
 enum class Field { HostName, Address };
 enum class Button { Add, Remove, Import, About, Exit, Ok };
 enum class Storage { Full, ReadOnly };
+// The parts of the host list's scroll bar a scenario clicks; Top and
+// Bottom drag the thumb past that end of its track.
+enum class ScrollPart { Up, Down, PageUp, PageDown, Top, Bottom };
 
 // One key press: the virtual key with the modifiers held around it.
 struct KeyChord {
@@ -89,10 +94,11 @@ struct Step {
     std::wstring name;          // registry value name
     std::wstring text;          // typed text, REG_SZ text
     std::vector<uint8_t> bytes; // file contents, binary value, address bytes
-    long number = 0;            // row, count, control id, pixels per inch, DWORD
+    long number = 0;            // row, count, control id, pixels per inch, DWORD, notches
     Field field = Field::HostName;
     Storage storage = Storage::Full;
     Button button = Button::Ok;
+    ScrollPart scroll = ScrollPart::Down;
     KeyChord key;
 };
 

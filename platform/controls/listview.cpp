@@ -418,6 +418,14 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return OnLButtonDown(*lv, wParam, PointOf(lParam));
     case WM_LBUTTONUP:
         return OnLButtonUp(*lv, wParam, PointOf(lParam));
+    case WM_MOUSEMOVE:
+        ScrollBarMouseMove(*lv, PointOf(lParam));
+        return 0;
+    case WM_CAPTURECHANGED:
+        ScrollBarButtonUp(*lv);
+        return 0;
+    case WM_VSCROLL:
+        return OnVScroll(*lv, LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
     case WM_KEYDOWN:
         return OnKeyDown(*lv, static_cast<int>(wParam));
     case WM_CHAR:

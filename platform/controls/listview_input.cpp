@@ -8,6 +8,7 @@
  * does. A tap anywhere else on a row selects it, gives it the focus state
  * and takes the keyboard focus; NM_CLICK follows when the button comes up.
  * A tap below the rows takes the keyboard focus and clears the selection.
+ * Taps on the scroll bar are the scroll bar's (listview_scrollbar.cpp).
  */
 #include "controls/listview_internal.h"
 
@@ -66,6 +67,8 @@ LRESULT OnLButtonDown(ListView &lv, WPARAM keys, POINT pt)
 {
     (void)keys; // no multiple selection: Shift and Ctrl change nothing
     HWND self = lv.self;
+    if (ScrollBarButtonDown(lv, pt))
+        return 0;
     LVHITTESTINFO hit = {};
     hit.pt = pt;
     int index = HitTest(lv, &hit);
@@ -95,7 +98,7 @@ LRESULT OnLButtonDown(ListView &lv, WPARAM keys, POINT pt)
 LRESULT OnLButtonUp(ListView &lv, WPARAM keys, POINT pt)
 {
     (void)keys;
-    if (!lv.buttonDown)
+    if (ScrollBarButtonUp(lv) || !lv.buttonDown)
         return 0;
     lv.buttonDown = false;
     LVHITTESTINFO hit = {};

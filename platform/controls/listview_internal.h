@@ -6,6 +6,7 @@
  * listview_layout.cpp geometry, hit testing, scrolling and painting
  * listview_input.cpp  mouse, keyboard and keyboard focus
  * listview_search.cpp incremental search by typed characters
+ * listview_scrollbar.cpp the vertical scroll bar beside the rows
  * listview_rows.cpp   the row storage
  *
  * Re-entrancy: every notification is a SendMessage to the parent, whose
@@ -17,6 +18,7 @@
 #ifndef WCE_CONTROLS_LISTVIEW_INTERNAL_H
 #define WCE_CONTROLS_LISTVIEW_INTERNAL_H
 
+#include "controls/listview.h"
 #include "controls/listview_rows.h"
 
 #include <commctrl.h>
@@ -60,8 +62,10 @@ struct ListView {
     bool hasFocus = false;
     bool redraw = true;
     bool buttonDown = false;
-    int focused = -1; // the row with LVIS_FOCUSED, or -1
-    int top = 0;      // first row shown
+    bool draggingThumb = false;
+    int thumbGrab = 0; // where in the thumb the pointer took it
+    int focused = -1;  // the row with LVIS_FOCUSED, or -1
+    int top = 0;       // first row shown
     int wheelRemainder = 0;
     Search search;
     RowStore rows;
@@ -120,6 +124,15 @@ LRESULT OnMouseWheel(ListView &lv, int delta);
 
 // listview_search.cpp
 LRESULT OnChar(ListView &lv, wchar_t c);
+
+// listview_scrollbar.cpp; the Button and Move calls answer whether the
+// event was the scroll bar's.
+ScrollBarParts ScrollBarLayout(const ListView &lv);
+void PaintScrollBar(const ListView &lv, HDC dc);
+LRESULT OnVScroll(ListView &lv, int code, int position);
+bool ScrollBarButtonDown(ListView &lv, POINT pt);
+bool ScrollBarMouseMove(ListView &lv, POINT pt);
+bool ScrollBarButtonUp(ListView &lv);
 LRESULT OnSetFocus(ListView &lv);
 LRESULT OnKillFocus(ListView &lv);
 

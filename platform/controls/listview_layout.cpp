@@ -7,7 +7,7 @@
  * (the check box "[ ]" / "[x]", SM_CXSMICON cells wide) comes first, then
  * the label; there are no small icons. Columns keep the widths the program
  * gave them; there is no horizontal scrolling. When the rows do not fit, a
- * scroll indicator takes the client area's rightmost cell column.
+ * scroll bar (listview_scrollbar.cpp) takes the client area's right edge.
  */
 #include "controls/listview_internal.h"
 
@@ -20,8 +20,6 @@ namespace
 {
 
 constexpr int kRowHeight = 1;
-constexpr wchar_t kTrack = L'\x2592';
-constexpr wchar_t kThumb = L'\x2588';
 
 RECT ClientRect(const ListView &lv)
 {
@@ -118,25 +116,6 @@ void PaintRow(const ListView &lv, HDC dc, int index)
     // the selection gets the focus rectangle instead (reverse video).
     if (lv.hasFocus && index == lv.focused && !shown && band.right > band.left)
         DrawFocusRect(dc, &band);
-}
-
-void PaintScrollIndicator(const ListView &lv, HDC dc, const RECT &client)
-{
-    int page = CountPerPage(lv);
-    int count = lv.rows.Count();
-    if (page <= 0 || count <= page)
-        return;
-    int thumb = std::max(1, page * page / count);
-    int offset = static_cast<int>(static_cast<long long>(lv.top) * (page - thumb) /
-                                  std::max(1, count - page));
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    SetBkColor(dc, GetSysColor(COLOR_SCROLLBAR));
-    int x = client.right - 1;
-    for (int i = 0; i < page; ++i) {
-        wchar_t cell = (i >= offset && i < offset + thumb) ? kThumb : kTrack;
-        RECT rc = {x, HeaderHeight(lv) + i, x + 1, HeaderHeight(lv) + i + 1};
-        ExtTextOutW(dc, x, rc.top, ETO_OPAQUE, &rc, &cell, 1, nullptr);
-    }
 }
 
 } // namespace
@@ -280,9 +259,11 @@ void InvalidateFrom(const ListView &lv, int index)
     int page = CountPerPage(lv);
     RECT rc = client;
     rc.top = HeaderHeight(lv);
-    if (index >= lv.top + page)
-        rc.left = client.right - 1; // only the scroll indicator moves
-    else if (index > lv.top)
+    if (index >= lv.top + page) {
+        ScrollBarParts bar = ScrollBarLayout(lv); // only the scroll bar's thumb moves
+        if (bar.shown)
+            rc.left = bar.bar.left;
+    } else if (index > lv.top)
         rc.top = RowTop(lv, index);
     InvalidateRect(lv.self, &rc, TRUE);
 }
@@ -297,7 +278,7 @@ void Paint(ListView &lv, HDC dc)
     int page = CountPerPage(lv);
     for (int i = 0; i < page && lv.ValidRow(lv.top + i); ++i)
         PaintRow(lv, dc, lv.top + i);
-    PaintScrollIndicator(lv, dc, client);
+    PaintScrollBar(lv, dc);
     if (oldFont != nullptr)
         SelectObject(dc, oldFont);
 }

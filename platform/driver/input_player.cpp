@@ -1,5 +1,7 @@
 #include "driver/input_player.h"
 
+#include "controls/listview.h"
+
 #include "driver/observer.h"
 #include "driver/program_windows.h"
 #include "scenario/text.h"
@@ -164,6 +166,15 @@ void InputPlayer::Click(POINT point)
     Then(Event([x, y] { mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP, x, y, 0, 0); }));
 }
 
+void InputPlayer::MoveTo(POINT point, DWORD buttons)
+{
+    auto x = static_cast<DWORD>(point.x);
+    auto y = static_cast<DWORD>(point.y);
+    Then(Event([x, y, buttons] {
+        mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | buttons, x, y, 0, 0);
+    }));
+}
+
 void InputPlayer::Press(const KeyChord &chord)
 {
     std::vector<BYTE> modifiers;
@@ -290,6 +301,62 @@ std::optional<std::string> InputPlayer::BeginClose()
     if (!box)
         return "the active window " + CaptionOf(active) + " has no close box";
     Click(*box);
+    return std::nullopt;
+}
+
+std::optional<std::string> InputPlayer::BeginWheel(long notches)
+{
+    if (!GetFocus())
+        return "no window has the keyboard focus";
+    auto delta = static_cast<DWORD>(notches * WHEEL_DELTA);
+    Then(Event([delta] { mouse_event(MOUSEEVENTF_WHEEL, 0, 0, delta, 0); }));
+    return std::nullopt;
+}
+
+std::optional<std::string> InputPlayer::BeginScroll(ScrollPart which)
+{
+    HWND dialog = nullptr;
+    if (auto error = ActiveMainDialog(&dialog))
+        return error;
+    HWND list = GetDlgItem(dialog, IdHostList);
+    listview::ScrollBarParts parts;
+    if (!listview::GetScrollBarParts(list, &parts) || !parts.shown)
+        return std::string("the host list shows no scroll bar (every row fits)");
+    auto middle = [list](const RECT &rc) {
+        POINT point{(rc.left + rc.right - 1) / 2, (rc.top + rc.bottom - 1) / 2};
+        ClientToScreen(list, &point);
+        return point;
+    };
+    const RECT *part = nullptr;
+    switch (which) {
+    case ScrollPart::Up:
+        part = &parts.up;
+        break;
+    case ScrollPart::Down:
+        part = &parts.down;
+        break;
+    case ScrollPart::PageUp:
+        part = &parts.pageUp;
+        break;
+    case ScrollPart::PageDown:
+        part = &parts.pageDown;
+        break;
+    case ScrollPart::Top:
+    case ScrollPart::Bottom: {
+        // Down on the thumb, along the bar past the end of the track, up.
+        POINT grab = middle(parts.thumb);
+        POINT end = middle(which == ScrollPart::Top ? parts.up : parts.down);
+        end.y += which == ScrollPart::Top ? -(parts.thumb.bottom - parts.thumb.top)
+                                          : parts.thumb.bottom - parts.thumb.top;
+        MoveTo(grab, MOUSEEVENTF_LEFTDOWN);
+        MoveTo(end, 0);
+        MoveTo(end, MOUSEEVENTF_LEFTUP);
+        return std::nullopt;
+    }
+    }
+    if (part->bottom <= part->top)
+        return std::string("that part of the scroll bar has no room on the screen");
+    Click(middle(*part));
     return std::nullopt;
 }
 

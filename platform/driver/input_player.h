@@ -37,6 +37,10 @@ class InputPlayer
     enum class RowPart { Text, CheckBox };
     std::optional<std::string> BeginRow(long row, RowPart part);
     std::optional<std::string> BeginClose();
+    // The wheel over the focused window; a part of the host list's scroll
+    // bar clicked, or its thumb dragged, where the list says the parts are.
+    std::optional<std::string> BeginWheel(long notches);
+    std::optional<std::string> BeginScroll(ScrollPart which);
     // `lines` receives the message box it answers.
     std::optional<std::string> BeginAnswer(std::vector<std::string> &lines);
 
@@ -54,6 +58,7 @@ class InputPlayer
     void First(std::vector<Task> tasks);
 
     void Click(POINT point);
+    void MoveTo(POINT point, DWORD buttons);
     void Press(const KeyChord &chord);
     void TypeText(const std::wstring &text);
 

@@ -124,6 +124,16 @@ std::string LinuxBackend::LetTimePass(long milliseconds)
     return {};
 }
 
+std::string LinuxBackend::Wheel(long notches)
+{
+    return Done(m_player.BeginWheel(notches));
+}
+
+std::string LinuxBackend::Scroll(ScrollPart part)
+{
+    return Done(m_player.BeginScroll(part));
+}
+
 std::string LinuxBackend::SecondCopy()
 {
     if (auto error = m_copy.Start())
@@ -175,6 +185,11 @@ std::string LinuxBackend::LabelFont(long controlId)
 std::string LinuxBackend::GdiObjects()
 {
     return Print(observe::GdiObjects());
+}
+
+std::string LinuxBackend::View()
+{
+    return Print(observe::View());
 }
 
 // Gives the program's loop a turn between looks, so it can serve the

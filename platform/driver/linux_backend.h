@@ -52,6 +52,8 @@ class LinuxBackend final : public Backend
     std::string Close() override;
     std::string Answer() override;
     std::string LetTimePass(long milliseconds) override;
+    std::string Wheel(long notches) override;
+    std::string Scroll(ScrollPart part) override;
     std::string SecondCopy() override;
     std::string Wait() override;
 
@@ -61,6 +63,7 @@ class LinuxBackend final : public Backend
     std::string Focus() override;
     std::string LabelFont(long controlId) override;
     std::string GdiObjects() override;
+    std::string View() override;
 
     InputPlayer &Player() { return m_player; }
     // While a second copy is started and has not yet made this one the

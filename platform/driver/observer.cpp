@@ -141,6 +141,17 @@ Observation GdiObjects()
     return {{"gdiobjects " + std::to_string(gdi::LiveObjectCount())}, std::nullopt};
 }
 
+Observation View()
+{
+    HWND dialog = FindMainDialog();
+    if (!dialog)
+        return Fail("the main dialog is not on the screen");
+    HWND list = GetDlgItem(dialog, IdHostList);
+    Observation out;
+    out.lines.push_back("top " + std::to_string(SendMessageW(list, LVM_GETTOPINDEX, 0, 0)));
+    return out;
+}
+
 } // namespace observe
 
 namespace

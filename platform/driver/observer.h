@@ -29,6 +29,7 @@ Observation Active();
 Observation Focus();
 Observation LabelFont(long id);
 Observation GdiObjects();
+Observation View();
 } // namespace observe
 
 // The two lines of `answer`: owner, caption, icon and text of a message box.

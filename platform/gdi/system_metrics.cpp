@@ -12,6 +12,8 @@ int WINAPI GetSystemMetrics(int nIndex)
     case SM_CYSCREEN:
         return wce::TheScreen().Height();
     case SM_CXVSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CYVTHUMB:
     case SM_CYHSCROLL:
     case SM_CYCAPTION:
     case SM_CXBORDER:

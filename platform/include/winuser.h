@@ -147,6 +147,17 @@
 #define WM_TIMER 0x0113
 #define WM_HSCROLL 0x0114
 #define WM_VSCROLL 0x0115
+
+/* WM_VSCROLL request codes (LOWORD of wParam) */
+#define SB_LINEUP 0
+#define SB_LINEDOWN 1
+#define SB_PAGEUP 2
+#define SB_PAGEDOWN 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_BOTTOM 7
+#define SB_ENDSCROLL 8
 #define WM_CTLCOLORMSGBOX 0x0132
 #define WM_CTLCOLOREDIT 0x0133
 #define WM_CTLCOLORLISTBOX 0x0134
@@ -160,6 +171,7 @@
 #define WM_LBUTTONUP 0x0202
 #define WM_LBUTTONDBLCLK 0x0203
 #define WM_MOUSEWHEEL 0x020A
+#define WHEEL_DELTA 120
 #define WM_MOUSELAST 0x020A
 #define WM_CAPTURECHANGED 0x0215
 #define WM_USER 0x0400
@@ -389,6 +401,8 @@
 #define SM_CYDLGFRAME 8
 #define SM_CXICON 11
 #define SM_CYICON 12
+#define SM_CYVSCROLL 20
+#define SM_CYVTHUMB 9
 #define SM_CXEDGE 45
 #define SM_CYEDGE 46
 #define SM_CXSMICON 49

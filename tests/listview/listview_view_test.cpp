@@ -1,6 +1,7 @@
 // Geometry, scrolling, extended styles and painting of the list view.
 #include "listview_test_support.h"
 
+#include "controls/listview.h"
 #include "window/display.h"
 #include "gdi/gdi_diag.h"
 
@@ -126,6 +127,99 @@ TEST_F(ListViewView, EnsureVisibleScrollAndTopIndex)
     EXPECT_EQ(Top(), 0);
 }
 
+// The scroll bar's parts as the system metrics measure them, and what
+// taps on them, a thumb drag, WM_VSCROLL and the wheel do: they scroll
+// and leave selection, focus state and notifications alone.
+TEST_F(ListViewView, ScrollBarTapsThumbDragVScrollAndWheel)
+{
+    MakeList(LVS_REPORT, 40, 12);
+    AddColumns();
+    Fill(100);
+    int page = static_cast<int>(SendMessageW(list_, LVM_GETCOUNTPERPAGE, 0, 0));
+    int highest = 100 - page;
+    wce::listview::ScrollBarParts parts;
+    ASSERT_TRUE(wce::listview::GetScrollBarParts(list_, &parts));
+    ASSERT_TRUE(parts.shown);
+    RECT client = {};
+    GetClientRect(list_, &client);
+    EXPECT_EQ(parts.bar.right, client.right);
+    EXPECT_EQ(parts.bar.right - parts.bar.left, GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(parts.up.bottom - parts.up.top, GetSystemMetrics(SM_CYVSCROLL));
+    EXPECT_EQ(parts.down.bottom - parts.down.top, GetSystemMetrics(SM_CYVSCROLL));
+    EXPECT_GE(parts.thumb.bottom - parts.thumb.top, GetSystemMetrics(SM_CYVTHUMB));
+    Tap(5, 3); // row 2 selected and focused
+    Clear();
+    auto middle = [](const RECT &rc) {
+        return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom - 1) / 2};
+    };
+    auto tapOn = [&](auto part) {
+        wce::listview::GetScrollBarParts(list_, &parts);
+        POINT pt = middle(part(parts));
+        Tap(pt.x, pt.y);
+    };
+    struct Step {
+        const char *what;
+        RECT (*part)(const wce::listview::ScrollBarParts &);
+        int top;
+    } taps[] = {
+        {"down arrow", [](const wce::listview::ScrollBarParts &p) { return p.down; }, 1},
+        {"down arrow again", [](const wce::listview::ScrollBarParts &p) { return p.down; }, 2},
+        {"up arrow", [](const wce::listview::ScrollBarParts &p) { return p.up; }, 1},
+        {"below the thumb", [](const wce::listview::ScrollBarParts &p) { return p.pageDown; },
+         1 + page},
+        {"above the thumb", [](const wce::listview::ScrollBarParts &p) { return p.pageUp; }, 1},
+        {"up arrow at the top", [](const wce::listview::ScrollBarParts &p) { return p.up; }, 0},
+        {"up arrow past the top", [](const wce::listview::ScrollBarParts &p) { return p.up; }, 0},
+    };
+    for (const Step &step : taps) {
+        tapOn(step.part);
+        EXPECT_EQ(Top(), step.top) << step.what;
+    }
+    // The thumb follows the pointer to the end of the track and back.
+    wce::listview::GetScrollBarParts(list_, &parts);
+    POINT grab = middle(parts.thumb);
+    SendMessageW(list_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grab.x, grab.y));
+    EXPECT_EQ(GetCapture(), list_);
+    SendMessageW(list_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grab.x, client.bottom + 5));
+    EXPECT_EQ(Top(), highest);
+    wce::listview::GetScrollBarParts(list_, &parts);
+    EXPECT_EQ(parts.thumb.bottom, parts.down.top) << "the thumb at the end of its track";
+    SendMessageW(list_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grab.x, -3));
+    EXPECT_EQ(Top(), 0);
+    SendMessageW(list_, WM_MOUSEMOVE, MK_LBUTTON,
+                 MAKELPARAM(grab.x, (parts.up.bottom + parts.down.top) / 2));
+    EXPECT_GT(Top(), highest / 4);
+    EXPECT_LT(Top(), highest * 3 / 4);
+    int dropped = Top();
+    SendMessageW(list_, WM_LBUTTONUP, 0, MAKELPARAM(grab.x, grab.y));
+    EXPECT_EQ(GetCapture(), nullptr);
+    SendMessageW(list_, WM_MOUSEMOVE, 0, MAKELPARAM(grab.x, client.bottom));
+    EXPECT_EQ(Top(), dropped) << "no drag once the button is up";
+    struct Scroll {
+        int code, position, top;
+    } scrolls[] = {{SB_TOP, 0, 0},
+                   {SB_LINEDOWN, 0, 1},
+                   {SB_PAGEDOWN, 0, 1 + page},
+                   {SB_PAGEUP, 0, 1},
+                   {SB_LINEUP, 0, 0},
+                   {SB_THUMBTRACK, 50, 50},
+                   {SB_THUMBPOSITION, 60, 60},
+                   {SB_BOTTOM, 0, highest},
+                   {SB_ENDSCROLL, 0, highest}};
+    for (const Scroll &scroll : scrolls) {
+        SendMessageW(list_, WM_VSCROLL, MAKEWPARAM(scroll.code, scroll.position), 0);
+        EXPECT_EQ(Top(), scroll.top) << "WM_VSCROLL " << scroll.code;
+    }
+    // Each notch of the wheel towards the user scrolls three rows down.
+    SendMessageW(list_, WM_VSCROLL, SB_TOP, 0);
+    SendMessageW(list_, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-240)), 0);
+    EXPECT_EQ(Top(), 6);
+    SendMessageW(list_, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    EXPECT_EQ(Top(), 3);
+    EXPECT_EQ(Notes(), std::vector<Note>{}) << "scrolling notifies nothing";
+    EXPECT_EQ(State(2, LVIS_SELECTED | LVIS_FOCUSED), UINT(LVIS_SELECTED | LVIS_FOCUSED));
+}
+
 TEST_F(ListViewView, ExtendedStyleMaskZeroMeansAllBits)
 {
     MakeList(LVS_REPORT);
@@ -226,7 +320,7 @@ TEST_F(ListViewScreen, SelectionIsHighlightedWithFocusAndGreyedWithout)
     EXPECT_EQ(Background(5, 2), GetSysColor(COLOR_WINDOW));
 }
 
-TEST_F(ListViewScreen, ScrollIndicatorWhenRowsOverflow)
+TEST_F(ListViewScreen, ScrollBarWhenRowsOverflow)
 {
     MakeList(LVS_REPORT);
     AddColumns(14, 12);
@@ -234,18 +328,18 @@ TEST_F(ListViewScreen, ScrollIndicatorWhenRowsOverflow)
     Paint();
     for (int y = 1; y <= 5; ++y)
         EXPECT_EQ(wce::TheScreen().At(39, y).ch, L' ') << "five rows fit";
-    Fill(15); // 20 rows, 5 shown: the thumb is a quarter of the track
+    Fill(15); // 20 rows, 5 shown: arrows at both ends, the thumb at the top
     Paint();
-    std::wstring track;
-    for (int y = 1; y <= 5; ++y)
-        track += wce::TheScreen().At(39, y).ch;
-    EXPECT_EQ(track, L"\x2588\x2592\x2592\x2592\x2592");
+    auto bar = [] {
+        std::wstring cells;
+        for (int y = 1; y <= 5; ++y)
+            cells += wce::TheScreen().At(39, y).ch;
+        return cells;
+    };
+    EXPECT_EQ(bar(), L"\x25B2\x2588\x2592\x2592\x25BC");
     SendMessageW(list_, LVM_ENSUREVISIBLE, 19, FALSE);
     Paint();
-    track.clear();
-    for (int y = 1; y <= 5; ++y)
-        track += wce::TheScreen().At(39, y).ch;
-    EXPECT_EQ(track, L"\x2592\x2592\x2592\x2592\x2588");
+    EXPECT_EQ(bar(), L"\x25B2\x2592\x2592\x2588\x25BC");
     EXPECT_EQ(Line(1).substr(0, Text(15).size()), Text(15)) << "row 15 is the first one shown";
 }
 

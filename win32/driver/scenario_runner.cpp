@@ -23,6 +23,8 @@ constexpr int kAddressId = IDC_ADDRESS;
 constexpr DWORD kSecondCopyBoundMs = 60000;
 constexpr DWORD kForegroundBoundMs = 10000;
 constexpr DWORD kEndBoundMs = 30000;
+// Time for Wine to pass each pointer event on to the program.
+constexpr DWORD kPointerStepMs = 50;
 
 struct NamedControl {
     int id;
@@ -428,6 +430,90 @@ std::string ScenarioRunner::Close()
     // What a click on the close box sends.
     PostMessageW(active, WM_SYSCOMMAND, SC_CLOSE, 0);
     return Settle();
+}
+
+// The thumb dragged to an end of its track with the pointer itself: the
+// scroll bar's own tracking loop reads the mouse, which posted messages
+// would not reach.
+std::string ScenarioRunner::DragThumb(HWND list, bool toTop)
+{
+    // The bar stands right of the client area, as tall as it; its scroll
+    // information is not readable from another process, so the thumb is
+    // found as the bar draws it: the page's share of the track, placed by
+    // the top row's share of all the rows that can be on top.
+    RECT client = {};
+    GetClientRect(list, &client);
+    POINT corner = {client.right, client.top};
+    ClientToScreen(list, &corner);
+    int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    int page = std::max(1, static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0)));
+    int top = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+    int arrow = GetSystemMetrics(SM_CYVSCROLL);
+    int track = client.bottom - client.top - 2 * arrow;
+    int thumb = std::max<int>(GetSystemMetrics(SM_CYVTHUMB), track * page / std::max(1, rows));
+    int thumbTop = arrow + (track - thumb) * top / std::max(1, rows - page);
+    POINT from = {corner.x + GetSystemMetrics(SM_CXVSCROLL) / 2, corner.y + thumbTop + thumb / 2};
+    POINT to = {from.x, toTop ? corner.y - thumb : corner.y + (client.bottom - client.top) + thumb};
+    int width = GetSystemMetrics(SM_CXSCREEN);
+    int height = GetSystemMetrics(SM_CYSCREEN);
+    auto pointer = [&](POINT at, DWORD buttons) {
+        INPUT input = {};
+        input.type = INPUT_MOUSE;
+        input.mi.dx = static_cast<LONG>(at.x * 65535LL / std::max(1, width - 1));
+        input.mi.dy = static_cast<LONG>(at.y * 65535LL / std::max(1, height - 1));
+        input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | buttons;
+        SendInput(1, &input, sizeof input);
+        Sleep(kPointerStepMs);
+    };
+    pointer(from, 0);
+    pointer(from, MOUSEEVENTF_LEFTDOWN);
+    for (int step = 1; step <= 4; ++step)
+        pointer({from.x, from.y + (to.y - from.y) * step / 4}, 0);
+    pointer(to, MOUSEEVENTF_LEFTUP);
+    return Settle();
+}
+
+// What the list hears from its scroll bar when that part is clicked.
+std::string ScenarioRunner::Scroll(ScrollPart part)
+{
+    if (auto error = BringMainDialogForward(); !error.empty())
+        return error;
+    HWND list = m_program->HostList();
+    int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    int page = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    if (rows <= page)
+        return "the host list shows no scroll bar (every row fits)";
+    auto send = [list](int code, int position) {
+        PostMessageW(list, WM_VSCROLL, MAKEWPARAM(code, position), 0);
+    };
+    switch (part) {
+    case ScrollPart::Up:
+        send(SB_LINEUP, 0);
+        break;
+    case ScrollPart::Down:
+        send(SB_LINEDOWN, 0);
+        break;
+    case ScrollPart::PageUp:
+        send(SB_PAGEUP, 0);
+        break;
+    case ScrollPart::PageDown:
+        send(SB_PAGEDOWN, 0);
+        break;
+    case ScrollPart::Top:
+    case ScrollPart::Bottom:
+        return DragThumb(list, part == ScrollPart::Top);
+    }
+    send(SB_ENDSCROLL, 0);
+    return Settle();
+}
+
+std::string ScenarioRunner::View()
+{
+    HWND list = m_program->HostList();
+    if (!list)
+        return "the main dialog is not on the screen";
+    m_transcript.Print("top " + std::to_string(SendMessageW(list, LVM_GETTOPINDEX, 0, 0)));
+    return {};
 }
 
 std::string ScenarioRunner::Answer()

@@ -57,6 +57,8 @@ class ScenarioRunner final : public Backend
     std::string Close() override;
     std::string Answer() override;
     std::string LetTimePass(long milliseconds) override;
+    std::string Wheel(long notches) override;
+    std::string Scroll(ScrollPart part) override;
     std::string SecondCopy() override;
     std::string Wait() override;
 
@@ -66,10 +68,12 @@ class ScenarioRunner final : public Backend
     std::string Focus() override;
     std::string LabelFont(long controlId) override;
     std::string GdiObjects() override;
+    std::string View() override;
 
   private:
     Program State() const;
     std::string TapRow(long row, bool checkBox);
+    std::string DragThumb(HWND list, bool toTop);
     std::string BringMainDialogForward();
     std::string Stroke(HWND window, UINT virtualKey);
     std::string Settle();
