@@ -1,7 +1,10 @@
 #include "terminal/terminal_display.h"
 
 #include "terminal/terminal_restore.h"
+#include "terminal/terminal_text.h"
 #include "window/directory.h"
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -64,6 +67,42 @@ bool IsFinalByteOfSequence(wint_t ch)
     return ch >= 0x40 && ch <= 0x7E;
 }
 
+BOOL CALLBACK FindListView(HWND hwnd, LPARAM lParam)
+{
+    WCHAR name[32] = {};
+    if (!IsWindowVisible(hwnd) || !GetClassNameW(hwnd, name, 32) ||
+        std::wstring_view(name) != WC_LISTVIEWW)
+        return TRUE;
+    *reinterpret_cast<HWND *>(lParam) = hwnd;
+    return FALSE;
+}
+
+BOOL CALLBACK FindListViewInWindow(HWND hwnd, LPARAM lParam)
+{
+    if (IsWindowVisible(hwnd))
+        EnumChildWindows(hwnd, FindListView, lParam);
+    return *reinterpret_cast<HWND *>(lParam) == nullptr;
+}
+
+// The list the user works in (the one in a visible window) and the keys.
+std::wstring StatusText()
+{
+    std::wstring text;
+    HWND list = nullptr;
+    EnumWindows(FindListViewInWindow, reinterpret_cast<LPARAM>(&list));
+    if (list) {
+        auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+        auto focused = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
+                                                     MAKELPARAM(LVNI_FOCUSED, 0)));
+        text =
+            focused < 0
+                ? L"No row focused, " + std::to_wstring(count) + (count == 1 ? L" row" : L" rows")
+                : L"Row " + std::to_wstring(focused + 1) + L" of " + std::to_wstring(count);
+        text += L"  |  ";
+    }
+    return text + L"Tab: next  Space: tick  Alt+letter: button or field  Esc: close";
+}
+
 } // namespace
 
 TerminalDisplay::TerminalDisplay()
@@ -100,7 +139,9 @@ bool TerminalDisplay::StartCurses()
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
-    mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED, nullptr);
+    mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON4_PRESSED | BUTTON5_PRESSED |
+                  REPORT_MOUSE_POSITION,
+              nullptr);
     mouseinterval(0);
     if (has_colors()) {
         start_color();
@@ -133,21 +174,36 @@ RECT TerminalDisplay::VisibleArea() const
     return visible;
 }
 
+void TerminalDisplay::DrawText(int row, int column, std::wstring_view text)
+{
+    std::wstring visible = VisibleText(text);
+    mvaddnwstr(row, column, visible.c_str(), std::max(0, COLS - column));
+}
+
 void TerminalDisplay::DrawTooSmall(int needWidth, int needHeight)
 {
     erase();
-    char text[96];
-    std::snprintf(text, sizeof text, "Terminal too small: need %dx%d", needWidth, needHeight);
-    mvaddnstr(0, 0, text, COLS);
-    std::snprintf(text, sizeof text, "(now %dx%d; enlarge it to go on)", COLS, LINES);
-    mvaddnstr(1, 0, text, COLS);
+    DrawText(0, 0,
+             L"Terminal too small: need " + std::to_wstring(needWidth) + L"x" +
+                 std::to_wstring(needHeight));
+    DrawText(1, 0,
+             L"(now " + std::to_wstring(COLS) + L"x" + std::to_wstring(LINES) +
+                 L"; enlarge it to go on)");
     curs_set(0);
     refresh();
 }
 
+void TerminalDisplay::DrawStatusLine(int row, const std::wstring &status)
+{
+    attron(A_REVERSE);
+    mvhline(row, 0, ' ', COLS);
+    DrawText(row, 1, status);
+    attroff(A_REVERSE);
+}
+
 void TerminalDisplay::DrawCell(int row, int column, const Cell &cell)
 {
-    wchar_t text[2] = {cell.ch ? cell.ch : L' ', 0};
+    wchar_t text[2] = {VisibleCharacter(cell.ch ? cell.ch : L' '), 0};
     attr_t attributes = AttributesOf(cell);
     if (!m_colors.HasColors() && IsLightOnDark(cell.foreground, cell.background))
         attributes ^= A_REVERSE;
@@ -162,7 +218,8 @@ void TerminalDisplay::Draw(Redraw when)
         return;
     RECT area = VisibleArea();
     const Caret &caret = m_screen->GetCaret();
-    Drawn drawn{m_screen->Version(), area, caret.visible, caret.position, COLS, LINES};
+    Drawn drawn{m_screen->Version(), area, caret.visible, caret.position, COLS, LINES,
+                StatusText()};
     if (when == Redraw::IfChanged && m_drawn && *m_drawn == drawn)
         return;
     m_drawn = drawn;
@@ -174,7 +231,10 @@ void TerminalDisplay::Draw(Redraw when)
         return;
     }
     erase();
-    m_origin = POINT{(COLS - width) / 2 - area.left, (LINES - height) / 2 - area.top};
+    // The status line takes the terminal's last line when the dialog leaves it free.
+    bool status = height < LINES;
+    int room = status ? LINES - 1 : LINES;
+    m_origin = POINT{(COLS - width) / 2 - area.left, (room - height) / 2 - area.top};
     for (int y = area.top; y < area.bottom; ++y) {
         for (int x = area.left; x < area.right; ++x) {
             const Cell &cell = m_screen->At(x, y);
@@ -182,6 +242,8 @@ void TerminalDisplay::Draw(Redraw when)
                 DrawCell(y + m_origin.y, x + m_origin.x, cell);
         }
     }
+    if (status)
+        DrawStatusLine(LINES - 1, drawn.status);
     POINT at = caret.position;
     if (caret.visible && at.x >= area.left && at.x < area.right && at.y >= area.top &&
         at.y < area.bottom) {
@@ -207,12 +269,23 @@ void TerminalDisplay::ReadMouse()
         return;
     for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) {
         POINT at{it->x - m_origin.x, it->y - m_origin.y};
+        if (it->bstate & BUTTON1_RELEASED)
+            m_dragging = false;
         if (at.x < 0 || at.y < 0)
             continue;
-        if (it->bstate & BUTTON1_PRESSED)
+        if (it->bstate & BUTTON1_PRESSED) {
+            m_dragging = true;
             m_pending.push_back({InputStep::Kind::MouseDown, 0, 0, at});
+        }
         if (it->bstate & BUTTON1_RELEASED)
             m_pending.push_back({InputStep::Kind::MouseUp, 0, 0, at});
+        // Terminals report the wheel as buttons 4 (away from the user) and 5.
+        if (it->bstate & BUTTON4_PRESSED)
+            m_pending.push_back({InputStep::Kind::Wheel, 0, 0, at, WHEEL_DELTA});
+        if (it->bstate & BUTTON5_PRESSED)
+            m_pending.push_back({InputStep::Kind::Wheel, 0, 0, at, -WHEEL_DELTA});
+        if ((it->bstate & REPORT_MOUSE_POSITION) && m_dragging)
+            m_pending.push_back({InputStep::Kind::MouseMove, 0, 0, at});
     }
 }
 
@@ -301,6 +374,16 @@ void TerminalDisplay::OnForeground(HWND)
     Draw(Redraw::Always);
     beep();
     flash();
+}
+
+void TerminalDisplay::OnOtherCopyForeground(HWND)
+{
+    // The program itself says nothing when it gives way; its terminal
+    // would otherwise show nothing at all.
+    if (m_curses == Curses::Running)
+        return;
+    std::fprintf(stderr, "%s: already running on this device; brought it to the front\n",
+                 program_invocation_short_name);
 }
 
 void TerminalDisplay::Beep()

@@ -5,14 +5,19 @@
  * the visible top-level windows cover, centred in the terminal.  A
  * terminal too small for that part says so instead (and takes no keys
  * or clicks meanwhile), and everything is drawn again when it is resized.
- * Keys and mouse clicks become the layer's input (terminal_keys.h; a
- * click is a press and a release at its cell), fed one step per wait so
- * each goes where the focus is by then.  Curses takes the terminal only when there is something to
- * show, so a copy that hands over to a running one never touches it, and
+ * Keys, mouse clicks, drags and the wheel become the layer's input
+ * (terminal_keys.h; a click is a press and a release at its cell), fed one
+ * step per wait so each goes where the focus is by then.  Below the
+ * dialog, when the terminal has a line to spare, a status line tells the
+ * host list's focused row and row count and the keys that matter.  Every
+ * text goes to the terminal through VisibleText (terminal_text.h).  Curses takes the terminal only
+ * when there is something to show, so a copy that hands over to a running one never touches it, and
  * the terminal is given back on every way out (terminal_restore.h).
  *
  * Does not: scroll a screen larger than the terminal, show more than the
  * basic colours, or report mouse movement without a button.
+ *
+ * A copy that hands over to a running one says so in one line on stderr.
  */
 #ifndef WCE_TERMINAL_TERMINAL_DISPLAY_H
 #define WCE_TERMINAL_TERMINAL_DISPLAY_H
@@ -24,6 +29,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace wce::terminal
 {
@@ -38,6 +45,7 @@ class TerminalDisplay final : public Display
     bool WaitForInput() override;
     void Present(const Screen &screen) override;
     void OnForeground(HWND window) override;
+    void OnOtherCopyForeground(HWND window) override;
     void Beep() override;
 
   private:
@@ -51,12 +59,14 @@ class TerminalDisplay final : public Display
         POINT caret;
         int columns;
         int lines;
+        std::wstring status;
 
         bool operator==(const Drawn &other) const
         {
             return screenVersion == other.screenVersion && EqualRect(&area, &other.area) &&
                    caretVisible == other.caretVisible && caret.x == other.caret.x &&
-                   caret.y == other.caret.y && columns == other.columns && lines == other.lines;
+                   caret.y == other.caret.y && columns == other.columns && lines == other.lines &&
+                   status == other.status;
         }
     };
 
@@ -65,6 +75,8 @@ class TerminalDisplay final : public Display
     void Draw(Redraw when);
     void DrawTooSmall(int needWidth, int needHeight);
     void DrawCell(int row, int column, const Cell &cell);
+    void DrawText(int row, int column, std::wstring_view text);
+    void DrawStatusLine(int row, const std::wstring &status);
     RECT VisibleArea() const;
     void ReadInput();
     void ReadAfterEscape();
@@ -79,6 +91,7 @@ class TerminalDisplay final : public Display
     POINT m_origin{0, 0};
     bool m_showing = false;         // false while the terminal is too small
     bool m_ringWhenStarted = false; // another copy came before curses started
+    bool m_dragging = false;        // the first button is down: moves are drags
     std::optional<Drawn> m_drawn;
     // Input read from the terminal and not yet fed, one step per wait.
     InputSteps m_pending;

@@ -140,6 +140,13 @@ void FeedStep(const InputStep &step)
     case InputStep::Kind::MouseUp:
         mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP, x, y, 0, 0);
         break;
+    case InputStep::Kind::MouseMove:
+        mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE, x, y, 0, 0);
+        break;
+    case InputStep::Kind::Wheel:
+        mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | MOUSEEVENTF_WHEEL, x, y,
+                    static_cast<DWORD>(step.wheel), 0);
+        break;
     }
 }
 

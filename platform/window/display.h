@@ -39,6 +39,8 @@ class Display
     virtual void Present(const Screen &screen) = 0;
     // Another copy of the program asked for `window` to be the foreground.
     virtual void OnForeground(HWND window) {}
+    // This copy made `window`, another copy's, the foreground window.
+    virtual void OnOtherCopyForeground(HWND window) {}
     // MessageBeep.
     virtual void Beep() {}
 };

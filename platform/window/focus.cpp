@@ -1,6 +1,7 @@
 // Keyboard focus, the active window, the foreground window and mouse
 // capture.  This process has one desktop, so the active window is also the
 // foreground window.
+#include "window/display.h"
 #include "window/handles.h"
 
 #include <algorithm>
@@ -151,8 +152,13 @@ HWND WINAPI GetForegroundWindow(void)
 
 BOOL WINAPI SetForegroundWindow(HWND hWnd)
 {
-    if (IsForeign(hWnd))
-        return RequestForeignForeground(hWnd);
+    if (IsForeign(hWnd)) {
+        if (!RequestForeignForeground(hWnd))
+            return FALSE;
+        if (wce::Display *display = wce::CurrentDisplay())
+            display->OnOtherCopyForeground(hWnd);
+        return TRUE;
+    }
     if (!Find(hWnd))
         return FALSE;
     SetActiveWindow(ActivationTarget(RootOf(hWnd)));

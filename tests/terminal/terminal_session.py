@@ -6,7 +6,7 @@ clicks the mouse (xterm mouse reports), reads the screen back with
 capture-pane, and in the end reads the registry with host_table.  Every
 wait polls the screen a bounded number of times.
 
-Usage: terminal_session.py FERROWYN HOST_TABLE
+Usage: terminal_session.py FERROWYN HOST_TABLE DEVICE_TOOL
 """
 
 import os
@@ -18,7 +18,7 @@ import sys
 import tempfile
 import time
 
-PROGRAM, HOST_TABLE = sys.argv[1], sys.argv[2]
+PROGRAM, HOST_TABLE, DEVICE_TOOL = sys.argv[1], sys.argv[2], sys.argv[3]
 POLLS = 1200  # screen reads per wait, POLL_SECONDS apart: generous, for a loaded machine
 POLL_SECONDS = 0.05
 # Our own tmux server, whether or not the test itself runs inside one.
@@ -84,11 +84,14 @@ class Terminal:
     def text(self, text):
         self.tmux("send-keys", "-t", "test:0", "-l", text)
 
+    def mouse(self, button, column, row):
+        # An xterm mouse report (button 3: released; 64 and 65: the wheel).
+        data = [0x1B, ord("["), ord("M"), 32 + button, 33 + column, 33 + row]
+        self.tmux("send-keys", "-t", "test:0", "-H", *[f"{b:02x}" for b in data])
+
     def click(self, column, row):
-        # An xterm mouse report: press and release of the first button.
-        for button in (0, 3):
-            data = [0x1B, ord("["), ord("M"), 32 + button, 33 + column, 33 + row]
-            self.tmux("send-keys", "-t", "test:0", "-H", *[f"{b:02x}" for b in data])
+        self.mouse(0, column, row)
+        self.mouse(3, column, row)
 
     def wait_for(self, what, found, target="test:0"):
         screen = ""
@@ -329,9 +332,115 @@ def unknown_terminal(work):
         term.stop()
 
 
+def first_row_shown(term):
+    """The name in the host list's first row shown."""
+    rows = term.screen().split("\n")
+    _, header = term.find("Host Name      Address")
+    return rows[header + 1].split("]", 1)[1].split()[0].rstrip(".")
+
+
+def long_list(work):
+    """150,000 hosts: a typed prefix finds a host, the wheel and the scroll
+    bar move the view, the status line tells the focused row and the count,
+    and a name with an escape sequence in it is drawn harmlessly."""
+    device = work / "device"
+    names = [f"h{i:06d}" for i in range(150000)]
+    names += ["w999.example", "esc\x1b[31mred"]
+    lines = ["Windows Registry Editor Version 5.00", ""]
+    for i, name in enumerate(names):
+        lines += [f"[HKEY_LOCAL_MACHINE\\Comm\\Tcpip\\Hosts\\{name}]",
+                  f'"ipaddr"=hex:0a,{i >> 16 & 255:02x},{i >> 8 & 255:02x},{i & 255:02x}', ""]
+    reg = work / "hosts.reg"
+    reg.write_bytes(b"\xff\xfe" + "\r\n".join(lines).encode("utf-16-le"))
+    subprocess.run([DEVICE_TOOL, "import-reg", str(reg)], check=True,
+                   env={**os.environ, "FERROWYN_DEVICE": str(device)})
+    term = Terminal(work)
+    try:
+        term.start(device)
+        # Rows: esc..., h000000 to h149999, w999.example.
+        term.wait_text("No row focused, 150002 rows")
+        screen = term.screen()
+        status = screen.rstrip("\n").split("\n")[-1]
+        for key in ("Tab", "Space", "Alt+letter", "Esc"):
+            expect(key in status, f"the status line does not name {key}: {status!r}")
+        term.keys("Tab", "Tab")  # Host Name, IP Address, the list
+
+        # A prefix typed in the list selects the host and fills the fields.
+        term.text("w999")
+        term.wait_for("w999.example in the Host Name field",
+                      lambda s: "[w999.example" in s and "Row 150002 of 150002" in s)
+        screen = term.screen()
+        expect("[x] w999.ex" in screen, f"the row found is not in view:\n{screen}")
+
+        # After a pause a new prefix: the host whose name holds an escape
+        # sequence, drawn with a visible stand-in and no colour of its own.
+        time.sleep(1.5)
+        term.text("esc")
+        screen = term.wait_for("the escape name selected", lambda s: "Row 1 of 150002" in s)
+        expect("[esc\u241b[31mred " in screen and "[x] esc\u241b[31" in screen,
+               f"the escape is not drawn as a visible stand-in:\n{screen}")
+        coloured = term.tmux("capture-pane", "-p", "-e", "-t", "test:0")
+        expect("\x1b[31m" not in coloured, "the name's escape sequence reached the terminal")
+        expect(first_row_shown(term).startswith("esc"), "the escape row is not the first shown")
+
+        # The wheel: two notches towards the user, three rows each.
+        list_x, list_y = term.find("Host Name      Address")
+        term.mouse(65, list_x + 5, list_y + 2)
+        term.mouse(65, list_x + 5, list_y + 2)
+        term.wait_for("the view six rows down", lambda s: first_row_shown(term) == "h000005")
+        term.mouse(64, list_x + 5, list_y + 2)
+        term.wait_for("the view three rows up", lambda s: first_row_shown(term) == "h000002")
+
+        # The scroll bar: its down arrow, then the track below the thumb.
+        down_x, down_y = term.find("\u25bc")
+        term.click(down_x, down_y)
+        term.wait_for("the view a row down", lambda s: first_row_shown(term) == "h000003")
+        thumb_x, thumb_y = term.find("\u2588")
+        term.click(thumb_x, down_y - 1)
+        term.wait_for("the view a page down",
+                      lambda s: first_row_shown(term) == "h000009")
+        expect("Row 1 of 150002" in term.screen(), "scrolling moved the focused row")
+        # Dragging the thumb to the end of its track shows the last rows.
+        thumb_x, thumb_y = term.find("\u2588")
+        term.mouse(0, thumb_x, thumb_y)
+        term.mouse(32, thumb_x, down_y)  # moved with the button held
+        term.mouse(3, thumb_x, down_y)
+        term.wait_for("the last rows",
+                      lambda s: "[x] w999.ex" in s and first_row_shown(term) == "h149995")
+
+        term.keys("Escape")
+        wait_ended(term, work, "main")
+        status = expect_restored(term, work, "main")
+        expect(status == "0", f"the program ended with {status}")
+        expect(term.tmux("capture-pane", "-p", "-e", "-t", "test:0").count("\x1b[31m") == 0,
+               "the terminal was left in red")
+    finally:
+        term.stop()
+
+
+def second_copy_says_so(work):
+    """A second copy gives way and says so on its stderr, in one line."""
+    device = work / "device"
+    device.mkdir()
+    term = Terminal(work)
+    try:
+        term.start(device)
+        term.wait_text("[ Add ]")
+        term.start(device, "second")
+        term.wait_text("PROGRAM ENDED", "test:second")
+        said = (work / "second.stderr").read_text()
+        expect(said == "ferrowyn: already running on this device; brought it to the front\n",
+               f"the second copy said {said!r}")
+        expect((work / "main.stderr").read_text() == "", "the running copy wrote to stderr")
+        term.keys("Escape")
+        wait_ended(term, work, "main")
+    finally:
+        term.stop()
+
+
 def main():
     failures = 0
-    for test in (session, signalled, unknown_terminal):
+    for test in (session, long_list, second_copy_says_so, signalled, unknown_terminal):
         work = pathlib.Path(tempfile.mkdtemp(prefix="ferrowyn-terminal-"))
         try:
             test(work)
