@@ -22,7 +22,9 @@ std::optional<std::wstring> DevicePath(const std::string &text, std::string &err
 {
     auto utf16 = Utf16FromUtf8(text);
     if (!utf16 || text.empty() || text[0] != '\\') {
-        error = "a device path starts with \\ (as \\HOSTS) and is UTF-8: " + text;
+        error = "a device path starts with \\ (as '\\HOSTS', quoted for the shell) and is "
+                "UTF-8, not " +
+                text;
         return std::nullopt;
     }
     std::wstring out;
