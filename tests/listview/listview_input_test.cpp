@@ -3,6 +3,8 @@
 #include "listview_test_support.h"
 #include "platform_marks.h"
 
+#include "device/clock.h"
+
 namespace lvtest
 {
 namespace
@@ -199,6 +201,62 @@ TEST_F(ListViewInput, WheelScrollsThreeRowsANotch)
     EXPECT_EQ(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0), 6);
     SendMessageW(list_, WM_MOUSEWHEEL, MAKEWPARAM(0, 1200), 0);
     EXPECT_EQ(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0), 0);
+}
+
+// Typed characters select a row with the very notifications a key press
+// that selects it sends; the device's clock, held here, parts the prefixes.
+TEST_F(ListViewInput, TypedCharactersSelectTheRowAsAKeyPressWould)
+{
+    MakeList(LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
+    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
+    AddColumns();
+    const wchar_t *names[] = {L"alpha", L"beta", L"Bravo", L"w1", L"w99", L"w999", L"x-ray"};
+    for (int i = 0; i < 7; ++i)
+        Insert(i, names[i]);
+    wce::device::HoldClock();
+    auto type = [&](wchar_t c) { SendMessageW(list_, WM_CHAR, c, 1); };
+
+    // Down from w1 to w99, and the same step taken by typing w, compared.
+    type(L'w');
+    EXPECT_EQ(NextItem(-1, LVNI_FOCUSED), 3);
+    Clear();
+    Key(VK_DOWN);
+    std::vector<Note> byKey = Notes();
+    Key(VK_UP);
+    Clear();
+    wce::device::AdvanceClock(2000);
+    type(L'w');
+    std::vector<Note> byTyping = Notes();
+    ASSERT_FALSE(byKey.empty());
+    EXPECT_EQ(byKey.front(), Code(LVN_KEYDOWN, VK_DOWN));
+    byKey.erase(byKey.begin());
+    EXPECT_EQ(byTyping, byKey);
+    EXPECT_EQ(NextItem(-1, LVNI_SELECTED), 4);
+
+    struct Step {
+        DWORD pause; // milliseconds of the device's clock before the character
+        wchar_t c;
+        int focus; // the focused row after it
+    } steps[] = {
+        {0, L'9', 4},    {0, L'9', 4},    {0, L'9', 5}, // w9, w99 stay on w99, then w999
+        {2000, L'B', 1}, {0, L'r', 2},                  // a new prefix, case-blind: b, then br
+        {2000, L'q', 2}, {0, L'x', 2},                  // nothing starts with q or qx
+        {2000, L'x', 6}, {2000, L'A', 0},               // around the end of the list
+        {2000, L'b', 1}, {0, L'b', 2},  // b again and again steps through the b rows
+        {0, L'b', 1},    {0, L'\t', 1}, // a control character searches nothing
+        {2000, L' ', 1},                // nor does a blank to start with
+    };
+    for (const Step &step : steps) {
+        wce::device::AdvanceClock(step.pause);
+        type(step.c);
+        EXPECT_EQ(NextItem(-1, LVNI_FOCUSED), step.focus) << "after " << char(step.c);
+        EXPECT_EQ(NextItem(-1, LVNI_SELECTED), step.focus) << "after " << char(step.c);
+    }
+    // No key press notification, and nothing when no row matches.
+    wce::device::AdvanceClock(2000);
+    Clear();
+    type(L'z');
+    EXPECT_EQ(Notes(), std::vector<Note>{});
 }
 
 TEST_F(ListViewInput, KeyboardFocusIsAnnounced)
