@@ -432,6 +432,20 @@ std::string ScenarioRunner::Close()
     return Settle();
 }
 
+std::string ScenarioRunner::Wheel(long notches)
+{
+    HWND target = m_program->FocusWindow();
+    if (!target)
+        return "no window has the keyboard focus";
+    RECT frame = {};
+    GetWindowRect(target, &frame);
+    // The wheel message goes to the focus window, at the pointer's place.
+    auto delta = static_cast<WORD>(static_cast<short>(notches * WHEEL_DELTA));
+    PostMessageW(target, WM_MOUSEWHEEL, MAKEWPARAM(0, delta),
+                 MAKELPARAM((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2));
+    return Settle();
+}
+
 // The thumb dragged to an end of its track with the pointer itself: the
 // scroll bar's own tracking loop reads the mouse, which posted messages
 // would not reach.
