@@ -11,6 +11,7 @@
 #include <commctrl.h>
 
 #include "controls/listview_rows.h"
+#include "crt/utf8.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,7 +25,7 @@
 namespace
 {
 
-const wchar_t kParentClass[] = L"ListViewBenchParent";
+const char16_t kParentClass[] = u"ListViewBenchParent";
 long g_notifications = 0;
 
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -35,7 +36,7 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (nm->hdr.code != LVN_ITEMCHANGED || nm->iItem == -1)
         return 0;
     ++g_notifications;
-    wchar_t text[128];
+    char16_t text[128];
     LVITEMW item = {};
     item.pszText = text;
     item.cchTextMax = 128;
@@ -47,25 +48,25 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-std::wstring HostName(int set, int i)
+std::u16string HostName(int set, int i)
 {
-    wchar_t buffer[64];
-    swprintf(buffer, 64, L"%ls%06d.ads.example", set == 1 ? L"on" : L"off", i);
-    return buffer;
+    char buffer[64];
+    snprintf(buffer, sizeof buffer, "%s%06d.ads.example", set == 1 ? "on" : "off", i);
+    return wce::Units(buffer);
 }
 
-std::wstring Address(int i)
+std::u16string Address(int i)
 {
-    wchar_t buffer[32];
-    swprintf(buffer, 32, L"10.%d.%d.%d", (i >> 16) & 255, (i >> 8) & 255, i & 255);
-    return buffer;
+    char buffer[32];
+    snprintf(buffer, sizeof buffer, "10.%d.%d.%d", (i >> 16) & 255, (i >> 8) & 255, i & 255);
+    return wce::Units(buffer);
 }
 
 void FillPass(HWND list, int set, int count)
 {
     for (int i = 0; i < count; ++i) {
-        std::wstring name = HostName(set, i);
-        std::wstring address = Address(i);
+        std::u16string name = HostName(set, i);
+        std::u16string address = Address(i);
         LVITEMW item = {};
         item.mask = LVIF_TEXT;
         item.iItem = i;
@@ -140,10 +141,10 @@ int main()
     wc.lpfnWndProc = ParentProc;
     wc.lpszClassName = kParentClass;
     RegisterClassW(&wc);
-    HWND parent = CreateWindowExW(0, kParentClass, L"bench", WS_POPUP, 0, 0, 60, 20, nullptr,
+    HWND parent = CreateWindowExW(0, kParentClass, u"bench", WS_POPUP, 0, 0, 60, 20, nullptr,
                                   nullptr, nullptr, nullptr);
     HWND list = CreateWindowExW(
-        0, WC_LISTVIEWW, L"List1",
+        0, WC_LISTVIEWW, u"List1",
         WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 1, 3,
         52, 9, parent, reinterpret_cast<HMENU>(1014), nullptr, nullptr);
     if (list == nullptr) {
@@ -151,7 +152,7 @@ int main()
         return 1;
     }
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
-    wchar_t host[] = L"Host Name", address[] = L"Address";
+    char16_t host[] = u"Host Name", address[] = u"Address";
     LVCOLUMNW column = {};
     column.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
     column.cx = 15;

@@ -6,6 +6,8 @@
 //   registry_bench [hosts [runs]]
 #include <windows.h>
 
+#include "crt/utf8.h"
+
 #include "registry/registry_service.h"
 
 #include <algorithm>
@@ -44,12 +46,12 @@ long PeakKiB()
 }
 
 // Names shaped like a blocklist's: varied lengths, mostly 15 to 30 characters.
-std::wstring HostName(long i)
+std::u16string HostName(long i)
 {
-    static const wchar_t *words[] = {L"ads", L"track", L"pixel", L"metrics", L"cdn", L"beacon"};
-    static const wchar_t *zones[] = {L".example.com", L".example.net", L".test", L".example.org"};
-    return std::wstring(words[i % 6]) + std::to_wstring(i * 2654435761u % 1000003) + L"-" +
-           std::to_wstring(i) + zones[(i / 7) % 4];
+    static const char16_t *words[] = {u"ads", u"track", u"pixel", u"metrics", u"cdn", u"beacon"};
+    static const char16_t *zones[] = {u".example.com", u".example.net", u".test", u".example.org"};
+    return std::u16string(words[i % 6]) + wce::Units(std::to_string(i * 2654435761u % 1000003)) +
+           u"-" + wce::Units(std::to_string(i)) + zones[(i / 7) % 4];
 }
 
 // The key paths of all hosts, made before the clock starts (what is
@@ -61,19 +63,19 @@ class HostPaths
     explicit HostPaths(long hosts)
     {
         for (long i = 0; i < hosts; ++i) {
-            for (wchar_t c : L"Comm\\Tcpip\\Hosts\\" + HostName(i))
+            for (char16_t c : u"Comm\\Tcpip\\Hosts\\" + HostName(i))
                 bytes_ += char(c);
             ends_.push_back(bytes_.size());
         }
     }
     size_t Count() const { return ends_.size(); }
     // The path of host i, valid until the next call.
-    const wchar_t *Path(size_t i) const
+    const char16_t *Path(size_t i) const
     {
         size_t start = i == 0 ? 0 : ends_[i - 1];
         size_t length = ends_[i] - start;
         for (size_t k = 0; k < length; ++k)
-            wide_[k] = wchar_t(static_cast<unsigned char>(bytes_[start + k]));
+            wide_[k] = char16_t(static_cast<unsigned char>(bytes_[start + k]));
         wide_[length] = 0;
         return wide_;
     }
@@ -81,7 +83,7 @@ class HostPaths
   private:
     std::string bytes_;
     std::vector<size_t> ends_;
-    mutable wchar_t wide_[256];
+    mutable char16_t wide_[256];
 };
 
 // What the same paths cost in a plain std::map on this machine right now,
@@ -89,7 +91,7 @@ class HostPaths
 double Reference(const HostPaths &paths)
 {
     auto start = std::chrono::steady_clock::now();
-    std::map<std::wstring, uint32_t> map;
+    std::map<std::u16string, uint32_t> map;
     for (size_t i = 0; i < paths.Count(); ++i)
         map[paths.Path(i)] = uint32_t(i);
     size_t found = 0;
@@ -114,7 +116,7 @@ Figures Run(long hosts)
                            &key, nullptr) != ERROR_SUCCESS)
             std::abort();
         const BYTE address[4] = {0, 0, 0, BYTE(i)};
-        RegSetValueEx(key, L"ipaddr", 0, REG_BINARY, address, 4);
+        RegSetValueEx(key, u"ipaddr", 0, REG_BINARY, address, 4);
         RegCloseKey(key);
     }
     f.write = Seconds(phase);
@@ -131,7 +133,7 @@ Figures Run(long hosts)
 
     phase = std::chrono::steady_clock::now();
     HKEY set = nullptr;
-    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"Comm\\Tcpip\\Hosts", 0, 0, &set) != ERROR_SUCCESS)
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, u"Comm\\Tcpip\\Hosts", 0, 0, &set) != ERROR_SUCCESS)
         std::abort();
     f.reopen = Seconds(phase);
 
@@ -141,13 +143,13 @@ Figures Run(long hosts)
         DWORD chars = 128;
         if (RegEnumKeyEx(set, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
-        std::wstring path = std::wstring(L"Comm\\Tcpip\\Hosts\\") + name;
+        std::u16string path = std::u16string(u"Comm\\Tcpip\\Hosts\\") + name;
         HKEY entry = nullptr;
         if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, path.c_str(), 0, 0, &entry) != ERROR_SUCCESS)
             continue;
         BYTE address[4];
         DWORD size = 4;
-        if (RegQueryValueEx(entry, L"ipaddr", nullptr, nullptr, address, &size) == ERROR_SUCCESS)
+        if (RegQueryValueEx(entry, u"ipaddr", nullptr, nullptr, address, &size) == ERROR_SUCCESS)
             ++f.listed;
         RegCloseKey(entry);
     }

@@ -26,14 +26,14 @@ class Backend
     virtual ~Backend() = default;
 
     // Set-up: the device's registry, files, settings and faults.
-    virtual std::string MakeKey(const std::wstring &key) = 0;
-    virtual std::string SetBinary(const std::wstring &key, const std::wstring &name,
+    virtual std::string MakeKey(const std::u16string &key) = 0;
+    virtual std::string SetBinary(const std::u16string &key, const std::u16string &name,
                                   const std::vector<uint8_t> &data) = 0;
-    virtual std::string SetString(const std::wstring &key, const std::wstring &name,
-                                  const std::wstring &text) = 0;
-    virtual std::string SetDword(const std::wstring &key, const std::wstring &name,
+    virtual std::string SetString(const std::u16string &key, const std::u16string &name,
+                                  const std::u16string &text) = 0;
+    virtual std::string SetDword(const std::u16string &key, const std::u16string &name,
                                  uint32_t value) = 0;
-    virtual std::string PutFile(const std::wstring &devicePath,
+    virtual std::string PutFile(const std::u16string &devicePath,
                                 const std::vector<uint8_t> &bytes) = 0;
     virtual std::string SetLogPixelsY(long pixelsPerInch) = 0;
     virtual std::string FailWriteAt(long write) = 0;
@@ -41,7 +41,7 @@ class Backend
 
     // The program and what the user does to it.
     virtual std::string Start() = 0;
-    virtual std::string Type(Field field, const std::wstring &text) = 0;
+    virtual std::string Type(Field field, const std::u16string &text) = 0;
     virtual std::string Press(Button button) = 0;
     virtual std::string Key(const KeyChord &key) = 0;
     virtual std::string Tap(long row) = 0;

@@ -80,7 +80,7 @@ std::optional<KeyChord> ParseKey(std::string_view text)
     return std::nullopt;
 }
 
-std::optional<std::wstring> Wide(std::string_view text)
+std::optional<std::u16string> Wide(std::string_view text)
 {
     return DecodeUtf8(text);
 }
@@ -252,7 +252,7 @@ std::optional<ParseError> Parser::CheckOrder(const Step &step)
 
 std::optional<ParseError> Parser::ParseArgument(Arg kind, std::string_view arg, Step &step)
 {
-    auto wide = [&](std::wstring &out) -> std::optional<ParseError> {
+    auto wide = [&](std::u16string &out) -> std::optional<ParseError> {
         auto decoded = Wide(arg);
         if (!decoded)
             return Error("not UTF-8");
@@ -274,14 +274,14 @@ std::optional<ParseError> Parser::ParseArgument(Arg kind, std::string_view arg, 
     case Arg::HostSet:
         if (arg != "Hosts" && arg != "HostsInactive")
             return Error("the set is Hosts or HostsInactive, not " + Quoted(arg));
-        step.path = L"Comm\\Tcpip\\" + *Wide(arg);
+        step.path = u"Comm\\Tcpip\\" + *Wide(arg);
         return std::nullopt;
     case Arg::HostName: {
-        std::wstring host;
+        std::u16string host;
         if (auto e = wide(host))
             return e;
-        step.path += L"\\" + host;
-        step.name = L"ipaddr";
+        step.path += u"\\" + host;
+        step.name = u"ipaddr";
         return std::nullopt;
     }
     case Arg::Address: {

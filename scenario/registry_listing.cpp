@@ -45,9 +45,9 @@ std::string ValueData(DWORD type, const std::vector<BYTE> &data)
         }
         break;
     case REG_SZ: {
-        std::wstring text(reinterpret_cast<const WCHAR *>(data.data()),
-                          data.size() / sizeof(WCHAR));
-        while (!text.empty() && text.back() == L'\0')
+        std::u16string text(UnitsOf(reinterpret_cast<const WCHAR *>(data.data())),
+                            data.size() / sizeof(WCHAR));
+        while (!text.empty() && text.back() == u'\0')
             text.pop_back();
         return "sz " + Quote(text);
     }
@@ -57,7 +57,8 @@ std::string ValueData(DWORD type, const std::vector<BYTE> &data)
     return WithBytes("type" + std::to_string(type), data);
 }
 
-void ListKey(HKEY key, const std::wstring &path, Buffers &buffers, std::vector<std::string> &lines)
+void ListKey(HKEY key, const std::u16string &path, Buffers &buffers,
+             std::vector<std::string> &lines)
 {
     std::vector<WCHAR> &name = buffers.name;
     std::vector<BYTE> &data = buffers.data;
@@ -74,7 +75,7 @@ void ListKey(HKEY key, const std::wstring &path, Buffers &buffers, std::vector<s
         }
         if (result != ERROR_SUCCESS)
             break;
-        std::wstring valueName(name.data(), nameLength);
+        std::u16string valueName(UnitsOf(name.data()), nameLength);
         std::vector<BYTE> bytes(data.begin(), data.begin() + dataSize);
         lines.push_back(EncodeUtf8(path) + " " +
                         (valueName.empty() ? std::string("@") : EncodeUtf8(valueName)) + " " +
@@ -90,13 +91,14 @@ void ListKey(HKEY key, const std::wstring &path, Buffers &buffers, std::vector<s
             RegEnumKeyExW(key, index, name.data(), &nameLength, nullptr, nullptr, nullptr, nullptr);
         if (result != ERROR_SUCCESS)
             break;
-        std::wstring subkeyName(name.data(), nameLength);
+        std::u16string subkeyName(UnitsOf(name.data()), nameLength);
         HKEY subkey = nullptr;
-        if (RegOpenKeyExW(key, subkeyName.c_str(), 0, KEY_READ, &subkey) != ERROR_SUCCESS) {
-            lines.push_back(EncodeUtf8(path + L"\\" + subkeyName) + " (cannot be opened)");
+        if (RegOpenKeyExW(key, ApiText(subkeyName.c_str()), 0, KEY_READ, &subkey) !=
+            ERROR_SUCCESS) {
+            lines.push_back(EncodeUtf8(path + u"\\" + subkeyName) + " (cannot be opened)");
             continue;
         }
-        ListKey(subkey, path + L"\\" + subkeyName, buffers, lines);
+        ListKey(subkey, path + u"\\" + subkeyName, buffers, lines);
         RegCloseKey(subkey);
     }
 }
@@ -107,10 +109,11 @@ std::vector<std::string> DescribeHostSets()
 {
     std::vector<std::string> lines;
     Buffers buffers;
-    for (const wchar_t *set : {L"Hosts", L"HostsInactive"}) {
+    for (const char16_t *set : {u"Hosts", u"HostsInactive"}) {
         HKEY key = nullptr;
-        std::wstring path = std::wstring(L"Comm\\Tcpip\\") + set;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        std::u16string path = std::u16string(u"Comm\\Tcpip\\") + set;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, ApiText(path.c_str()), 0, KEY_READ, &key) !=
+            ERROR_SUCCESS)
             continue;
         ListKey(key, set, buffers, lines);
         RegCloseKey(key);

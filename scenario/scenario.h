@@ -90,9 +90,9 @@ struct Step {
     int line = 0;     // 1-based line of the file
     std::string echo; // the line as written, for the transcript
     const Command *command = nullptr;
-    std::wstring path;          // registry path below HKLM, or device path
-    std::wstring name;          // registry value name
-    std::wstring text;          // typed text, REG_SZ text
+    std::u16string path;        // registry path below HKLM, or device path
+    std::u16string name;        // registry value name
+    std::u16string text;        // typed text, REG_SZ text
     std::vector<uint8_t> bytes; // file contents, binary value, address bytes
     long number = 0;            // row, count, control id, pixels per inch, DWORD, notches
     Field field = Field::HostName;

@@ -26,17 +26,17 @@ bool IsContinuation(unsigned char c)
     return (c & 0xC0) == 0x80;
 }
 
-void AppendWide(std::wstring &out, char32_t c)
+void AppendWide(std::u16string &out, char32_t c)
 {
-    if constexpr (sizeof(wchar_t) == 2) {
+    if constexpr (sizeof(char16_t) == 2) {
         if (c >= 0x10000) {
             c -= 0x10000;
-            out += static_cast<wchar_t>(0xD800 + (c >> 10));
-            out += static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
             return;
         }
     }
-    out += static_cast<wchar_t>(c);
+    out += static_cast<char16_t>(c);
 }
 
 bool IsSurrogate(char32_t c)
@@ -46,9 +46,9 @@ bool IsSurrogate(char32_t c)
 
 } // namespace
 
-std::optional<std::wstring> DecodeUtf8(std::string_view bytes)
+std::optional<std::u16string> DecodeUtf8(std::string_view bytes)
 {
-    std::wstring out;
+    std::u16string out;
     size_t i = 0;
     while (i < bytes.size()) {
         auto lead = static_cast<unsigned char>(bytes[i]);
@@ -75,12 +75,12 @@ std::optional<std::wstring> DecodeUtf8(std::string_view bytes)
     return out;
 }
 
-std::string EncodeUtf8(std::wstring_view text)
+std::string EncodeUtf8(std::u16string_view text)
 {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         auto c = static_cast<char32_t>(text[i]);
-        if (sizeof(wchar_t) == 2 && c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() &&
+        if (sizeof(char16_t) == 2 && c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() &&
             text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(text[i + 1]) - 0xDC00);
             ++i;
@@ -92,11 +92,14 @@ std::string EncodeUtf8(std::wstring_view text)
     return out;
 }
 
-std::string Quote(std::wstring_view text)
+std::string Quote(std::u16string_view text)
 {
     std::string out = "\"";
-    for (wchar_t c : text) {
-        if (c == L'"' || c == L'\\') {
+    for (size_t i = 0; i < text.size();) {
+        size_t units;
+        char32_t c = CharacterAt(text, i, units);
+        i += units;
+        if (c == U'"' || c == U'\\') {
             out += '\\';
             out += static_cast<char>(c);
         } else if (c < 0x20 || c == 0x7F) {
@@ -104,7 +107,7 @@ std::string Quote(std::wstring_view text)
             std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(c));
             out += escape;
         } else {
-            out += EncodeUtf8(std::wstring_view(&c, 1));
+            AppendUtf8(out, c);
         }
     }
     return out + "\"";

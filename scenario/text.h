@@ -7,6 +7,8 @@
 #ifndef SCENARIO_TEXT_H
 #define SCENARIO_TEXT_H
 
+#include <windows.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,13 +18,43 @@
 namespace wce::driver
 {
 
+// The language holds text as char16_t; the API's WCHAR is the same 16-bit
+// unit under another name (wchar_t in a Windows build).
+inline const char16_t *UnitsOf(const WCHAR *text)
+{
+    return reinterpret_cast<const char16_t *>(text);
+}
+inline LPCWSTR ApiText(const char16_t *text)
+{
+    return reinterpret_cast<LPCWSTR>(text);
+}
+
 // Strict UTF-8 decoding: nothing when the bytes are not UTF-8.
-std::optional<std::wstring> DecodeUtf8(std::string_view bytes);
-std::string EncodeUtf8(std::wstring_view text);
+std::optional<std::u16string> DecodeUtf8(std::string_view bytes);
+std::string EncodeUtf8(std::u16string_view text);
 
 // The transcript's quoted form: "..." with " and \ escaped by a backslash
 // and control characters as \xHH.
-std::string Quote(std::wstring_view text);
+std::string Quote(std::u16string_view text);
+
+#ifdef _WIN32
+inline std::u16string_view UnitsOf(const std::wstring &text)
+{
+    return {UnitsOf(text.c_str()), text.size()};
+}
+inline std::wstring WideOf(std::u16string_view text)
+{
+    return std::wstring(reinterpret_cast<const wchar_t *>(text.data()), text.size());
+}
+inline std::string Quote(const std::wstring &text)
+{
+    return Quote(UnitsOf(text));
+}
+inline std::string EncodeUtf8(const std::wstring &text)
+{
+    return EncodeUtf8(UnitsOf(text));
+}
+#endif
 
 std::string HexBytes(const std::vector<uint8_t> &bytes);
 std::optional<std::vector<uint8_t>> ParseHexBytes(std::string_view hex);

@@ -45,7 +45,7 @@ bool IsDefault(HWND hwnd)
     return (StyleOf(hwnd) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
 }
 
-int WidthOf(HDC dc, const std::wstring &text)
+int WidthOf(HDC dc, const std::u16string &text)
 {
     SIZE size{};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
@@ -53,11 +53,11 @@ int WidthOf(HDC dc, const std::wstring &text)
 }
 
 // "[ Add ]" when it fits, then "[Add]", then the bare text.
-std::wstring Face(HDC dc, const std::wstring &label, int width)
+std::u16string Face(HDC dc, const std::u16string &label, int width)
 {
-    std::wstring plain = gdi::WithoutPrefixes(label);
-    for (const wchar_t *open : {L"[ ", L"["}) {
-        std::wstring close = open[1] ? L" ]" : L"]";
+    std::u16string plain = gdi::WithoutPrefixes(label);
+    for (const char16_t *open : {u"[ ", u"["}) {
+        std::u16string close = open[1] ? u" ]" : u"]";
         if (WidthOf(dc, open + plain + close) <= width) {
             return open + label + close;
         }
@@ -104,7 +104,7 @@ void Paint(HWND hwnd, ButtonState &state)
         SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
         SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
     }
-    std::wstring face = Face(dc, WindowTextOf(hwnd), client.right - client.left);
+    std::u16string face = Face(dc, WindowTextOf(hwnd), client.right - client.left);
     DrawTextW(dc, face.c_str(), static_cast<int>(face.size()), &client,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SelectObject(dc, oldFont);
@@ -319,7 +319,7 @@ void RegisterButtonClass()
     wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
     wc.lpfnWndProc = ButtonWndProc;
     wc.cbWndExtra = kInstanceExtraBytes;
-    wc.lpszClassName = L"button";
+    wc.lpszClassName = u"button";
     RegisterClassW(&wc);
 }
 

@@ -40,7 +40,7 @@ constexpr size_t kUnlimited = 0x7FFFFFFE;
 enum class Extend { No, Yes };
 
 struct EditState {
-    std::wstring text;
+    std::u16string text;
     size_t caret = 0;
     size_t anchor = 0;
     size_t scroll = 0; // first character shown
@@ -88,7 +88,7 @@ class TextMeasure
     TextMeasure &operator=(const TextMeasure &) = delete;
 
     // Width in pixels of text[from, to).
-    int Width(std::wstring_view text, size_t from, size_t to) const
+    int Width(std::u16string_view text, size_t from, size_t to) const
     {
         if (to <= from) {
             return 0;
@@ -162,15 +162,15 @@ void SyncWindowText(HWND hwnd, const EditState &state)
 
 // Replaces the selection with `insert`, cut to the limit (and to the
 // width without ES_AUTOHSCROLL).  Returns whether the text changed.
-bool ReplaceSelection(HWND hwnd, EditState &state, std::wstring_view insert)
+bool ReplaceSelection(HWND hwnd, EditState &state, std::u16string_view insert)
 {
     size_t start = state.SelStart();
     size_t end = state.SelEnd();
     size_t kept = state.text.size() - (end - start);
     size_t room = state.limit > kept ? state.limit - kept : 0;
     bool cut = insert.size() > room;
-    std::wstring_view taken = insert.substr(0, std::min(insert.size(), room));
-    std::wstring next = state.text.substr(0, start);
+    std::u16string_view taken = insert.substr(0, std::min(insert.size(), room));
+    std::u16string next = state.text.substr(0, start);
     next.append(taken);
     next.append(state.text, end);
     if (!(StyleOf(hwnd) & ES_AUTOHSCROLL)) {
@@ -228,16 +228,16 @@ void MoveCaret(HWND hwnd, EditState &state, size_t to, Extend extend)
     Changed(hwnd, state);
 }
 
-LRESULT OnChar(HWND hwnd, EditState &state, wchar_t ch)
+LRESULT OnChar(HWND hwnd, EditState &state, char16_t ch)
 {
-    if (ch == L'\b') {
+    if (ch == u'\b') {
         DeleteAround(hwnd, state, -1);
         return 0;
     }
-    if (ch < L' ' || ch == 0x7F || ReadOnly(hwnd)) {
+    if (ch < u' ' || ch == 0x7F || ReadOnly(hwnd)) {
         return 0;
     }
-    ReplaceSelection(hwnd, state, std::wstring_view(&ch, 1));
+    ReplaceSelection(hwnd, state, std::u16string_view(&ch, 1));
     return 0;
 }
 
@@ -334,9 +334,9 @@ LRESULT OnKillFocus(HWND hwnd, EditState &state)
     return 0;
 }
 
-LRESULT OnSetText(HWND hwnd, EditState &state, const wchar_t *text)
+LRESULT OnSetText(HWND hwnd, EditState &state, const char16_t *text)
 {
-    state.text = text ? text : L"";
+    state.text = text ? text : u"";
     state.caret = state.anchor = state.scroll = 0;
     SyncWindowText(hwnd, state);
     Changed(hwnd, state);
@@ -345,7 +345,7 @@ LRESULT OnSetText(HWND hwnd, EditState &state, const wchar_t *text)
     return TRUE;
 }
 
-LRESULT OnGetText(const EditState &state, WPARAM capacity, wchar_t *buffer)
+LRESULT OnGetText(const EditState &state, WPARAM capacity, char16_t *buffer)
 {
     return static_cast<LRESULT>(wce::CopyTerminated(state.text, buffer, capacity));
 }
@@ -388,9 +388,9 @@ LRESULT OnGetSel(const EditState &state, DWORD *start, DWORD *end)
     return MAKELRESULT(state.SelStart(), state.SelEnd());
 }
 
-LRESULT OnReplaceSel(HWND hwnd, EditState &state, const wchar_t *text)
+LRESULT OnReplaceSel(HWND hwnd, EditState &state, const char16_t *text)
 {
-    ReplaceSelection(hwnd, state, text ? std::wstring_view(text) : std::wstring_view());
+    ReplaceSelection(hwnd, state, text ? std::u16string_view(text) : std::u16string_view());
     return 0;
 }
 
@@ -468,7 +468,7 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     if (!state) {
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
-    auto *text = reinterpret_cast<const wchar_t *>(lParam);
+    auto *text = reinterpret_cast<const char16_t *>(lParam);
     switch (message) {
     case WM_NCDESTROY:
         DetachInstance<EditState>(hwnd);
@@ -481,7 +481,7 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_ERASEBKGND:
         return 1; // WM_PAINT fills the background with the parent's brush
     case WM_CHAR:
-        return OnChar(hwnd, *state, static_cast<wchar_t>(wParam));
+        return OnChar(hwnd, *state, static_cast<char16_t>(wParam));
     case WM_KEYDOWN:
         return OnKeyDown(hwnd, *state, wParam);
     case WM_LBUTTONDOWN:
@@ -504,7 +504,7 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_SETTEXT:
         return OnSetText(hwnd, *state, text);
     case WM_GETTEXT:
-        return OnGetText(*state, wParam, reinterpret_cast<wchar_t *>(lParam));
+        return OnGetText(*state, wParam, reinterpret_cast<char16_t *>(lParam));
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(state->text.size());
     case WM_SETFONT:
@@ -537,7 +537,7 @@ void RegisterEditClass()
     wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
     wc.lpfnWndProc = EditWndProc;
     wc.cbWndExtra = kInstanceExtraBytes;
-    wc.lpszClassName = L"edit";
+    wc.lpszClassName = u"edit";
     RegisterClassW(&wc);
 }
 

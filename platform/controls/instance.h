@@ -44,10 +44,10 @@ inline void NotifyParent(HWND hwnd, WORD code)
 }
 
 // The window's text as the window manager keeps it.
-inline std::wstring WindowTextOf(HWND hwnd)
+inline std::u16string WindowTextOf(HWND hwnd)
 {
     int length = GetWindowTextLengthW(hwnd);
-    std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+    std::u16string text(static_cast<size_t>(length > 0 ? length : 0) + 1, u'\0');
     int copied = GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()));
     text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
     return text;

@@ -32,7 +32,7 @@ namespace
 {
 
 // Copies at most capacity - 1 characters and a terminator; the count copied.
-int CopyText(std::wstring_view text, wchar_t *buffer, int capacity)
+int CopyText(std::u16string_view text, char16_t *buffer, int capacity)
 {
     return capacity > 0
                ? static_cast<int>(wce::CopyTerminated(text, buffer, static_cast<size_t>(capacity)))
@@ -69,7 +69,7 @@ LRESULT OnNcDestroy(HWND hwnd, WPARAM wParam, LPARAM lParam)
 
 // --- items ----------------------------------------------------------------
 
-BOOL SetSubItemText(ListView &lv, int index, int subItem, const wchar_t *text)
+BOOL SetSubItemText(ListView &lv, int index, int subItem, const char16_t *text)
 {
     if (subItem >= static_cast<int>(lv.columns.size()))
         return FALSE;
@@ -429,7 +429,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         return OnKeyDown(*lv, static_cast<int>(wParam));
     case WM_CHAR:
-        return OnChar(*lv, static_cast<wchar_t>(wParam));
+        return OnChar(*lv, static_cast<char16_t>(wParam));
     case WM_MOUSEWHEEL:
         return OnMouseWheel(*lv, static_cast<short>(HIWORD(wParam)));
     case WM_SETFOCUS:

@@ -35,22 +35,22 @@ struct Column {
     int fmt = LVCFMT_LEFT;
     int width = 0;
     int subItem = 0;
-    std::wstring text;
+    std::u16string text;
 };
 
 enum class Outcome { Done, Refused };
 
 // A text the program passed in; callback texts are not kept (empty).
-inline std::wstring_view TextOf(const wchar_t *text)
+inline std::u16string_view TextOf(const char16_t *text)
 {
     if (text == nullptr || text == LPSTR_TEXTCALLBACKW)
         return {};
-    return std::wstring_view(text, std::wcslen(text));
+    return std::u16string_view(text, std::char_traits<char16_t>::length(text));
 }
 
 // What the user has typed for the incremental search, and when.
 struct Search {
-    std::wstring prefix;
+    std::u16string prefix;
     DWORD lastTick = 0;
 };
 
@@ -83,7 +83,7 @@ struct ItemChange {
     UINT mask = 0; // LVIF_STATE, LVIF_TEXT, LVIF_PARAM, LVIF_IMAGE
     UINT state = 0;
     UINT stateMask = 0;
-    const wchar_t *text = nullptr;
+    const char16_t *text = nullptr;
     LPARAM param = 0;
     int image = 0;
 };
@@ -123,7 +123,7 @@ LRESULT OnKeyDown(ListView &lv, int key);
 LRESULT OnMouseWheel(ListView &lv, int delta);
 
 // listview_search.cpp
-LRESULT OnChar(ListView &lv, wchar_t c);
+LRESULT OnChar(ListView &lv, char16_t c);
 
 // listview_scrollbar.cpp; the Button and Move calls answer whether the
 // event was the scroll bar's.

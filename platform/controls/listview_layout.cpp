@@ -56,7 +56,7 @@ UINT Alignment(int fmt)
 }
 
 // Text cut to its rectangle with an ellipsis; the stored text stays whole.
-void DrawCellText(HDC dc, std::wstring_view text, RECT rc, UINT align)
+void DrawCellText(HDC dc, std::u16string_view text, RECT rc, UINT align)
 {
     if (rc.right <= rc.left || text.empty())
         return;

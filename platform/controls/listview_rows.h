@@ -33,7 +33,7 @@ namespace wce::listview
 class CellTexts
 {
   public:
-    using Unit = wchar_t;
+    using Unit = char16_t;
     using View = std::basic_string_view<Unit>;
 
     int Count() const;
@@ -59,8 +59,8 @@ struct Row {
     LPARAM param = 0;
     CellTexts cells;
 
-    std::wstring_view Cell(int index) const { return cells.At(index); }
-    void SetCell(int index, std::wstring_view text);
+    std::u16string_view Cell(int index) const { return cells.At(index); }
+    void SetCell(int index, std::u16string_view text);
     void InsertCell(int index) { cells.Insert(index); }
 };
 

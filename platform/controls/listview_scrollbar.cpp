@@ -23,10 +23,10 @@ namespace wce::listview
 namespace
 {
 
-constexpr wchar_t kUpArrow = L'\x25B2';
-constexpr wchar_t kDownArrow = L'\x25BC';
-constexpr wchar_t kTrack = L'\x2592';
-constexpr wchar_t kThumb = L'\x2588';
+constexpr char16_t kUpArrow = u'\x25B2';
+constexpr char16_t kDownArrow = u'\x25BC';
+constexpr char16_t kTrack = u'\x2592';
+constexpr char16_t kThumb = u'\x2588';
 
 bool Inside(const RECT &rc, POINT pt)
 {
@@ -38,7 +38,7 @@ int Highest(const ListView &lv)
     return std::max(0, lv.rows.Count() - std::max(1, CountPerPage(lv)));
 }
 
-void FillWith(HDC dc, const RECT &rc, wchar_t glyph)
+void FillWith(HDC dc, const RECT &rc, char16_t glyph)
 {
     // One glyph per cell of the part, centred across it.
     for (int y = rc.top; y < rc.bottom; ++y) {
@@ -59,7 +59,7 @@ int ThumbTopFor(const ScrollBarParts &parts, int top, int highest)
 ListView *Instance(HWND list)
 {
     WCHAR name[32] = {};
-    if (!GetClassNameW(list, name, 32) || std::wstring_view(name) != WC_LISTVIEWW)
+    if (!GetClassNameW(list, name, 32) || std::u16string_view(name) != WC_LISTVIEWW)
         return nullptr;
     return controls::InstanceOf<ListView>(list);
 }

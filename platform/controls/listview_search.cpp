@@ -29,14 +29,14 @@ namespace
 // About the double-click time twice over, as the common controls wait.
 constexpr DWORD kSearchIntervalMs = 1000;
 
-wint_t Fold(wchar_t c)
+wint_t Fold(char16_t c)
 {
     static locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
     auto wide = static_cast<wint_t>(c);
     return locale ? towupper_l(wide, locale) : towupper(wide);
 }
 
-bool StartsWith(std::wstring_view text, std::wstring_view prefix)
+bool StartsWith(std::u16string_view text, std::u16string_view prefix)
 {
     if (text.size() < prefix.size())
         return false;
@@ -47,13 +47,13 @@ bool StartsWith(std::wstring_view text, std::wstring_view prefix)
     return true;
 }
 
-bool OneLetterRepeated(std::wstring_view prefix)
+bool OneLetterRepeated(std::u16string_view prefix)
 {
-    return prefix.find_first_not_of(prefix.front()) == std::wstring_view::npos;
+    return prefix.find_first_not_of(prefix.front()) == std::u16string_view::npos;
 }
 
 // The first row from `start` on, wrapping around, whose text starts with `prefix`.
-int FindRow(ListView &lv, int start, std::wstring_view prefix)
+int FindRow(ListView &lv, int start, std::u16string_view prefix)
 {
     int count = lv.rows.Count();
     for (int step = 0; step < count; ++step) {
@@ -66,14 +66,14 @@ int FindRow(ListView &lv, int start, std::wstring_view prefix)
 
 } // namespace
 
-LRESULT OnChar(ListView &lv, wchar_t c)
+LRESULT OnChar(ListView &lv, char16_t c)
 {
     // Control characters (Tab, Enter, Esc, Backspace) are keys, not text;
     // a blank starts no search (Space switches the check box).
     DWORD now = GetTickCount();
     if (now - lv.search.lastTick > kSearchIntervalMs)
         lv.search.prefix.clear();
-    if (c < L' ' || c == 0x7F || (c == L' ' && lv.search.prefix.empty()))
+    if (c < u' ' || c == 0x7F || (c == u' ' && lv.search.prefix.empty()))
         return 0;
     lv.search.lastTick = now;
     lv.search.prefix += c;
@@ -81,7 +81,7 @@ LRESULT OnChar(ListView &lv, wchar_t c)
     if (count == 0)
         return 0;
 
-    std::wstring_view prefix = lv.search.prefix;
+    std::u16string_view prefix = lv.search.prefix;
     int focus = lv.focused;
     int start = focus < 0 ? 0 : focus;
     if (OneLetterRepeated(prefix)) {

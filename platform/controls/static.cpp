@@ -89,7 +89,7 @@ void Paint(HWND hwnd, StaticState &state)
         if (!IsWindowEnabled(hwnd)) {
             SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
         }
-        std::wstring text = WindowTextOf(hwnd);
+        std::u16string text = WindowTextOf(hwnd);
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client,
                   DrawFormat(hwnd, OneLineHigh(dc, client)));
     }
@@ -155,7 +155,7 @@ void RegisterStaticClass()
     wc.style = CS_GLOBALCLASS;
     wc.lpfnWndProc = StaticWndProc;
     wc.cbWndExtra = kInstanceExtraBytes;
-    wc.lpszClassName = L"static";
+    wc.lpszClassName = u"static";
     RegisterClassW(&wc);
 }
 

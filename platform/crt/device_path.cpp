@@ -19,15 +19,13 @@ namespace fs = std::filesystem;
 namespace
 {
 
-std::string Utf8(std::wstring_view text)
+// A name on the host keeps every unit, a lone half too.
+std::string Utf8(std::u16string_view text)
 {
-    std::string out;
-    for (wchar_t w : text)
-        AppendUtf8(out, static_cast<char32_t>(w));
-    return out;
+    return Utf8Of(text, LoneHalf::Keep);
 }
 
-bool SameIgnoringCase(std::wstring_view a, std::wstring_view b)
+bool SameIgnoringCase(std::u16string_view a, std::u16string_view b)
 {
     static locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
     if (a.size() != b.size())
@@ -42,15 +40,18 @@ bool SameIgnoringCase(std::wstring_view a, std::wstring_view b)
 
 // The entry of `directory` named `name`: the exact name if it exists,
 // else one that differs only in case, else the name as given.
-fs::path FindEntry(const fs::path &directory, std::wstring_view name)
+fs::path FindEntry(const fs::path &directory, std::u16string_view name)
 {
     fs::path exact = directory / Utf8(name);
     std::error_code ec;
     if (fs::exists(fs::symlink_status(exact, ec)))
         return exact;
     for (const fs::directory_entry &entry : fs::directory_iterator(directory, ec)) {
-        std::wstring candidate = entry.path().filename().wstring();
-        if (SameIgnoringCase(candidate, name))
+        std::optional<std::u16string> candidate =
+            Utf16Of(entry.path().filename().native(), LoneHalf::Keep);
+        if (!candidate)
+            continue;
+        if (SameIgnoringCase(*candidate, name))
             return entry.path();
     }
     return exact;
@@ -64,21 +65,21 @@ bool Inside(const fs::path &path, const fs::path &root)
 
 } // namespace
 
-fs::path ResolveDevicePath(std::wstring_view devicePath, PathUse use, int &error)
+fs::path ResolveDevicePath(std::u16string_view devicePath, PathUse use, int &error)
 {
     error = EACCES;
     // Host paths and drives are not device paths.
-    if (devicePath.empty() || devicePath.front() == L'/' ||
-        devicePath.find(L':') != std::wstring_view::npos)
+    if (devicePath.empty() || devicePath.front() == u'/' ||
+        devicePath.find(u':') != std::u16string_view::npos)
         return {};
-    std::vector<std::wstring_view> names;
+    std::vector<std::u16string_view> names;
     while (!devicePath.empty()) {
-        size_t end = devicePath.find_first_of(L"\\/");
-        std::wstring_view name = devicePath.substr(0, end);
-        devicePath = end == devicePath.npos ? std::wstring_view() : devicePath.substr(end + 1);
-        if (name.empty() || name == L".")
+        size_t end = devicePath.find_first_of(u"\\/");
+        std::u16string_view name = devicePath.substr(0, end);
+        devicePath = end == devicePath.npos ? std::u16string_view() : devicePath.substr(end + 1);
+        if (name.empty() || name == u".")
             continue;
-        if (name == L"..")
+        if (name == u"..")
             return {};
         names.push_back(name);
     }
@@ -90,7 +91,7 @@ fs::path ResolveDevicePath(std::wstring_view devicePath, PathUse use, int &error
     if (ec)
         return {};
     fs::path path = root;
-    for (std::wstring_view name : names)
+    for (std::u16string_view name : names)
         path = FindEntry(path, name);
 
     // Symbolic links are followed only while they stay in the file store;

@@ -22,7 +22,7 @@ enum class PathUse {
 };
 
 // The host path, or an empty path with `error` set to an errno value.
-std::filesystem::path ResolveDevicePath(std::wstring_view devicePath, PathUse use, int &error);
+std::filesystem::path ResolveDevicePath(std::u16string_view devicePath, PathUse use, int &error);
 
 } // namespace wce::crt
 

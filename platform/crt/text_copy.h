@@ -13,13 +13,13 @@ namespace wce
 
 // The count of characters copied; nothing is written without a buffer or
 // without room for the terminator.
-inline size_t CopyTerminated(std::wstring_view text, wchar_t *buffer, size_t capacity)
+inline size_t CopyTerminated(std::u16string_view text, char16_t *buffer, size_t capacity)
 {
     if (!buffer || capacity == 0)
         return 0;
     size_t count = std::min(text.size(), capacity - 1);
-    std::wmemcpy(buffer, text.data(), count);
-    buffer[count] = L'\0';
+    std::char_traits<char16_t>::copy(buffer, text.data(), count);
+    buffer[count] = u'\0';
     return count;
 }
 

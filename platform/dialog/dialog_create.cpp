@@ -29,23 +29,23 @@ namespace
 
 // The window class name a template names, or empty when it names an
 // atom nobody knows.
-std::wstring ClassNameOf(const TemplateName &name, const wchar_t *fallback)
+std::u16string ClassNameOf(const TemplateName &name, const char16_t *fallback)
 {
     if (name.IsString()) {
         return name.text;
     }
     if (name.IsOrdinal()) {
-        const wchar_t *atomName = ClassNameOfAtom(name.ordinal);
-        return atomName ? atomName : L"";
+        const char16_t *atomName = ClassNameOfAtom(name.ordinal);
+        return atomName ? atomName : u"";
     }
     return fallback;
 }
 
 // Class names compare without regard to case.
-std::wstring Lowered(std::wstring text)
+std::u16string Lowered(std::u16string text)
 {
     for (auto &ch : text) {
-        ch = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch)));
+        ch = static_cast<char16_t>(std::towlower(static_cast<wint_t>(ch)));
     }
     return text;
 }
@@ -95,12 +95,12 @@ POINT PlaceDialog(const DialogTemplate &tmpl, HWND owner, const RECT &window, Ba
 
 HWND CreateControl(HWND dialog, HINSTANCE instance, const TemplateItem &item, BaseUnits units)
 {
-    std::wstring className = ClassNameOf(item.windowClass, L"");
+    std::u16string className = ClassNameOf(item.windowClass, u"");
     if (className.empty()) {
         return nullptr;
     }
     RECT rect = MapUnits(UnitsRect(item.x, item.y, item.cx, item.cy), units);
-    const wchar_t *text = item.text.IsString() ? item.text.text.c_str() : L"";
+    const char16_t *text = item.text.IsString() ? item.text.text.c_str() : u"";
     DWORD style = (item.style | WS_CHILD) & ~static_cast<DWORD>(WS_POPUP);
     void *creationData =
         item.creationData.empty() ? nullptr : const_cast<uint8_t *>(item.creationData.data());
@@ -111,7 +111,7 @@ HWND CreateControl(HWND dialog, HINSTANCE instance, const TemplateItem &item, Ba
     if (!control) {
         return nullptr;
     }
-    bool iconStatic = Lowered(className) == L"static" && (item.style & SS_TYPEMASK) == SS_ICON;
+    bool iconStatic = Lowered(className) == u"static" && (item.style & SS_TYPEMASK) == SS_ICON;
     if (iconStatic && item.text.IsOrdinal()) {
         HICON icon = LoadIconW(instance, MAKEINTRESOURCEW(item.text.ordinal));
         if (icon) {
@@ -123,7 +123,7 @@ HWND CreateControl(HWND dialog, HINSTANCE instance, const TemplateItem &item, Ba
 
 bool IsDefPushButtonItem(const TemplateItem &item)
 {
-    return Lowered(ClassNameOf(item.windowClass, L"")) == L"button" &&
+    return Lowered(ClassNameOf(item.windowClass, u"")) == u"button" &&
            (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
 }
 
@@ -199,7 +199,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const void *dialogTemplate, HW
     state->mode = mode;
     UseFont(*tmpl, *state);
 
-    std::wstring className = ClassNameOf(tmpl->windowClass, L"#32770");
+    std::u16string className = ClassNameOf(tmpl->windowClass, u"#32770");
     RECT window = WindowRectFor(*tmpl, state->units);
     POINT at = PlaceDialog(*tmpl, owner, window, state->units);
     DWORD style = tmpl->style & ~static_cast<DWORD>(WS_VISIBLE);

@@ -14,7 +14,7 @@ UINT WINAPI GetDlgItemTextW(HWND hDlg, int nIDDlgItem, LPWSTR lpString, int cchM
     if (!lpString || cchMax <= 0) {
         return 0;
     }
-    lpString[0] = L'\0';
+    lpString[0] = u'\0';
     HWND control = GetDlgItem(hDlg, nIDDlgItem);
     if (!control) {
         return 0;

@@ -53,11 +53,11 @@ bool IsPushButton(UINT code)
     return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
 }
 
-std::wstring TextOf(HWND window)
+std::u16string TextOf(HWND window)
 {
-    wchar_t buffer[256];
+    char16_t buffer[256];
     int count = GetWindowTextW(window, buffer, 256);
-    return std::wstring(buffer, count > 0 ? static_cast<size_t>(count) : 0);
+    return std::u16string(buffer, count > 0 ? static_cast<size_t>(count) : 0);
 }
 
 void SendCommand(HWND dialog, int id, HWND control)
@@ -122,7 +122,7 @@ HWND TabStopAfter(HWND control)
 
 // Finds the control marked with `typed`, starting after the focus so that
 // repeated presses cycle through controls sharing a letter.
-bool HandleMnemonic(HWND dialog, wchar_t typed)
+bool HandleMnemonic(HWND dialog, char16_t typed)
 {
     auto children = ChildWindows(dialog);
     size_t count = children.size();
@@ -218,9 +218,9 @@ bool HandleDialogKey(HWND dialog, const MSG &msg)
         if (code & DLGC_WANTCHARS) {
             return false;
         }
-        return msg.wParam > L' ' && HandleMnemonic(dialog, static_cast<wchar_t>(msg.wParam));
+        return msg.wParam > u' ' && HandleMnemonic(dialog, static_cast<char16_t>(msg.wParam));
     case WM_SYSCHAR:
-        return HandleMnemonic(dialog, static_cast<wchar_t>(msg.wParam));
+        return HandleMnemonic(dialog, static_cast<char16_t>(msg.wParam));
     default:
         return false;
     }

@@ -167,7 +167,7 @@ void RegisterDialogClass()
     wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
     wc.lpfnWndProc = DialogClassProc;
     wc.cbWndExtra = DLGWINDOWEXTRA;
-    wc.lpszClassName = L"#32770";
+    wc.lpszClassName = u"#32770";
     RegisterClassW(&wc);
 }
 

@@ -4,6 +4,8 @@
  */
 #include "dialog/dialog_units.h"
 
+#include "crt/utf8.h"
+
 #include <cwchar>
 
 namespace wce::dialog
@@ -99,7 +101,7 @@ HFONT CreateTemplateFont(const TemplateFont &font)
     logfont.lfWeight = font.weight ? font.weight : FW_NORMAL;
     logfont.lfItalic = font.italic;
     logfont.lfCharSet = font.charSet;
-    std::wcsncpy(logfont.lfFaceName, font.face.c_str(), LF_FACESIZE - 1);
+    CopyUnits(logfont.lfFaceName, font.face.c_str(), LF_FACESIZE);
     return CreateFontIndirectW(&logfont);
 }
 

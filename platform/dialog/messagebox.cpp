@@ -48,24 +48,24 @@ constexpr int kMinButtonWidth = 32;
 
 struct ButtonSpec {
     int id;
-    const wchar_t *text;
+    const char16_t *text;
 };
 
 std::vector<ButtonSpec> ButtonsOf(UINT type)
 {
     switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL:
-        return {{IDOK, L"OK"}, {IDCANCEL, L"Cancel"}};
+        return {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}};
     case MB_ABORTRETRYIGNORE:
-        return {{IDABORT, L"&Abort"}, {IDRETRY, L"&Retry"}, {IDIGNORE, L"&Ignore"}};
+        return {{IDABORT, u"&Abort"}, {IDRETRY, u"&Retry"}, {IDIGNORE, u"&Ignore"}};
     case MB_YESNOCANCEL:
-        return {{IDYES, L"&Yes"}, {IDNO, L"&No"}, {IDCANCEL, L"Cancel"}};
+        return {{IDYES, u"&Yes"}, {IDNO, u"&No"}, {IDCANCEL, u"Cancel"}};
     case MB_YESNO:
-        return {{IDYES, L"&Yes"}, {IDNO, L"&No"}};
+        return {{IDYES, u"&Yes"}, {IDNO, u"&No"}};
     case MB_RETRYCANCEL:
-        return {{IDRETRY, L"&Retry"}, {IDCANCEL, L"Cancel"}};
+        return {{IDRETRY, u"&Retry"}, {IDCANCEL, u"Cancel"}};
     default:
-        return {{IDOK, L"OK"}};
+        return {{IDOK, u"OK"}};
     }
 }
 
@@ -90,7 +90,7 @@ struct TextSize {
     int lines = 1;
 };
 
-int WidthOf(HDC dc, std::wstring_view text)
+int WidthOf(HDC dc, std::u16string_view text)
 {
     SIZE size{};
     GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
@@ -99,23 +99,23 @@ int WidthOf(HDC dc, std::wstring_view text)
 
 // The size the text takes when wrapped at words to `maxWidth` pixels, as
 // the static's word-breaking draw lays it out.
-TextSize MeasureWrapped(HDC dc, std::wstring_view text, int maxWidth)
+TextSize MeasureWrapped(HDC dc, std::u16string_view text, int maxWidth)
 {
     TextSize size{0, 0};
     size_t lineStart = 0;
     while (lineStart <= text.size()) {
-        size_t lineEnd = text.find(L'\n', lineStart);
-        std::wstring_view line =
-            text.substr(lineStart, lineEnd == std::wstring_view::npos ? std::wstring_view::npos
-                                                                      : lineEnd - lineStart);
-        if (!line.empty() && line.back() == L'\r') {
+        size_t lineEnd = text.find(u'\n', lineStart);
+        std::u16string_view line =
+            text.substr(lineStart, lineEnd == std::u16string_view::npos ? std::u16string_view::npos
+                                                                        : lineEnd - lineStart);
+        if (!line.empty() && line.back() == u'\r') {
             line.remove_suffix(1);
         }
         do {
             size_t fit = line.size();
             while (fit > 0 && WidthOf(dc, line.substr(0, fit)) > maxWidth) {
-                size_t space = line.rfind(L' ', fit - 1);
-                fit = space == std::wstring_view::npos || space == 0 ? fit - 1 : space;
+                size_t space = line.rfind(u' ', fit - 1);
+                fit = space == std::u16string_view::npos || space == 0 ? fit - 1 : space;
             }
             if (fit == 0 && !line.empty()) {
                 fit = 1;
@@ -123,11 +123,11 @@ TextSize MeasureWrapped(HDC dc, std::wstring_view text, int maxWidth)
             size.width = std::max(size.width, WidthOf(dc, line.substr(0, fit)));
             ++size.lines;
             line.remove_prefix(fit);
-            while (!line.empty() && line.front() == L' ') {
+            while (!line.empty() && line.front() == u' ') {
                 line.remove_prefix(1);
             }
         } while (!line.empty());
-        if (lineEnd == std::wstring_view::npos) {
+        if (lineEnd == std::u16string_view::npos) {
             break;
         }
         lineStart = lineEnd + 1;
@@ -142,7 +142,7 @@ struct BoxLayout {
     RECT dialog{};
 };
 
-BoxLayout Layout(std::wstring_view text, bool hasIcon, const std::vector<ButtonSpec> &buttons)
+BoxLayout Layout(std::u16string_view text, bool hasIcon, const std::vector<ButtonSpec> &buttons)
 {
     using namespace wce::dialog;
     BaseUnits units = SystemUnits();
@@ -156,7 +156,7 @@ BoxLayout Layout(std::wstring_view text, bool hasIcon, const std::vector<ButtonS
     TextSize measured = MeasureWrapped(dc, text, maxTextPixels);
     int buttonWidth = kMinButtonWidth;
     for (const auto &button : buttons) {
-        std::wstring face = L"[ " + std::wstring(button.text) + L" ]";
+        std::u16string face = u"[ " + std::u16string(button.text) + u" ]";
         buttonWidth = std::max(buttonWidth, PixelsToUnitsX(WidthOf(dc, face), units));
     }
     SelectObject(dc, old);
@@ -233,7 +233,7 @@ INT_PTR CALLBACK MessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lP
     }
 }
 
-int RunMessageBox(HWND owner, std::wstring_view text, std::wstring_view caption, UINT type)
+int RunMessageBox(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type)
 {
     auto buttons = ButtonsOf(type);
     HICON icon = IconOf(type);
@@ -243,7 +243,7 @@ int RunMessageBox(HWND owner, std::wstring_view text, std::wstring_view caption,
     dialog::TemplateBuilder builder(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER,
                                     layout.dialog, caption);
     if (icon) {
-        builder.AddItem(kStaticAtom, WS_CHILD | WS_VISIBLE | SS_ICON, layout.icon, kIconId, L"");
+        builder.AddItem(kStaticAtom, WS_CHILD | WS_VISIBLE | SS_ICON, layout.icon, kIconId, u"");
     }
     builder.AddItem(kStaticAtom, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | WS_GROUP,
                     layout.text, kTextId, text);
@@ -277,9 +277,9 @@ WINAPI_BEGIN
 
 int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
 {
-    std::wstring text = lpText ? lpText : L"";
-    std::wstring caption = lpCaption ? lpCaption : L"Error";
-    wce::History().push_back({hWnd, text, lpCaption ? lpCaption : L"", uType});
+    std::u16string text = lpText ? lpText : u"";
+    std::u16string caption = lpCaption ? lpCaption : u"Error";
+    wce::History().push_back({hWnd, text, lpCaption ? lpCaption : u"", uType});
     if (!wce::CurrentDisplay()) {
         return IDOK;
     }

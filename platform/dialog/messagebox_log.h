@@ -15,8 +15,8 @@ namespace wce
 
 struct MessageBoxRecord {
     HWND owner;
-    std::wstring text;
-    std::wstring caption;
+    std::u16string text;
+    std::u16string caption;
     UINT type;
 };
 

@@ -10,8 +10,8 @@ namespace
 constexpr size_t kCountWord = 4; // DLGTEMPLATE::cdit, in words from the start
 }
 
-TemplateBuilder::TemplateBuilder(DWORD style, RECT units, std::wstring_view title, WORD pointSize,
-                                 std::wstring_view face)
+TemplateBuilder::TemplateBuilder(DWORD style, RECT units, std::u16string_view title, WORD pointSize,
+                                 std::u16string_view face)
 {
     bool font = !face.empty();
     Dword(font ? style | DS_SETFONT : style & ~static_cast<DWORD>(DS_SETFONT));
@@ -31,7 +31,7 @@ TemplateBuilder::TemplateBuilder(DWORD style, RECT units, std::wstring_view titl
 }
 
 void TemplateBuilder::AddItem(WORD classAtom, DWORD style, RECT units, WORD id,
-                              std::wstring_view text)
+                              std::u16string_view text)
 {
     ItemHeader(classAtom, style, units, id);
     String(text);
@@ -70,18 +70,10 @@ void TemplateBuilder::Dword(DWORD value)
     Word(static_cast<WORD>(value >> 16));
 }
 
-void TemplateBuilder::String(std::wstring_view text)
+void TemplateBuilder::String(std::u16string_view text)
 {
-    for (wchar_t ch : text) {
-        auto code = static_cast<uint32_t>(ch);
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            Word(static_cast<WORD>(0xD800 + (code >> 10)));
-            Word(static_cast<WORD>(0xDC00 + (code & 0x3FF)));
-        } else {
-            Word(static_cast<WORD>(code));
-        }
-    }
+    for (char16_t ch : text)
+        Word(static_cast<WORD>(ch));
     Word(0);
 }
 

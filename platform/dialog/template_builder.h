@@ -18,11 +18,11 @@ namespace wce::dialog
 class TemplateBuilder
 {
   public:
-    TemplateBuilder(DWORD style, RECT units, std::wstring_view title, WORD pointSize = 0,
-                    std::wstring_view face = {});
+    TemplateBuilder(DWORD style, RECT units, std::u16string_view title, WORD pointSize = 0,
+                    std::u16string_view face = {});
 
     // Adds a control of a system class (0x0080 button ... 0x0085 combobox).
-    void AddItem(WORD classAtom, DWORD style, RECT units, WORD id, std::wstring_view text);
+    void AddItem(WORD classAtom, DWORD style, RECT units, WORD id, std::u16string_view text);
 
     // The template; the item count is filled in.  The buffer is
     // DWORD-aligned since vectors allocate at least that alignment.
@@ -31,7 +31,7 @@ class TemplateBuilder
   private:
     void Word(WORD value);
     void Dword(DWORD value);
-    void String(std::wstring_view text);
+    void String(std::u16string_view text);
     void AlignDword();
     void ItemHeader(WORD classAtom, DWORD style, RECT units, WORD id);
 

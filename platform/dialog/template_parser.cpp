@@ -67,24 +67,16 @@ class TemplateReader
         return part;
     }
 
-    // A NUL-terminated UTF-16 string, turned into wide characters.
-    std::wstring String()
+    // A NUL-terminated UTF-16 string: its units are the text as they stand.
+    std::u16string String()
     {
-        std::wstring text;
+        std::u16string text;
         for (;;) {
             WORD unit = Read<WORD>();
             if (m_failed || unit == 0) {
                 return text;
             }
-            if (unit >= 0xD800 && unit <= 0xDBFF && PeekWord() >= 0xDC00 && PeekWord() <= 0xDFFF) {
-                WORD low = Read<WORD>();
-                text.push_back(
-                    static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00)));
-            } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-                text.push_back(L'\xFFFD');
-            } else {
-                text.push_back(static_cast<wchar_t>(unit));
-            }
+            text.push_back(static_cast<char16_t>(unit));
         }
     }
 
@@ -188,21 +180,21 @@ TemplateItem ReadItem(TemplateReader &in, bool extended)
 
 } // namespace
 
-const wchar_t *ClassNameOfAtom(WORD atom)
+const char16_t *ClassNameOfAtom(WORD atom)
 {
     switch (atom) {
     case 0x0080:
-        return L"button";
+        return u"button";
     case 0x0081:
-        return L"edit";
+        return u"edit";
     case 0x0082:
-        return L"static";
+        return u"static";
     case 0x0083:
-        return L"listbox";
+        return u"listbox";
     case 0x0084:
-        return L"scrollbar";
+        return u"scrollbar";
     case 0x0085:
-        return L"combobox";
+        return u"combobox";
     default:
         return nullptr;
     }

@@ -33,7 +33,7 @@ struct TemplateName {
     enum class Kind { None, Ordinal, String };
     Kind kind = Kind::None;
     WORD ordinal = 0;
-    std::wstring text;
+    std::u16string text;
 
     bool IsNone() const { return kind == Kind::None; }
     bool IsOrdinal() const { return kind == Kind::Ordinal; }
@@ -58,7 +58,7 @@ struct TemplateFont {
     WORD weight = FW_NORMAL;
     BYTE italic = 0;
     BYTE charSet = DEFAULT_CHARSET;
-    std::wstring face;
+    std::u16string face;
 };
 
 struct DialogTemplate {
@@ -68,13 +68,13 @@ struct DialogTemplate {
     short x = 0, y = 0, cx = 0, cy = 0;
     TemplateName menu;
     TemplateName windowClass;
-    std::wstring title;
+    std::u16string title;
     std::optional<TemplateFont> font;
     std::vector<TemplateItem> items;
 };
 
 // The class a template's atom names ("button" for 0x0080, ...), or NULL.
-const wchar_t *ClassNameOfAtom(WORD atom);
+const char16_t *ClassNameOfAtom(WORD atom);
 
 // Parses the template in `bytes`; nothing when it is malformed.  The items'
 // creation data point into `bytes`.

@@ -16,13 +16,13 @@ namespace wce::driver::setup
 namespace
 {
 
-std::string RegistryError(const char *call, const std::wstring &path, LONG code)
+std::string RegistryError(const char *call, const std::u16string &path, LONG code)
 {
     return std::string(call) + " " + Quote(path) + " failed with " + std::to_string(code);
 }
 
 // The key HKLM\path, created with the access Windows CE requires (0).
-std::optional<std::string> CreateKey(const std::wstring &path, HKEY *key)
+std::optional<std::string> CreateKey(const std::u16string &path, HKEY *key)
 {
     DWORD disposition = 0;
     LONG result = RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, 0, nullptr, key,
@@ -32,8 +32,8 @@ std::optional<std::string> CreateKey(const std::wstring &path, HKEY *key)
     return std::nullopt;
 }
 
-std::optional<std::string> SetValue(const std::wstring &path, const std::wstring &name, DWORD type,
-                                    const BYTE *data, DWORD size)
+std::optional<std::string> SetValue(const std::u16string &path, const std::u16string &name,
+                                    DWORD type, const BYTE *data, DWORD size)
 {
     HKEY key = nullptr;
     if (auto error = CreateKey(path, &key))
@@ -41,18 +41,20 @@ std::optional<std::string> SetValue(const std::wstring &path, const std::wstring
     LONG result = RegSetValueExW(key, name.c_str(), 0, type, data, size);
     RegCloseKey(key);
     if (result != ERROR_SUCCESS)
-        return RegistryError("RegSetValueEx", path + L" " + name, result);
+        return RegistryError("RegSetValueEx", path + u" " + name, result);
     return std::nullopt;
 }
 
 // The host path of a device path: "\HOSTS" is FileStoreRoot()/"HOSTS".
-std::optional<std::filesystem::path> HostPath(const std::wstring &devicePath)
+std::optional<std::filesystem::path> HostPath(const std::u16string &devicePath)
 {
     std::filesystem::path path = device::FileStoreRoot();
-    std::wstring part;
-    std::wistringstream parts(devicePath.substr(1));
-    while (std::getline(parts, part, L'\\')) {
-        if (part.empty() || part == L"." || part == L"..")
+    std::u16string_view rest = std::u16string_view(devicePath).substr(1);
+    while (!rest.empty()) {
+        size_t end = rest.find(u'\\');
+        std::u16string part(rest.substr(0, end));
+        rest = end == rest.npos ? std::u16string_view() : rest.substr(end + 1);
+        if (part.empty() || part == u"." || part == u"..")
             return std::nullopt;
         path /= EncodeUtf8(part);
     }
@@ -83,7 +85,7 @@ std::optional<std::string> WriteSetting(std::string_view key, std::string_view v
 
 } // namespace
 
-std::optional<std::string> MakeKey(const std::wstring &path)
+std::optional<std::string> MakeKey(const std::u16string &path)
 {
     HKEY key = nullptr;
     if (auto error = CreateKey(path, &key))
@@ -92,21 +94,21 @@ std::optional<std::string> MakeKey(const std::wstring &path)
     return std::nullopt;
 }
 
-std::optional<std::string> SetBinary(const std::wstring &path, const std::wstring &name,
+std::optional<std::string> SetBinary(const std::u16string &path, const std::u16string &name,
                                      const std::vector<uint8_t> &data)
 {
     return SetValue(path, name, REG_BINARY, data.data(), static_cast<DWORD>(data.size()));
 }
 
-std::optional<std::string> SetDword(const std::wstring &path, const std::wstring &name,
+std::optional<std::string> SetDword(const std::u16string &path, const std::u16string &name,
                                     uint32_t value)
 {
     DWORD data = value;
     return SetValue(path, name, REG_DWORD, reinterpret_cast<const BYTE *>(&data), sizeof data);
 }
 
-std::optional<std::string> SetString(const std::wstring &path, const std::wstring &name,
-                                     const std::wstring &text)
+std::optional<std::string> SetString(const std::u16string &path, const std::u16string &name,
+                                     const std::u16string &text)
 {
     // REG_SZ data is the wide text with its terminator, counted in bytes.
     const auto *data = reinterpret_cast<const BYTE *>(text.c_str());
@@ -114,7 +116,7 @@ std::optional<std::string> SetString(const std::wstring &path, const std::wstrin
     return SetValue(path, name, REG_SZ, data, size);
 }
 
-std::optional<std::string> PutFile(const std::wstring &devicePath,
+std::optional<std::string> PutFile(const std::u16string &devicePath,
                                    const std::vector<uint8_t> &bytes)
 {
     auto path = HostPath(devicePath);

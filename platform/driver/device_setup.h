@@ -18,14 +18,14 @@
 namespace wce::driver::setup
 {
 
-std::optional<std::string> MakeKey(const std::wstring &path);
-std::optional<std::string> SetBinary(const std::wstring &path, const std::wstring &name,
+std::optional<std::string> MakeKey(const std::u16string &path);
+std::optional<std::string> SetBinary(const std::u16string &path, const std::u16string &name,
                                      const std::vector<uint8_t> &data);
-std::optional<std::string> SetString(const std::wstring &path, const std::wstring &name,
-                                     const std::wstring &text);
-std::optional<std::string> SetDword(const std::wstring &path, const std::wstring &name,
+std::optional<std::string> SetString(const std::u16string &path, const std::u16string &name,
+                                     const std::u16string &text);
+std::optional<std::string> SetDword(const std::u16string &path, const std::u16string &name,
                                     uint32_t value);
-std::optional<std::string> PutFile(const std::wstring &devicePath,
+std::optional<std::string> PutFile(const std::u16string &devicePath,
                                    const std::vector<uint8_t> &bytes);
 std::optional<std::string> SetLogPixelsY(long pixelsPerInch);
 void FailWriteAt(long write);

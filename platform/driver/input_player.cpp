@@ -195,9 +195,9 @@ void InputPlayer::Press(const KeyChord &chord)
     }
 }
 
-void InputPlayer::TypeText(const std::wstring &text)
+void InputPlayer::TypeText(const std::u16string &text)
 {
-    for (wchar_t c : text)
+    for (char16_t c : text)
         Then(Event([c] { input::TypeCharacter(c); }));
 }
 
@@ -207,7 +207,7 @@ std::optional<std::string> InputPlayer::BeginKey(const KeyChord &chord)
     return std::nullopt;
 }
 
-std::optional<std::string> InputPlayer::BeginType(Field which, const std::wstring &text)
+std::optional<std::string> InputPlayer::BeginType(Field which, const std::u16string &text)
 {
     HWND dialog = nullptr;
     if (auto error = ActiveMainDialog(&dialog))
@@ -242,7 +242,7 @@ std::optional<std::string> InputPlayer::BeginPress(Button which)
     std::string name;
     if (which == Button::Ok) {
         HWND active = GetActiveWindow();
-        button = active ? FindButtonLabelled(active, L"OK") : nullptr;
+        button = active ? FindButtonLabelled(active, u"OK") : nullptr;
         if (!button)
             return "the active window " + CaptionOf(active) + " has no OK button";
         name = "the OK button";

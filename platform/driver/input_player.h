@@ -31,7 +31,7 @@ class InputPlayer
 {
   public:
     // Each plans an action; the error when it cannot be planned.
-    std::optional<std::string> BeginType(Field field, const std::wstring &text);
+    std::optional<std::string> BeginType(Field field, const std::u16string &text);
     std::optional<std::string> BeginPress(Button button);
     std::optional<std::string> BeginKey(const KeyChord &chord);
     enum class RowPart { Text, CheckBox };
@@ -60,7 +60,7 @@ class InputPlayer
     void Click(POINT point);
     void MoveTo(POINT point, DWORD buttons);
     void Press(const KeyChord &chord);
-    void TypeText(const std::wstring &text);
+    void TypeText(const std::u16string &text);
 
     Task Event(std::function<void()> feed);
 

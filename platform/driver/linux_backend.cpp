@@ -26,30 +26,31 @@ std::string Done(const std::optional<std::string> &error)
 
 } // namespace
 
-std::string LinuxBackend::MakeKey(const std::wstring &key)
+std::string LinuxBackend::MakeKey(const std::u16string &key)
 {
     return Done(setup::MakeKey(key));
 }
 
-std::string LinuxBackend::SetBinary(const std::wstring &key, const std::wstring &name,
+std::string LinuxBackend::SetBinary(const std::u16string &key, const std::u16string &name,
                                     const std::vector<uint8_t> &data)
 {
     return Done(setup::SetBinary(key, name, data));
 }
 
-std::string LinuxBackend::SetString(const std::wstring &key, const std::wstring &name,
-                                    const std::wstring &text)
+std::string LinuxBackend::SetString(const std::u16string &key, const std::u16string &name,
+                                    const std::u16string &text)
 {
     return Done(setup::SetString(key, name, text));
 }
 
-std::string LinuxBackend::SetDword(const std::wstring &key, const std::wstring &name,
+std::string LinuxBackend::SetDword(const std::u16string &key, const std::u16string &name,
                                    uint32_t value)
 {
     return Done(setup::SetDword(key, name, value));
 }
 
-std::string LinuxBackend::PutFile(const std::wstring &devicePath, const std::vector<uint8_t> &bytes)
+std::string LinuxBackend::PutFile(const std::u16string &devicePath,
+                                  const std::vector<uint8_t> &bytes)
 {
     return Done(setup::PutFile(devicePath, bytes));
 }
@@ -77,7 +78,7 @@ std::string LinuxBackend::Start()
     return {};
 }
 
-std::string LinuxBackend::Type(Field field, const std::wstring &text)
+std::string LinuxBackend::Type(Field field, const std::u16string &text)
 {
     return Done(m_player.BeginType(field, text));
 }

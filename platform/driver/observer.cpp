@@ -18,7 +18,7 @@ Observation Fail(std::string message)
     return {{}, std::move(message)};
 }
 
-std::wstring ItemText(HWND list, int row, int column)
+std::u16string ItemText(HWND list, int row, int column)
 {
     WCHAR text[1024] = {};
     LVITEMW item{};
@@ -107,7 +107,7 @@ std::string FocusName(HWND focus)
         default:
             break;
         }
-    } else if (IsLabelled(focus, L"OK")) {
+    } else if (IsLabelled(focus, u"OK")) {
         return "ok";
     }
     return "id " + std::to_string(id);
@@ -183,10 +183,10 @@ std::string IconName(HWND box)
 }
 
 // The message text: the box's static control that shows text.
-std::wstring MessageText(HWND box)
+std::u16string MessageText(HWND box)
 {
     for (HWND child : ChildWindows(box)) {
-        if (IsOfClass(child, L"static") &&
+        if (IsOfClass(child, u"static") &&
             (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
             return WindowText(child);
     }

@@ -17,7 +17,7 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM param)
     return TRUE;
 }
 
-bool SameLetters(std::wstring_view a, std::wstring_view b)
+bool SameLetters(std::u16string_view a, std::u16string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -37,27 +37,27 @@ std::vector<HWND> ChildWindows(HWND parent)
     return children;
 }
 
-bool IsOfClass(HWND window, std::wstring_view className)
+bool IsOfClass(HWND window, std::u16string_view className)
 {
     return SameLetters(ClassName(window), className);
 }
 
-std::wstring WindowText(HWND window)
+std::u16string WindowText(HWND window)
 {
     int length = GetWindowTextLengthW(window);
     if (length <= 0)
         return {};
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    std::u16string text(static_cast<size_t>(length) + 1, u'\0');
     int copied = GetWindowTextW(window, text.data(), length + 1);
     text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
     return text;
 }
 
-std::wstring ClassName(HWND window)
+std::u16string ClassName(HWND window)
 {
     WCHAR name[256] = {};
     int length = GetClassNameW(window, name, 256);
-    return std::wstring(name, length > 0 ? static_cast<size_t>(length) : 0);
+    return std::u16string(name, length > 0 ? static_cast<size_t>(length) : 0);
 }
 
 std::string CaptionOf(HWND window)
@@ -88,20 +88,20 @@ bool IsMessageBox(HWND window)
     return window && !IsMainDialog(window) && GetDlgItem(window, IDOK) != nullptr;
 }
 
-bool IsLabelled(HWND window, std::wstring_view label)
+bool IsLabelled(HWND window, std::u16string_view label)
 {
-    std::wstring text;
-    for (wchar_t c : WindowText(window)) {
-        if (c != L'&')
+    std::u16string text;
+    for (char16_t c : WindowText(window)) {
+        if (c != u'&')
             text += c;
     }
     return text == label;
 }
 
-HWND FindButtonLabelled(HWND parent, std::wstring_view label)
+HWND FindButtonLabelled(HWND parent, std::u16string_view label)
 {
     for (HWND child : ChildWindows(parent)) {
-        if (IsOfClass(child, L"button") && IsLabelled(child, label))
+        if (IsOfClass(child, u"button") && IsLabelled(child, label))
             return child;
     }
     return nullptr;

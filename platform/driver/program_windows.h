@@ -29,15 +29,15 @@ enum ControlId : int {
     IdHostName = 109,
 };
 
-std::wstring WindowText(HWND window);
-std::wstring ClassName(HWND window);
+std::u16string WindowText(HWND window);
+std::u16string ClassName(HWND window);
 // The caption in transcript form: quoted, or none.
 std::string CaptionOf(HWND window);
 
 // Every descendant of `parent`, in the order EnumChildWindows gives them.
 std::vector<HWND> ChildWindows(HWND parent);
 // The class names compared as Windows compares them, without case.
-bool IsOfClass(HWND window, std::wstring_view className);
+bool IsOfClass(HWND window, std::u16string_view className);
 
 // The program's main dialog: the top-level window holding the host list.
 HWND FindMainDialog();
@@ -46,8 +46,8 @@ bool IsMainDialog(HWND window);
 bool IsMessageBox(HWND window);
 
 // A button of `parent` whose text, mnemonic marks removed, is `label`.
-HWND FindButtonLabelled(HWND parent, std::wstring_view label);
-bool IsLabelled(HWND window, std::wstring_view label);
+HWND FindButtonLabelled(HWND parent, std::u16string_view label);
+bool IsLabelled(HWND window, std::u16string_view label);
 
 // Where a user clicks to hit the window: the middle of its client area
 // (of the whole window when the frame leaves no client area), in screen cells.

@@ -36,7 +36,7 @@ DeviceContext *FindDC(HDC hdc);
 // Drawing one cell at DC coordinates, clipped; `clip` (DC coordinates)
 // narrows it further when given.
 bool CellVisible(const DeviceContext &dc, int x, int y, const RECT *clip);
-void PutCell(DeviceContext &dc, int x, int y, wchar_t ch, uint8_t attributes, const RECT *clip);
+void PutCell(DeviceContext &dc, int x, int y, char32_t ch, uint8_t attributes, const RECT *clip);
 void FillCells(DeviceContext &dc, const RECT &rect, COLORREF colour);
 
 } // namespace wce::gdi

@@ -134,7 +134,7 @@ bool CellVisible(const DeviceContext &dc, int x, int y, const RECT *clip)
     return true;
 }
 
-void PutCell(DeviceContext &dc, int x, int y, wchar_t ch, uint8_t attributes, const RECT *clip)
+void PutCell(DeviceContext &dc, int x, int y, char32_t ch, uint8_t attributes, const RECT *clip)
 {
     if (!CellVisible(dc, x, y, clip))
         return;
@@ -142,7 +142,7 @@ void PutCell(DeviceContext &dc, int x, int y, wchar_t ch, uint8_t attributes, co
     LONG sx = dc.origin.x + x;
     LONG sy = dc.origin.y + y;
     if (CellWidth(ch) == 2 && !CellVisible(dc, x + 1, y, clip))
-        ch = L' ';
+        ch = U' ';
     COLORREF back = dc.backMode == OPAQUE ? dc.backColour : screen.At(sx, sy).background;
     screen.Put(sx, sy, ch, dc.textColour, back, attributes);
 }
@@ -153,7 +153,7 @@ void FillCells(DeviceContext &dc, const RECT &rect, COLORREF colour)
     for (LONG y = rect.top; y < rect.bottom; ++y)
         for (LONG x = rect.left; x < rect.right; ++x)
             if (CellVisible(dc, x, y, nullptr))
-                screen.Put(dc.origin.x + x, dc.origin.y + y, L' ', dc.textColour, colour, 0);
+                screen.Put(dc.origin.x + x, dc.origin.y + y, u' ', dc.textColour, colour, 0);
 }
 
 } // namespace wce::gdi

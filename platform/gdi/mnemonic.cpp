@@ -8,13 +8,13 @@
 namespace wce::gdi
 {
 
-wchar_t MnemonicOf(std::wstring_view text)
+char16_t MnemonicOf(std::u16string_view text)
 {
     for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != L'&') {
+        if (text[i] != u'&') {
             continue;
         }
-        if (text[i + 1] != L'&') {
+        if (text[i + 1] != u'&') {
             return text[i + 1];
         }
         ++i;
@@ -22,14 +22,14 @@ wchar_t MnemonicOf(std::wstring_view text)
     return 0;
 }
 
-std::wstring WithoutPrefixes(std::wstring_view text)
+std::u16string WithoutPrefixes(std::u16string_view text)
 {
-    std::wstring plain;
+    std::u16string plain;
     plain.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'&' && i + 1 < text.size()) {
+        if (text[i] == u'&' && i + 1 < text.size()) {
             ++i;
-        } else if (text[i] == L'&') {
+        } else if (text[i] == u'&') {
             continue;
         }
         plain.push_back(text[i]);
@@ -37,7 +37,7 @@ std::wstring WithoutPrefixes(std::wstring_view text)
     return plain;
 }
 
-bool MnemonicMatches(wchar_t mnemonic, wchar_t typed)
+bool MnemonicMatches(char16_t mnemonic, char16_t typed)
 {
     if (!mnemonic || !typed) {
         return false;

@@ -12,10 +12,10 @@ namespace wce::gdi
 {
 
 // The character marked by the first single '&', or 0 when there is none.
-wchar_t MnemonicOf(std::wstring_view text);
+char16_t MnemonicOf(std::u16string_view text);
 // The text as drawn: prefixes removed, "&&" turned into '&'.
-std::wstring WithoutPrefixes(std::wstring_view text);
-bool MnemonicMatches(wchar_t mnemonic, wchar_t typed);
+std::u16string WithoutPrefixes(std::u16string_view text);
+bool MnemonicMatches(char16_t mnemonic, char16_t typed);
 
 } // namespace wce::gdi
 

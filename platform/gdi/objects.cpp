@@ -4,6 +4,8 @@
 #include "gdi/gdi_diag.h"
 #include "gdi/handle_table.h"
 
+#include "crt/utf8.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -32,7 +34,7 @@ void Free(HGDIOBJ handle)
 }
 
 LOGFONTW MakeFont(LONG height, LONG width, LONG weight, BYTE charSet, BYTE pitchAndFamily,
-                  const wchar_t *face)
+                  const char16_t *face)
 {
     LOGFONTW lf{};
     lf.lfHeight = height;
@@ -43,7 +45,7 @@ LOGFONTW MakeFont(LONG height, LONG width, LONG weight, BYTE charSet, BYTE pitch
     lf.lfClipPrecision = CLIP_STROKE_PRECIS;
     lf.lfQuality = DRAFT_QUALITY;
     lf.lfPitchAndFamily = pitchAndFamily;
-    std::wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    CopyUnits(lf.lfFaceName, face, LF_FACESIZE);
     return lf;
 }
 
@@ -89,19 +91,19 @@ std::vector<HGDIOBJ> &StockObjects()
         objects[BLACK_PEN] = Store(StockPen(PS_SOLID, RGB(0, 0, 0)));
         objects[NULL_PEN] = Store(StockPen(PS_NULL, RGB(0, 0, 0)));
         objects[OEM_FIXED_FONT] = Store(StockFont(
-            MakeFont(12, 8, FW_NORMAL, OEM_CHARSET, FIXED_PITCH | FF_MODERN, L"Terminal")));
+            MakeFont(12, 8, FW_NORMAL, OEM_CHARSET, FIXED_PITCH | FF_MODERN, u"Terminal")));
         objects[ANSI_FIXED_FONT] = Store(StockFont(
-            MakeFont(12, 9, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN, L"Courier")));
+            MakeFont(12, 9, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN, u"Courier")));
         objects[ANSI_VAR_FONT] = Store(StockFont(
-            MakeFont(12, 9, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, L"MS Sans Serif")));
+            MakeFont(12, 9, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, u"MS Sans Serif")));
         LOGFONTW system =
-            MakeFont(16, 7, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, L"System");
+            MakeFont(16, 7, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, u"System");
         objects[SYSTEM_FONT] = Store(StockFont(system));
         objects[DEVICE_DEFAULT_FONT] = Store(StockFont(system));
         objects[SYSTEM_FIXED_FONT] = Store(StockFont(
-            MakeFont(15, 8, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN, L"Fixedsys")));
+            MakeFont(15, 8, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN, u"Fixedsys")));
         objects[DEFAULT_GUI_FONT] = Store(StockFont(
-            MakeFont(-11, 0, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, L"Tahoma")));
+            MakeFont(-11, 0, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, u"Tahoma")));
         return objects;
     }();
     return stock;
@@ -203,7 +205,7 @@ HFONT WINAPI CreateFontIndirectW(const LOGFONTW *lplf)
     GdiObject o;
     o.type = OBJ_FONT;
     o.font = *lplf;
-    o.font.lfFaceName[LF_FACESIZE - 1] = L'\0';
+    o.font.lfFaceName[LF_FACESIZE - 1] = u'\0';
     return static_cast<HFONT>(Store(o));
 }
 

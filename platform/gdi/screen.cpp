@@ -38,7 +38,7 @@ bool InRanges(uint32_t c, const Range *begin, const Range *end)
 
 // The terminal measures characters with the C library, so the screen does
 // the same whenever the locale lets it.
-int CellWidth(wchar_t ch)
+int CellWidth(char32_t ch)
 {
     auto c = static_cast<uint32_t>(ch);
     if (c < 0x7F)
@@ -73,17 +73,17 @@ void Screen::BreakWideCharacterAt(int x, int y)
     Cell &cell = m_cells[Index(x, y)];
     if (cell.continuation && x > 0) {
         Cell &lead = m_cells[Index(x - 1, y)];
-        lead.ch = L' ';
+        lead.ch = U' ';
     }
     if (!cell.continuation && x + 1 < m_width && CellWidth(cell.ch) == 2) {
         Cell &tail = m_cells[Index(x + 1, y)];
-        tail.ch = L' ';
+        tail.ch = U' ';
         tail.continuation = false;
     }
     cell.continuation = false;
 }
 
-int Screen::Put(int x, int y, wchar_t ch, COLORREF foreground, COLORREF background,
+int Screen::Put(int x, int y, char32_t ch, COLORREF foreground, COLORREF background,
                 uint8_t attributes)
 {
     if (!Contains(x, y))
@@ -92,7 +92,7 @@ int Screen::Put(int x, int y, wchar_t ch, COLORREF foreground, COLORREF backgrou
     if (width == 0)
         return 0;
     if (width == 2 && x + 1 >= m_width) {
-        ch = L' ';
+        ch = U' ';
         width = 1;
     }
     BreakWideCharacterAt(x, y);
@@ -100,7 +100,7 @@ int Screen::Put(int x, int y, wchar_t ch, COLORREF foreground, COLORREF backgrou
         BreakWideCharacterAt(x + 1, y);
     m_cells[Index(x, y)] = Cell{ch, foreground, background, attributes, false};
     if (width == 2)
-        m_cells[Index(x + 1, y)] = Cell{L' ', foreground, background, attributes, true};
+        m_cells[Index(x + 1, y)] = Cell{U' ', foreground, background, attributes, true};
     ++m_version;
     return width;
 }
@@ -121,17 +121,17 @@ void Screen::Clear(COLORREF background)
     ++m_version;
 }
 
-std::wstring Screen::RowText(int y) const
+std::u32string Screen::RowText(int y) const
 {
-    std::wstring text;
+    std::u32string text;
     if (y < 0 || y >= m_height)
         return text;
     for (int x = 0; x < m_width; ++x) {
         const Cell &cell = At(x, y);
         if (!cell.continuation)
-            text.push_back(cell.ch ? cell.ch : L' ');
+            text.push_back(cell.ch ? cell.ch : U' ');
     }
-    text.erase(text.find_last_not_of(L' ') + 1);
+    text.erase(text.find_last_not_of(U' ') + 1);
     return text;
 }
 

@@ -27,7 +27,7 @@ enum CellAttribute : uint8_t {
 };
 
 struct Cell {
-    wchar_t ch = L' ';
+    char32_t ch = U' ';
     COLORREF foreground = RGB(0, 0, 0);
     COLORREF background = RGB(255, 255, 255);
     uint8_t attributes = CellPlain;
@@ -56,7 +56,8 @@ class Screen
     // Writes one character; returns the number of columns it took (0 when
     // it lies outside the screen).  A wide character that does not fit
     // in the last column becomes a blank.
-    int Put(int x, int y, wchar_t ch, COLORREF foreground, COLORREF background, uint8_t attributes);
+    int Put(int x, int y, char32_t ch, COLORREF foreground, COLORREF background,
+            uint8_t attributes);
     // Changes only the colours and attributes of a cell (reverse video of
     // a focus rectangle, an underline), keeping its character.
     void SetAttributes(int x, int y, uint8_t attributes);
@@ -69,7 +70,7 @@ class Screen
     uint64_t Version() const { return m_version; }
 
     // The characters of one row, trailing blanks removed, wide characters once.
-    std::wstring RowText(int y) const;
+    std::u32string RowText(int y) const;
 
   private:
     size_t Index(int x, int y) const { return static_cast<size_t>(y) * m_width + x; }
@@ -84,7 +85,7 @@ class Screen
 
 // The number of columns a character takes on the screen: 2 for East Asian
 // wide characters, 0 for combining marks, 1 otherwise (control characters too).
-int CellWidth(wchar_t ch);
+int CellWidth(char32_t ch);
 
 // The screen every window paints into: 80 by 25 cells until a display
 // attached to the window system gives it its own size.

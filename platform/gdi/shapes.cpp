@@ -14,16 +14,16 @@ namespace
 
 using namespace wce::gdi;
 
-constexpr wchar_t Horizontal = L'\x2500';
-constexpr wchar_t Vertical = L'\x2502';
-constexpr wchar_t TopLeft = L'\x250C';
-constexpr wchar_t TopRight = L'\x2510';
-constexpr wchar_t BottomLeft = L'\x2514';
-constexpr wchar_t BottomRight = L'\x2518';
+constexpr char16_t Horizontal = u'\x2500';
+constexpr char16_t Vertical = u'\x2502';
+constexpr char16_t TopLeft = u'\x250C';
+constexpr char16_t TopRight = u'\x2510';
+constexpr char16_t BottomLeft = u'\x2514';
+constexpr char16_t BottomRight = u'\x2518';
 
-void Text(DeviceContext &dc, int x, int y, std::wstring_view text)
+void Text(DeviceContext &dc, int x, int y, std::u16string_view text)
 {
-    for (wchar_t ch : text)
+    for (char16_t ch : text)
         PutCell(dc, x++, y, ch, 0, nullptr);
 }
 
@@ -188,7 +188,7 @@ BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState)
     int width = lprc->right - lprc->left;
     if ((uState & 0x1F) == DFCS_BUTTONCHECK) {
         int y = lprc->top + std::max(height - 1, 0) / 2;
-        Text(*dc, lprc->left, y, (uState & DFCS_CHECKED) ? L"[x]" : L"[ ]");
+        Text(*dc, lprc->left, y, (uState & DFCS_CHECKED) ? u"[x]" : u"[ ]");
         return TRUE;
     }
     if ((uState & 0x1F) == DFCS_BUTTONPUSH) {
@@ -199,8 +199,8 @@ BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState)
             Outline(*dc, *lprc, BF_RECT);
         } else if (width >= 2) {
             for (int y = lprc->top; y < lprc->bottom; ++y) {
-                PutCell(*dc, lprc->left, y, L'[', 0, nullptr);
-                PutCell(*dc, lprc->right - 1, y, L']', 0, nullptr);
+                PutCell(*dc, lprc->left, y, u'[', 0, nullptr);
+                PutCell(*dc, lprc->right - 1, y, u']', 0, nullptr);
             }
         }
         if (uState & DFCS_PUSHED)
@@ -236,7 +236,7 @@ BOOL WINAPI DrawIcon(HDC hDC, int X, int Y, HICON hIcon)
             } else {
                 continue;
             }
-            PutCell(*dc, X + column, Y + row, glyphCell ? icon->glyph : L' ', wce::CellBold,
+            PutCell(*dc, X + column, Y + row, glyphCell ? icon->glyph : u' ', wce::CellBold,
                     nullptr);
         }
     }

@@ -6,6 +6,8 @@
 #include "gdi/gdi_diag.h"
 #include "gdi/objects.h"
 
+#include "crt/utf8.h"
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -44,30 +46,43 @@ void NoteFont(const DeviceContext &dc)
         LastFonts()[dc.window] = font->font;
 }
 
-int Width(std::wstring_view text)
+// The columns unit `i` of `text` takes: a surrogate pair is one character,
+// counted at its first unit; a lone half shows as U+FFFD.
+int UnitWidth(std::u16string_view text, size_t i)
+{
+    if (i > 0 && text[i] >= 0xDC00 && text[i] < 0xE000 && text[i - 1] >= 0xD800 &&
+        text[i - 1] < 0xDC00)
+        return 0;
+    size_t units;
+    return CellWidth(CharacterAt(text, i, units));
+}
+
+int Width(std::u16string_view text)
 {
     int width = 0;
-    for (wchar_t ch : text)
-        width += CellWidth(ch);
+    for (size_t i = 0; i < text.size(); ++i)
+        width += UnitWidth(text, i);
     return width;
 }
 
 // Draws a run of text from (x, y); `underlined` marks characters to
 // underline (the mnemonic of DrawText).  Returns the columns used.
-int DrawRun(DeviceContext &dc, int x, int y, std::wstring_view text,
+int DrawRun(DeviceContext &dc, int x, int y, std::u16string_view text,
             const std::vector<bool> *underlined, const RECT *clip)
 {
     NoteFont(dc);
     uint8_t attributes = FontAttributes(dc);
     int column = x;
     for (size_t i = 0; i < text.size(); ++i) {
-        wchar_t ch = text[i];
-        if (ch == L'\t' || ch == L'\r' || ch == L'\n')
-            ch = L' ';
+        size_t units;
+        char32_t ch = CharacterAt(text, i, units);
+        if (ch == U'\t' || ch == U'\r' || ch == U'\n')
+            ch = U' ';
         uint8_t cell = attributes;
         if (underlined && i < underlined->size() && (*underlined)[i])
             cell |= CellUnderline;
         int width = CellWidth(ch);
+        i += units - 1;
         if (width == 0)
             continue;
         PutCell(dc, column, y, ch, cell, clip);
@@ -77,20 +92,20 @@ int DrawRun(DeviceContext &dc, int x, int y, std::wstring_view text,
 }
 
 struct PreparedText {
-    std::wstring text;
+    std::u16string text;
     std::vector<bool> underlined;
 };
 
 // Takes out the '&' prefixes: "&x" underlines x, "&&" is one '&'.
-PreparedText StripPrefixes(std::wstring_view source, bool keepPrefixes)
+PreparedText StripPrefixes(std::u16string_view source, bool keepPrefixes)
 {
     PreparedText out;
     bool underlineNext = false;
     for (size_t i = 0; i < source.size(); ++i) {
-        wchar_t ch = source[i];
-        if (!keepPrefixes && ch == L'&') {
-            if (i + 1 < source.size() && source[i + 1] == L'&') {
-                out.text.push_back(L'&');
+        char16_t ch = source[i];
+        if (!keepPrefixes && ch == u'&') {
+            if (i + 1 < source.size() && source[i + 1] == u'&') {
+                out.text.push_back(u'&');
                 out.underlined.push_back(underlineNext);
                 underlineNext = false;
                 ++i;
@@ -111,7 +126,7 @@ struct Line {
     size_t length;
 };
 
-std::vector<Line> SplitLines(const std::wstring &text, UINT format, int width)
+std::vector<Line> SplitLines(const std::u16string &text, UINT format, int width)
 {
     std::vector<Line> lines;
     if (format & DT_SINGLELINE) {
@@ -120,44 +135,44 @@ std::vector<Line> SplitLines(const std::wstring &text, UINT format, int width)
     }
     size_t start = 0;
     while (start <= text.size()) {
-        size_t end = text.find_first_of(L"\r\n", start);
-        size_t stop = end == std::wstring::npos ? text.size() : end;
+        size_t end = text.find_first_of(u"\r\n", start);
+        size_t stop = end == std::u16string::npos ? text.size() : end;
         // Word wrapping inside one paragraph.
         size_t lineStart = start;
         while ((format & DT_WORDBREAK) &&
-               Width(std::wstring_view(text).substr(lineStart, stop - lineStart)) > width) {
+               Width(std::u16string_view(text).substr(lineStart, stop - lineStart)) > width) {
             size_t fit = lineStart;
             int used = 0;
-            while (fit < stop && used + CellWidth(text[fit]) <= width)
-                used += CellWidth(text[fit++]);
-            size_t breakAt = text.rfind(L' ', fit);
-            if (breakAt == std::wstring::npos || breakAt < lineStart || breakAt == lineStart)
+            while (fit < stop && used + UnitWidth(text, fit) <= width)
+                used += UnitWidth(text, fit++);
+            size_t breakAt = text.rfind(u' ', fit);
+            if (breakAt == std::u16string::npos || breakAt < lineStart || breakAt == lineStart)
                 breakAt = std::max(fit, lineStart + 1);
             lines.push_back(Line{lineStart, breakAt - lineStart});
             lineStart = breakAt;
-            while (lineStart < stop && text[lineStart] == L' ')
+            while (lineStart < stop && text[lineStart] == u' ')
                 ++lineStart;
         }
         lines.push_back(Line{lineStart, stop - lineStart});
-        if (end == std::wstring::npos)
+        if (end == std::u16string::npos)
             break;
         start =
-            end + ((text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n') ? 2 : 1);
+            end + ((text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ? 2 : 1);
     }
     return lines;
 }
 
 // Shortens a line to `width` columns ending in "...".
-void AddEllipsis(std::wstring &line, std::vector<bool> &underlined, int width)
+void AddEllipsis(std::u16string &line, std::vector<bool> &underlined, int width)
 {
-    static const std::wstring dots = L"...";
+    static const std::u16string dots = u"...";
     if (Width(line) <= width)
         return;
     int room = std::max(width - 3, 0);
     size_t keep = 0;
     int used = 0;
-    while (keep < line.size() && used + CellWidth(line[keep]) <= room)
-        used += CellWidth(line[keep++]);
+    while (keep < line.size() && used + UnitWidth(line, keep) <= room)
+        used += UnitWidth(line, keep++);
     line = line.substr(0, keep) + dots.substr(0, static_cast<size_t>(std::min(width, 3)));
     underlined.resize(line.size(), false);
 }
@@ -192,10 +207,10 @@ BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm)
     lptm->tmMaxCharWidth = 2;
     lptm->tmDigitizedAspectX = 96;
     lptm->tmDigitizedAspectY = 96;
-    lptm->tmFirstChar = L' ';
+    lptm->tmFirstChar = u' ';
     lptm->tmLastChar = 0xFFFF;
-    lptm->tmDefaultChar = L'?';
-    lptm->tmBreakChar = L' ';
+    lptm->tmDefaultChar = u'?';
+    lptm->tmBreakChar = u' ';
     if (GdiObject *font = FindObject(dc->font)) {
         lptm->tmWeight = font->font.lfWeight;
         lptm->tmItalic = font->font.lfItalic;
@@ -211,7 +226,7 @@ BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE lpSiz
 {
     if (!FindDC(hdc) || !lpSize || c < 0 || (!lpString && c > 0))
         return FALSE;
-    lpSize->cx = Width(std::wstring_view(lpString ? lpString : L"", static_cast<size_t>(c)));
+    lpSize->cx = Width(std::u16string_view(lpString ? lpString : u"", static_cast<size_t>(c)));
     lpSize->cy = 1;
     return TRUE;
 }
@@ -227,7 +242,7 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int X, int Y, UINT fuOptions, const RECT *lprc,
     if (!lpString || cbCount == 0)
         return TRUE;
     const RECT *clip = (lprc && (fuOptions & ETO_CLIPPED)) ? lprc : nullptr;
-    DrawRun(*dc, X, Y, std::wstring_view(lpString, cbCount), nullptr, clip);
+    DrawRun(*dc, X, Y, std::u16string_view(lpString, cbCount), nullptr, clip);
     return TRUE;
 }
 
@@ -236,9 +251,9 @@ int WINAPI DrawTextW(HDC hDC, LPCWSTR lpString, int nCount, LPRECT lpRect, UINT 
     DeviceContext *dc = FindDC(hDC);
     if (!dc || !lpString || !lpRect)
         return 0;
-    std::wstring_view source = nCount < 0
-                                   ? std::wstring_view(lpString)
-                                   : std::wstring_view(lpString, static_cast<size_t>(nCount));
+    std::u16string_view source = nCount < 0
+                                     ? std::u16string_view(lpString)
+                                     : std::u16string_view(lpString, static_cast<size_t>(nCount));
     PreparedText prepared = StripPrefixes(source, (uFormat & DT_NOPREFIX) != 0);
     int width = lpRect->right - lpRect->left;
     int height = lpRect->bottom - lpRect->top;
@@ -249,7 +264,7 @@ int WINAPI DrawTextW(HDC hDC, LPCWSTR lpString, int nCount, LPRECT lpRect, UINT 
         int widest = 0;
         for (const Line &line : lines)
             widest = std::max(
-                widest, Width(std::wstring_view(prepared.text).substr(line.start, line.length)));
+                widest, Width(std::u16string_view(prepared.text).substr(line.start, line.length)));
         lpRect->right = lpRect->left + widest;
         lpRect->bottom = lpRect->top + textHeight;
         return textHeight;
@@ -262,7 +277,7 @@ int WINAPI DrawTextW(HDC hDC, LPCWSTR lpString, int nCount, LPRECT lpRect, UINT 
         top = lpRect->bottom - textHeight;
     const RECT *clip = (uFormat & DT_NOCLIP) ? nullptr : lpRect;
     for (size_t i = 0; i < lines.size(); ++i) {
-        std::wstring text = prepared.text.substr(lines[i].start, lines[i].length);
+        std::u16string text = prepared.text.substr(lines[i].start, lines[i].length);
         std::vector<bool> underlined(
             prepared.underlined.begin() + static_cast<long>(lines[i].start),
             prepared.underlined.begin() + static_cast<long>(lines[i].start + lines[i].length));

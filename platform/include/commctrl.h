@@ -21,7 +21,7 @@
 
 #ifndef RC_INVOKED
 
-#define WC_LISTVIEWW L"SysListView32"
+#define WC_LISTVIEWW WCE_TEXT("SysListView32")
 #define WC_LISTVIEW WC_LISTVIEWW
 
 #define ICC_LISTVIEW_CLASSES 0x00000001

@@ -2,9 +2,13 @@
  * windef.h - basic types, handles and geometry of the Windows CE API,
  * as the Linux layer provides them.
  *
- * Text is wide throughout.  On Linux wchar_t is 32 bits; the layer keeps
- * every API in terms of wchar_t so L"" literals and the C library's wide
- * functions work unchanged.
+ * Text is UTF-16 throughout, as on the device: WCHAR is a 16-bit unit.
+ * The program's units are built with a 16-bit wchar_t (-fshort-wchar), so
+ * WCHAR is wchar_t there and L"" literals are UTF-16.  The layer's units
+ * keep the host's 32-bit wchar_t (the C++ library, ncursesw and the
+ * sanitizers need it) and see WCHAR as char16_t.  Every function of the
+ * API is extern "C" and takes no type whose layout differs between the two,
+ * so both meet at the same ABI (platform/README.md).
  */
 #ifndef FERROWYN_WINDEF_H
 #define FERROWYN_WINDEF_H
@@ -52,7 +56,13 @@ typedef unsigned int UINT;
 typedef short SHORT;
 typedef unsigned short USHORT;
 typedef char CHAR;
+#if defined(__SIZEOF_WCHAR_T__) && __SIZEOF_WCHAR_T__ == 2
 typedef wchar_t WCHAR;
+#define WCE_TEXT(s) L##s
+#else
+typedef char16_t WCHAR;
+#define WCE_TEXT(s) u##s
+#endif
 typedef WCHAR TCHAR;
 typedef void VOID;
 typedef intptr_t INT_PTR;
@@ -138,7 +148,7 @@ typedef struct _SECURITY_ATTRIBUTES {
 
 #endif /* !RC_INVOKED */
 
-#define TEXT(s) L##s
+#define TEXT(s) WCE_TEXT(s)
 #define MAKEWORD(lo, hi) ((WORD)(((BYTE)(lo)) | ((WORD)((BYTE)(hi))) << 8))
 #define MAKELONG(lo, hi) ((LONG)(((WORD)(lo)) | ((DWORD)((WORD)(hi))) << 16))
 #define LOWORD(l) ((WORD)((DWORD_PTR)(l)&0xffff))

@@ -27,10 +27,10 @@ uint64_t PrefixOf(std::string_view name)
             break;
         if (c >= 0x80) {
             // Non-ASCII text: decode properly, upper-casing may even yield ASCII.
-            std::wstring wide = WideFromName(name);
+            std::u16string wide = WideFromName(name);
             prefix = 0;
             shift = 56;
-            for (wchar_t w : wide) {
+            for (char16_t w : wide) {
                 if (shift < 0)
                     break;
                 char32_t upper = UpperCase(static_cast<char32_t>(w));

@@ -79,7 +79,7 @@ locale_t UnicodeLocale()
 
 } // namespace
 
-bool AppendName(std::string &out, std::wstring_view wide)
+bool AppendName(std::string &out, std::u16string_view wide)
 {
     // Host names are ASCII: their characters are their bytes, copied in
     // one pass until the first character that is not.
@@ -88,13 +88,13 @@ bool AppendName(std::string &out, std::wstring_view wide)
     char *bytes = out.data() + start;
     size_t ascii = 0;
     for (; ascii < wide.size(); ++ascii) {
-        wchar_t w = wide[ascii];
+        char16_t w = wide[ascii];
         if (w <= 0 || w >= 0x80)
             break;
         bytes[ascii] = static_cast<char>(w);
     }
     out.resize(start + ascii);
-    for (wchar_t w : wide.substr(ascii)) {
+    for (char16_t w : wide.substr(ascii)) {
         char32_t c = static_cast<char32_t>(w);
         if (c == 0 || c > 0x10FFFF)
             return false;
@@ -103,7 +103,7 @@ bool AppendName(std::string &out, std::wstring_view wide)
     return true;
 }
 
-std::optional<std::string> NameFromWide(std::wstring_view wide)
+std::optional<std::string> NameFromWide(std::u16string_view wide)
 {
     std::string out;
     out.reserve(wide.size());
@@ -112,16 +112,16 @@ std::optional<std::string> NameFromWide(std::wstring_view wide)
     return out;
 }
 
-std::wstring WideFromName(std::string_view name)
+std::u16string WideFromName(std::string_view name)
 {
-    std::wstring out;
+    std::u16string out;
     out.reserve(name.size());
     for (size_t pos = 0; pos < name.size();)
-        out += static_cast<wchar_t>(NextChar(name, pos));
+        out += static_cast<char16_t>(NextChar(name, pos));
     return out;
 }
 
-std::optional<size_t> CopyWideName(std::string_view name, wchar_t *out, size_t capacity)
+std::optional<size_t> CopyWideName(std::string_view name, char16_t *out, size_t capacity)
 {
     size_t length = 0;
     for (size_t pos = 0; pos < name.size(); ++length) {
@@ -129,15 +129,15 @@ std::optional<size_t> CopyWideName(std::string_view name, wchar_t *out, size_t c
             return std::nullopt;
         unsigned char byte = static_cast<unsigned char>(name[pos]);
         if (byte < 0x80) {
-            out[length] = static_cast<wchar_t>(byte);
+            out[length] = static_cast<char16_t>(byte);
             ++pos;
         } else {
-            out[length] = static_cast<wchar_t>(NextChar(name, pos));
+            out[length] = static_cast<char16_t>(NextChar(name, pos));
         }
     }
     if (capacity == 0)
         return std::nullopt;
-    out[length] = L'\0';
+    out[length] = u'\0';
     return length;
 }
 

@@ -23,13 +23,13 @@ constexpr size_t kMaxKeyNameLength = 255;
 constexpr size_t kMaxValueNameLength = 16383;
 
 // UTF-8 form of a wide name; nothing when a character lies outside Unicode.
-std::optional<std::string> NameFromWide(std::wstring_view wide);
+std::optional<std::string> NameFromWide(std::u16string_view wide);
 // The same, appended to `out`; false (and `out` unspecified) on a bad character.
-bool AppendName(std::string &out, std::wstring_view wide);
-std::wstring WideFromName(std::string_view name);
+bool AppendName(std::string &out, std::u16string_view wide);
+std::u16string WideFromName(std::string_view name);
 // Copies the name and its terminator into `out` if they fit `capacity`
 // characters; returns the name's length in characters, or nothing.
-std::optional<size_t> CopyWideName(std::string_view name, wchar_t *out, size_t capacity);
+std::optional<size_t> CopyWideName(std::string_view name, char16_t *out, size_t capacity);
 
 // <0, 0, >0 as the upper-cased names order.
 int CompareNames(std::string_view a, std::string_view b);

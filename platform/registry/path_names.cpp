@@ -18,7 +18,7 @@ namespace wce::registry
 LONG PathNames::Parse(LPCWSTR path)
 {
     m_count = 0;
-    size_t total = path ? std::wcslen(path) : 0;
+    size_t total = path ? std::char_traits<char16_t>::length(path) : 0;
     if (total == 0)
         return ERROR_SUCCESS;
     if (4 * total > kInlineBytes) {
@@ -28,8 +28,8 @@ LONG PathNames::Parse(LPCWSTR path)
     uint32_t used = 0;
     size_t length = 0; // characters of the name being read
     for (size_t i = 0;; ++i) {
-        wchar_t w = path[i];
-        if (w == L'\\' || w == L'\0') {
+        char16_t w = path[i];
+        if (w == u'\\' || w == u'\0') {
             if (length == 0)
                 return ERROR_BAD_PATHNAME;
             if (m_count == kInlineNames && m_ends == m_inlineEnds) {
@@ -40,7 +40,7 @@ LONG PathNames::Parse(LPCWSTR path)
             m_ends[m_count++] = used;
             length = 0;
             // The path may end in one `\`.
-            if (w == L'\0' || i + 1 == total)
+            if (w == u'\0' || i + 1 == total)
                 return ERROR_SUCCESS;
             continue;
         }
@@ -51,13 +51,13 @@ LONG PathNames::Parse(LPCWSTR path)
             continue;
         }
         size_t end = i;
-        while (path[end] != L'\0' && path[end] != L'\\' && (path[end] < 0 || path[end] >= 0x80))
+        while (path[end] != u'\0' && path[end] != u'\\' && path[end] >= 0x80)
             ++end;
         length += end - i;
         if (length > kMaxKeyNameLength)
             return ERROR_INVALID_PARAMETER;
         std::string converted;
-        if (!AppendName(converted, std::wstring_view(path + i, end - i)))
+        if (!AppendName(converted, std::u16string_view(path + i, end - i)))
             return ERROR_INVALID_PARAMETER;
         std::memcpy(m_bytes + used, converted.data(), converted.size());
         used += static_cast<uint32_t>(converted.size());

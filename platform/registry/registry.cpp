@@ -112,7 +112,7 @@ bool IsPredefined(HKEY key)
 
 LONG ValueName(LPCWSTR wide, std::string &name)
 {
-    std::wstring_view text = wide ? std::wstring_view(wide) : std::wstring_view();
+    std::u16string_view text = wide ? std::u16string_view(wide) : std::u16string_view();
     name.clear();
     if (text.size() > kMaxValueNameLength || !AppendName(name, text))
         return ERROR_INVALID_PARAMETER;
@@ -334,7 +334,7 @@ LONG Registry::EnumKey(HKEY base, DWORD index, LPWSTR name, LPDWORD nameChars, L
     if (LONG rc = DeliverName(child->name, name, nameChars); rc != ERROR_SUCCESS)
         return rc;
     if (className && classChars && *classChars > 0)
-        className[0] = L'\0';
+        className[0] = u'\0';
     if (classChars)
         *classChars = 0;
     if (lastWrite)

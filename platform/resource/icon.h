@@ -25,7 +25,7 @@ struct Icon {
     // 'i' information (IDI_ASTERISK), '?' question, 'A' application.
     // A module's icons: the first letter of its version block's product
     // name ('F' for Ferrowyn), else 'A'.
-    wchar_t glyph = L'A';
+    char16_t glyph = u'A';
     int bitsPerPixel = 0; // of the image the icon was decoded from
 
     uint32_t Pixel(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }

@@ -64,17 +64,17 @@ HICON LoadStockIcon(LPCWSTR name)
 }
 
 // The letter a character-cell display shows for this module's icons.
-wchar_t ModuleGlyph(const LoadedModule &module)
+char16_t ModuleGlyph(const LoadedModule &module)
 {
     const ResourceEntry *version =
         module.Find(ResourceId::FromOrdinal(RT_VERSION_ID), ResourceId::FromOrdinal(1),
                     MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
     if (!version)
-        return L'A';
+        return u'A';
     auto product = VersionString(version->data, u"ProductName");
     if (!product || product->empty() || !std::iswalnum(static_cast<wint_t>((*product)[0])))
-        return L'A';
-    return static_cast<wchar_t>(std::towupper(static_cast<wint_t>((*product)[0])));
+        return u'A';
+    return static_cast<char16_t>(std::towupper(static_cast<wint_t>((*product)[0])));
 }
 
 std::optional<Icon> DecodeGroup(const LoadedModule &module, const ResourceEntry &group)

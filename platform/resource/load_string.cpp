@@ -27,7 +27,7 @@ namespace wce::resource
 namespace
 {
 
-std::optional<std::wstring> LookUp(LoadedModule &module, UINT id)
+std::optional<std::u16string> LookUp(LoadedModule &module, UINT id)
 {
     if (id > 0xFFFF)
         return std::nullopt;
@@ -52,16 +52,16 @@ int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBu
     if (!lpBuffer || cchBufferMax < 0)
         return 0;
     LoadedModule *module = LoadedModule::FromHandle(hInstance);
-    std::optional<std::wstring> text = module ? LookUp(*module, uID) : std::nullopt;
+    std::optional<std::u16string> text = module ? LookUp(*module, uID) : std::nullopt;
     if (!text)
         SetLastError(module ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_INVALID_HANDLE);
     if (cchBufferMax == 0) {
-        auto *pointer = reinterpret_cast<const wchar_t **>(lpBuffer);
+        auto *pointer = reinterpret_cast<const char16_t **>(lpBuffer);
         if (!text) {
             *pointer = nullptr;
             return 0;
         }
-        const std::wstring *cached = module->CachedString(uID);
+        const std::u16string *cached = module->CachedString(uID);
         if (!cached)
             cached = &module->CacheString(uID, std::move(*text));
         *pointer = cached->c_str();

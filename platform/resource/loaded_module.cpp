@@ -114,12 +114,12 @@ bool LoadedModule::Owns(const ResourceEntry *entry) const
     return at >= first && at < last && (at - first) % sizeof(ResourceEntry) == 0;
 }
 
-const std::wstring &LoadedModule::CacheString(UINT id, std::wstring text)
+const std::u16string &LoadedModule::CacheString(UINT id, std::u16string text)
 {
     return m_strings.insert_or_assign(id, std::move(text)).first->second;
 }
 
-const std::wstring *LoadedModule::CachedString(UINT id) const
+const std::u16string *LoadedModule::CachedString(UINT id) const
 {
     auto found = m_strings.find(id);
     return found == m_strings.end() ? nullptr : &found->second;

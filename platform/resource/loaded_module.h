@@ -42,8 +42,8 @@ class LoadedModule
     bool Owns(const ResourceEntry *entry) const;
 
     // Converted strings stay here for the module's life, so pointers into them stay valid.
-    const std::wstring &CacheString(UINT id, std::wstring text);
-    const std::wstring *CachedString(UINT id) const;
+    const std::u16string &CacheString(UINT id, std::u16string text);
+    const std::u16string *CachedString(UINT id) const;
 
     HICON CachedIcon(const ResourceId &name) const;
     void CacheIcon(const ResourceId &name, HICON icon);
@@ -56,7 +56,7 @@ class LoadedModule
     std::vector<uint8_t> m_bytes;
     std::vector<ResourceEntry> m_entries;
     bool m_valid = false;
-    std::map<UINT, std::wstring> m_strings;
+    std::map<UINT, std::u16string> m_strings;
     std::vector<std::pair<ResourceId, HICON>> m_icons;
 };
 

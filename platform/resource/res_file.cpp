@@ -69,26 +69,13 @@ std::optional<uint32_t> ReadDword(Bytes bytes, size_t offset)
            (static_cast<uint32_t>(bytes[offset + 3]) << 24);
 }
 
-std::wstring WideFromUtf16(std::span<const char16_t> text)
+std::u16string WideFromUtf16(std::span<const char16_t> text)
 {
-    std::wstring out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        bool high = c >= 0xD800 && c <= 0xDBFF;
-        bool low = c >= 0xDC00 && c <= 0xDFFF;
-        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (high || low) {
-            c = 0xFFFD;
-        }
-        out.push_back(static_cast<wchar_t>(c));
-    }
-    return out;
+    // The API's text is UTF-16 too: the units stand as they are.
+    return std::u16string(text.begin(), text.end());
 }
 
-std::wstring WideFromUtf16Bytes(Bytes bytes)
+std::u16string WideFromUtf16Bytes(Bytes bytes)
 {
     std::u16string units;
     units.reserve(bytes.size() / 2);
@@ -108,11 +95,11 @@ std::optional<ResourceId> ResourceId::FromApi(LPCWSTR id)
 {
     if (IS_INTRESOURCE(id))
         return FromOrdinal(static_cast<uint16_t>(reinterpret_cast<ULONG_PTR>(id)));
-    if (id[0] == L'#') {
+    if (id[0] == u'#') {
         unsigned long value = 0;
-        const wchar_t *digit = id + 1;
-        for (; *digit >= L'0' && *digit <= L'9'; ++digit) {
-            value = value * 10 + static_cast<unsigned long>(*digit - L'0');
+        const char16_t *digit = id + 1;
+        for (; *digit >= u'0' && *digit <= u'9'; ++digit) {
+            value = value * 10 + static_cast<unsigned long>(*digit - u'0');
             if (value > 0xFFFF)
                 return std::nullopt;
         }
@@ -122,11 +109,8 @@ std::optional<ResourceId> ResourceId::FromApi(LPCWSTR id)
     }
     ResourceId named;
     named.kind = Kind::Name;
-    for (const wchar_t *c = id; *c; ++c) {
-        if (static_cast<uint32_t>(*c) > 0xFFFF)
-            return std::nullopt; // no resource name holds characters beyond the BMP here
-        named.name.push_back(static_cast<char16_t>(*c));
-    }
+    for (const char16_t *c = id; *c; ++c)
+        named.name.push_back(*c);
     return named;
 }
 

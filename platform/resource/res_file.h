@@ -77,9 +77,9 @@ class ResFile
 std::optional<uint16_t> ReadWord(Bytes bytes, size_t offset);
 std::optional<uint32_t> ReadDword(Bytes bytes, size_t offset);
 
-// UTF-16 to the platform's wide characters; unpaired surrogates become U+FFFD.
-std::wstring WideFromUtf16(std::span<const char16_t> text);
-std::wstring WideFromUtf16Bytes(Bytes bytes);
+// UTF-16 of a resource as the API's text: the same units.
+std::u16string WideFromUtf16(std::span<const char16_t> text);
+std::u16string WideFromUtf16Bytes(Bytes bytes);
 
 } // namespace wce::resource
 

@@ -37,15 +37,15 @@ struct StockDrawing {
     uint32_t fill;
     const Pattern *mark;
     uint32_t ink;
-    wchar_t glyph;
+    char16_t glyph;
 };
 
 constexpr StockDrawing kDrawings[] = {
-    {32512, Shape::Window, kWhite, &kNone, kBlack, L'A'},    // IDI_APPLICATION
-    {32513, Shape::Disc, kRed, &kCross, kWhite, L'X'},       // IDI_HAND
-    {32514, Shape::Disc, kBlue, &kQuery, kWhite, L'?'},      // IDI_QUESTION
-    {32515, Shape::Triangle, kYellow, &kBang, kBlack, L'!'}, // IDI_EXCLAMATION
-    {32516, Shape::Disc, kBlue, &kInfo, kWhite, L'i'},       // IDI_ASTERISK
+    {32512, Shape::Window, kWhite, &kNone, kBlack, u'A'},    // IDI_APPLICATION
+    {32513, Shape::Disc, kRed, &kCross, kWhite, u'X'},       // IDI_HAND
+    {32514, Shape::Disc, kBlue, &kQuery, kWhite, u'?'},      // IDI_QUESTION
+    {32515, Shape::Triangle, kYellow, &kBang, kBlack, u'!'}, // IDI_EXCLAMATION
+    {32516, Shape::Disc, kBlue, &kInfo, kWhite, u'i'},       // IDI_ASTERISK
 };
 
 uint32_t ShapeColour(Shape shape, uint32_t fill, int x, int y)

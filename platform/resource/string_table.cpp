@@ -3,7 +3,7 @@
 namespace wce::resource
 {
 
-std::optional<std::wstring> StringFromBlock(Bytes block, UINT index)
+std::optional<std::u16string> StringFromBlock(Bytes block, UINT index)
 {
     size_t offset = 0;
     for (UINT i = 0; i < kStringsPerBlock; ++i) {

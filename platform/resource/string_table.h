@@ -17,7 +17,7 @@ namespace wce::resource
 constexpr UINT kStringsPerBlock = 16;
 
 // String `index` (0 to 15) of the block, or nothing when the block ends first.
-std::optional<std::wstring> StringFromBlock(Bytes block, UINT index);
+std::optional<std::u16string> StringFromBlock(Bytes block, UINT index);
 
 } // namespace wce::resource
 

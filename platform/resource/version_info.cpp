@@ -67,7 +67,7 @@ std::optional<Node> FindChild(Bytes children, std::u16string_view key)
 
 } // namespace
 
-std::optional<std::wstring> VersionString(Bytes block, std::u16string_view key)
+std::optional<std::u16string> VersionString(Bytes block, std::u16string_view key)
 {
     size_t next = 0;
     auto root = ReadNode(block, 0, next);
@@ -83,8 +83,8 @@ std::optional<std::wstring> VersionString(Bytes block, std::u16string_view key)
     auto value = FindChild(table->children, key);
     if (!value)
         return std::nullopt;
-    std::wstring text = WideFromUtf16Bytes(value->value);
-    if (auto end = text.find(L'\0'); end != std::wstring::npos)
+    std::u16string text = WideFromUtf16Bytes(value->value);
+    if (auto end = text.find(u'\0'); end != std::u16string::npos)
         text.resize(end);
     return text;
 }

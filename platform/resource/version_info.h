@@ -16,7 +16,7 @@ namespace wce::resource
 {
 
 // The value of `key` in the first string table of StringFileInfo.
-std::optional<std::wstring> VersionString(Bytes block, std::u16string_view key);
+std::optional<std::u16string> VersionString(Bytes block, std::u16string_view key);
 
 } // namespace wce::resource
 

@@ -4,6 +4,8 @@
 // and end the process with WinMain's result.
 #include <windows.h>
 
+#include "crt/utf8.h"
+
 #include "device/device.h"
 #include "driver/scenario_display.h"
 #include "headless/headless_display.h"
@@ -36,22 +38,13 @@ void UseUtf8()
 }
 
 // Like the device's, the command line is everything after the program name.
-std::wstring CommandLine(int argc, char **argv)
+std::u16string CommandLine(int argc, char **argv)
 {
-    std::wstring line;
+    std::u16string line;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
-            line.push_back(L' ');
-        std::mbstate_t state{};
-        const char *source = argv[i];
-        size_t length = std::mbsrtowcs(nullptr, &source, 0, &state);
-        if (length == static_cast<size_t>(-1))
-            continue;
-        std::wstring word(length, L'\0');
-        source = argv[i];
-        state = std::mbstate_t{};
-        std::mbsrtowcs(word.data(), &source, length, &state);
-        line += word;
+            line.push_back(u' ');
+        line += wce::Units(argv[i]);
     }
     return line;
 }
@@ -93,7 +86,7 @@ int main(int argc, char **argv)
     wce::device::SetNoticePresenter(ShowNotice);
     HINSTANCE instance =
         wce::resource::RegisterModule(wce_module_resources, wce_module_resources_size);
-    std::wstring commandLine = CommandLine(argc, argv);
+    std::u16string commandLine = CommandLine(argc, argv);
     int result = WinMain(instance, nullptr, commandLine.data(), SW_SHOW);
     wce::device::RunExitHooks();
     wce::AttachDisplay(nullptr);

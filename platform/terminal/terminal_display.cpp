@@ -71,7 +71,7 @@ BOOL CALLBACK FindListView(HWND hwnd, LPARAM lParam)
 {
     WCHAR name[32] = {};
     if (!IsWindowVisible(hwnd) || !GetClassNameW(hwnd, name, 32) ||
-        std::wstring_view(name) != WC_LISTVIEWW)
+        std::u16string_view(name) != WC_LISTVIEWW)
         return TRUE;
     *reinterpret_cast<HWND *>(lParam) = hwnd;
     return FALSE;

@@ -97,7 +97,7 @@ bool TranslateCharacter(wint_t ch, InputSteps &steps)
     // here; a lone surrogate is no character at all.
     if (ch < 0x20 || (ch >= 0x80 && ch < 0xA0) || (ch >= 0xD800 && ch <= 0xDFFF))
         return false;
-    steps.push_back({InputStep::Kind::Character, 0, static_cast<wchar_t>(ch)});
+    steps.push_back({InputStep::Kind::Character, 0, static_cast<char32_t>(ch)});
     return true;
 }
 

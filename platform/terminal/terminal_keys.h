@@ -23,10 +23,10 @@ namespace wce::terminal
 struct InputStep {
     enum class Kind { KeyDown, KeyUp, Character, MouseDown, MouseUp, MouseMove, Wheel };
     Kind kind;
-    BYTE vk = 0;    // KeyDown, KeyUp
-    wchar_t ch = 0; // Character
-    POINT at{0, 0}; // MouseDown, MouseUp, MouseMove, Wheel: screen cells
-    int wheel = 0;  // Wheel: WHEEL_DELTA a notch, away from the user
+    BYTE vk = 0;     // KeyDown, KeyUp
+    char32_t ch = 0; // Character
+    POINT at{0, 0};  // MouseDown, MouseUp, MouseMove, Wheel: screen cells
+    int wheel = 0;   // Wheel: WHEEL_DELTA a notch, away from the user
 };
 
 using InputSteps = std::deque<InputStep>;

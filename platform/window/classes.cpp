@@ -23,16 +23,16 @@ std::vector<std::unique_ptr<WindowClass>> &Classes()
 ATOM g_nextAtom = 0xC000;
 
 struct PredefinedAtom {
-    const wchar_t *name;
+    const char16_t *name;
     ATOM atom;
 };
 
 constexpr PredefinedAtom PredefinedAtoms[] = {
-    {L"Button", 0x0080},    {L"Edit", 0x0081},     {L"Static", 0x0082}, {L"ListBox", 0x0083},
-    {L"ScrollBar", 0x0084}, {L"ComboBox", 0x0085}, {L"#32770", 0x8002},
+    {u"Button", 0x0080},    {u"Edit", 0x0081},     {u"Static", 0x0082}, {u"ListBox", 0x0083},
+    {u"ScrollBar", 0x0084}, {u"ComboBox", 0x0085}, {u"#32770", 0x8002},
 };
 
-ATOM AtomFor(std::wstring_view name)
+ATOM AtomFor(std::u16string_view name)
 {
     for (const auto &predefined : PredefinedAtoms)
         if (SameName(name, predefined.name))
@@ -42,11 +42,11 @@ ATOM AtomFor(std::wstring_view name)
 
 } // namespace
 
-bool SameName(std::wstring_view a, std::wstring_view b)
+bool SameName(std::u16string_view a, std::u16string_view b)
 {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(),
-                      [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
+                      [](char16_t x, char16_t y) { return std::towlower(x) == std::towlower(y); });
 }
 
 bool ClassIs(const WindowClass &cls, LPCWSTR nameOrAtom)
@@ -127,7 +127,7 @@ BOOL WINAPI GetClassInfoW(HINSTANCE, LPCWSTR lpClassName, LPWNDCLASSW lpWndClass
 
 int WINAPI GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount)
 {
-    std::wstring name;
+    std::u16string name;
     if (Window *w = Find(hWnd))
         name = w->windowClass->name;
     else if (!ForeignClassName(hWnd, &name)) {

@@ -8,7 +8,7 @@ namespace wce::window
 {
 
 // Class and window names compare ignoring case.
-bool SameName(std::wstring_view a, std::wstring_view b);
+bool SameName(std::u16string_view a, std::u16string_view b);
 // Whether `nameOrAtom` (a name in any case, or MAKEINTATOM) names the class.
 bool ClassIs(const WindowClass &cls, LPCWSTR nameOrAtom);
 
@@ -16,8 +16,8 @@ bool ClassIs(const WindowClass &cls, LPCWSTR nameOrAtom);
 WindowClass *FindClass(LPCWSTR nameOrAtom);
 
 // The class name and title of a foreign window (directory.cpp).
-bool ForeignClassName(HWND hwnd, std::wstring *name);
-bool ForeignTitle(HWND hwnd, std::wstring *title);
+bool ForeignClassName(HWND hwnd, std::u16string *name);
+bool ForeignTitle(HWND hwnd, std::u16string *title);
 
 } // namespace wce::window
 

@@ -19,7 +19,7 @@ LRESULT OnNcCreate(Window &w, const CREATESTRUCTW *cs)
 
 LRESULT OnSetText(Window &w, LPCWSTR text)
 {
-    w.text = text ? text : L"";
+    w.text = text ? text : u"";
     if (!IsChildWindow(w)) {
         w.needsFramePaint = true;
         PublishTopLevelWindows();

@@ -31,8 +31,8 @@ namespace
 
 struct ListedWindow {
     uintptr_t id = 0;
-    std::wstring className;
-    std::wstring title;
+    std::u16string className;
+    std::u16string title;
 };
 
 struct ForeignRef {
@@ -115,17 +115,17 @@ Directory &TheDirectory()
     return directory;
 }
 
-std::string ToUtf8(const std::wstring &text)
+std::string ToUtf8(const std::u16string &text)
 {
     std::string out;
-    for (wchar_t wc : text)
+    for (char16_t wc : text)
         AppendUtf8(out, static_cast<char32_t>(wc));
     return out;
 }
 
-std::wstring FromUtf8(const std::string &text)
+std::u16string FromUtf8(const std::string &text)
 {
-    std::wstring out;
+    std::u16string out;
     for (size_t i = 0; i < text.size();) {
         auto c = static_cast<unsigned char>(text[i]);
         int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
@@ -133,13 +133,13 @@ std::wstring FromUtf8(const std::string &text)
         ++i;
         for (int k = 0; k < extra && i < text.size(); ++k, ++i)
             value = (value << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
-        out.push_back(static_cast<wchar_t>(value));
+        out.push_back(static_cast<char16_t>(value));
     }
     return out;
 }
 
 // Tabs, newlines and backslashes are escaped so one window is one line.
-std::string Escape(const std::wstring &text)
+std::string Escape(const std::u16string &text)
 {
     std::string out;
     for (char c : ToUtf8(text)) {
@@ -155,7 +155,7 @@ std::string Escape(const std::wstring &text)
     return out;
 }
 
-std::wstring Unescape(const std::string &text)
+std::u16string Unescape(const std::string &text)
 {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -270,7 +270,7 @@ bool Open()
 }
 
 // A null name matches any window.
-bool Matches(const std::wstring &value, LPCWSTR wanted)
+bool Matches(const std::u16string &value, LPCWSTR wanted)
 {
     return !wanted || SameName(value, wanted);
 }
@@ -406,7 +406,7 @@ bool ForeignWindowAlive(HWND foreign)
     return LookUp(foreign, &listed);
 }
 
-bool ForeignClassName(HWND hwnd, std::wstring *name)
+bool ForeignClassName(HWND hwnd, std::u16string *name)
 {
     ListedWindow listed;
     if (!LookUp(hwnd, &listed))
@@ -415,7 +415,7 @@ bool ForeignClassName(HWND hwnd, std::wstring *name)
     return true;
 }
 
-bool ForeignTitle(HWND hwnd, std::wstring *title)
+bool ForeignTitle(HWND hwnd, std::u16string *title)
 {
     ListedWindow listed;
     if (!LookUp(hwnd, &listed))

@@ -12,7 +12,7 @@ namespace wce::window
 namespace
 {
 
-void PutText(HDC hdc, int x, int y, const std::wstring &text)
+void PutText(HDC hdc, int x, int y, const std::u16string &text)
 {
     ExtTextOutW(hdc, x, y, 0, nullptr, text.c_str(), static_cast<UINT>(text.size()), nullptr);
 }
@@ -20,20 +20,20 @@ void PutText(HDC hdc, int x, int y, const std::wstring &text)
 void DrawBrackets(HDC hdc, LONG width, LONG height)
 {
     for (LONG y = 0; y < height; ++y) {
-        PutText(hdc, 0, y, L"[");
-        PutText(hdc, width - 1, y, L"]");
+        PutText(hdc, 0, y, u"[");
+        PutText(hdc, width - 1, y, u"]");
     }
 }
 
 void DrawBox(HDC hdc, LONG width, LONG height)
 {
-    std::wstring line(static_cast<size_t>(std::max<LONG>(width - 2, 0)), L'\x2500');
-    PutText(hdc, 0, 0, L"\x250C" + line + L"\x2510");
+    std::u16string line(static_cast<size_t>(std::max<LONG>(width - 2, 0)), u'\x2500');
+    PutText(hdc, 0, 0, u"\x250C" + line + u"\x2510");
     for (LONG y = 1; y < height - 1; ++y) {
-        PutText(hdc, 0, y, L"\x2502");
-        PutText(hdc, width - 1, y, L"\x2502");
+        PutText(hdc, 0, y, u"\x2502");
+        PutText(hdc, width - 1, y, u"\x2502");
     }
-    PutText(hdc, 0, height - 1, L"\x2514" + line + L"\x2518");
+    PutText(hdc, 0, height - 1, u"\x2514" + line + u"\x2518");
 }
 
 void DrawCaption(HDC hdc, const Window &w, LONG width)
@@ -46,7 +46,7 @@ void DrawCaption(HDC hdc, const Window &w, LONG width)
     ExtTextOutW(hdc, 1, 1, ETO_OPAQUE | ETO_CLIPPED, &row, w.text.c_str(),
                 static_cast<UINT>(w.text.size()), nullptr);
     if (w.style & WS_SYSMENU)
-        PutText(hdc, width - 2, 1, L"\x00D7");
+        PutText(hdc, width - 2, 1, u"\x00D7");
 }
 
 } // namespace

@@ -145,8 +145,15 @@ void ApplyKeyMessage(const MSG &msg)
 namespace wce::input
 {
 
-void TypeCharacter(wchar_t ch)
+// A character beyond U+FFFF arrives as its two UTF-16 units, one WM_CHAR each.
+void TypeCharacter(char32_t ch)
 {
+    if (ch >= 0x10000) {
+        ch -= 0x10000;
+        window::PostKeyboardInput(WM_CHAR, static_cast<WPARAM>(0xD800 + (ch >> 10)), 1);
+        window::PostKeyboardInput(WM_CHAR, static_cast<WPARAM>(0xDC00 + (ch & 0x3FF)), 1);
+        return;
+    }
     window::PostKeyboardInput(WM_CHAR, static_cast<WPARAM>(ch), 1);
 }
 
@@ -158,32 +165,32 @@ namespace
 using namespace wce::window;
 
 // The character a key gives on a US keyboard, or 0.
-wchar_t CharacterOf(UINT vk, bool shift, bool control, bool capsLock)
+char16_t CharacterOf(UINT vk, bool shift, bool control, bool capsLock)
 {
     if (vk >= 'A' && vk <= 'Z') {
         if (control)
-            return static_cast<wchar_t>(vk - 'A' + 1);
+            return static_cast<char16_t>(vk - 'A' + 1);
         bool upper = shift != capsLock;
-        return static_cast<wchar_t>(upper ? vk : vk - 'A' + 'a');
+        return static_cast<char16_t>(upper ? vk : vk - 'A' + 'a');
     }
     if (control)
         return 0;
     if (vk >= '0' && vk <= '9')
-        return shift ? L")!@#$%^&*("[vk - '0'] : static_cast<wchar_t>(vk);
+        return shift ? u")!@#$%^&*("[vk - '0'] : static_cast<char16_t>(vk);
     if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9)
-        return static_cast<wchar_t>('0' + vk - VK_NUMPAD0);
+        return static_cast<char16_t>('0' + vk - VK_NUMPAD0);
     struct Pair {
         UINT vk;
-        wchar_t plain, shifted;
+        char16_t plain, shifted;
     };
     static constexpr Pair pairs[] = {
-        {VK_SPACE, L' ', L' '},      {VK_RETURN, L'\r', L'\r'},  {VK_BACK, L'\b', L'\b'},
-        {VK_TAB, L'\t', L'\t'},      {VK_ESCAPE, 0x1B, 0x1B},    {VK_OEM_1, L';', L':'},
-        {VK_OEM_PLUS, L'=', L'+'},   {VK_OEM_COMMA, L',', L'<'}, {VK_OEM_MINUS, L'-', L'_'},
-        {VK_OEM_PERIOD, L'.', L'>'}, {VK_OEM_2, L'/', L'?'},     {VK_OEM_3, L'`', L'~'},
-        {VK_OEM_4, L'[', L'{'},      {VK_OEM_5, L'\\', L'|'},    {VK_OEM_6, L']', L'}'},
-        {VK_OEM_7, L'\'', L'"'},     {VK_MULTIPLY, L'*', L'*'},  {VK_ADD, L'+', L'+'},
-        {VK_SUBTRACT, L'-', L'-'},   {VK_DECIMAL, L'.', L'.'},   {VK_DIVIDE, L'/', L'/'},
+        {VK_SPACE, u' ', u' '},      {VK_RETURN, u'\r', u'\r'},  {VK_BACK, u'\b', u'\b'},
+        {VK_TAB, u'\t', u'\t'},      {VK_ESCAPE, 0x1B, 0x1B},    {VK_OEM_1, u';', u':'},
+        {VK_OEM_PLUS, u'=', u'+'},   {VK_OEM_COMMA, u',', u'<'}, {VK_OEM_MINUS, u'-', u'_'},
+        {VK_OEM_PERIOD, u'.', u'>'}, {VK_OEM_2, u'/', u'?'},     {VK_OEM_3, u'`', u'~'},
+        {VK_OEM_4, u'[', u'{'},      {VK_OEM_5, u'\\', u'|'},    {VK_OEM_6, u']', u'}'},
+        {VK_OEM_7, u'\'', u'"'},     {VK_MULTIPLY, u'*', u'*'},  {VK_ADD, u'+', u'+'},
+        {VK_SUBTRACT, u'-', u'-'},   {VK_DECIMAL, u'.', u'.'},   {VK_DIVIDE, u'/', u'/'},
     };
     for (const Pair &pair : pairs)
         if (pair.vk == vk)
@@ -199,7 +206,7 @@ void WINAPI keybd_event(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR)
 {
     if (dwFlags & KEYEVENTF_UNICODE) {
         if (!(dwFlags & KEYEVENTF_KEYUP))
-            wce::input::TypeCharacter(static_cast<wchar_t>(bScan));
+            wce::input::TypeCharacter(static_cast<char16_t>(bScan));
         return;
     }
     bool down = !(dwFlags & KEYEVENTF_KEYUP);
@@ -281,7 +288,7 @@ BOOL WINAPI TranslateMessage(const MSG *lpMsg)
     bool shift = GetKeyState(VK_SHIFT) & 0x8000;
     bool control = (GetKeyState(VK_CONTROL) & 0x8000) && message == WM_KEYDOWN;
     bool capsLock = GetKeyState(0x14) & 1;
-    wchar_t ch = CharacterOf(static_cast<UINT>(lpMsg->wParam), shift, control, capsLock);
+    char16_t ch = CharacterOf(static_cast<UINT>(lpMsg->wParam), shift, control, capsLock);
     if (!ch)
         return TRUE;
     PostFront(lpMsg->hwnd, message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, ch, lpMsg->lParam);

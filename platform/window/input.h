@@ -32,7 +32,7 @@ namespace wce::input
 // Types one character that the keyboard layout may not have (any Unicode
 // character a terminal sends): queues WM_CHAR for the focus window as it
 // is when the message is taken from the queue.
-void TypeCharacter(wchar_t ch);
+void TypeCharacter(char32_t ch);
 
 } // namespace wce::input
 

@@ -159,7 +159,7 @@ void InvalidateScreenArea(const RECT &screenRect)
         return;
     for (LONG y = area.top; y < area.bottom; ++y)
         for (LONG x = area.left; x < area.right; ++x)
-            screen.Put(x, y, L' ', RGB(0, 0, 0), DesktopColour, 0);
+            screen.Put(x, y, u' ', RGB(0, 0, 0), DesktopColour, 0);
     std::vector<HWND> top = TopLevelWindows();
     for (HWND hwnd : top)
         if (Window *w = Find(hwnd); w && (w->style & WS_VISIBLE))

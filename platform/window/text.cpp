@@ -17,7 +17,7 @@ BOOL WINAPI SetWindowTextW(HWND hWnd, LPCWSTR lpString)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    return Send(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString ? lpString : L"")) != 0;
+    return Send(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString ? lpString : u"")) != 0;
 }
 
 int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount)
@@ -25,30 +25,30 @@ int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount)
     if (!lpString || nMaxCount <= 0)
         return 0;
     if (IsForeign(hWnd)) {
-        std::wstring title;
-        lpString[0] = L'\0';
+        std::u16string title;
+        lpString[0] = u'\0';
         if (!ForeignTitle(hWnd, &title))
             return 0;
         return static_cast<int>(
             wce::CopyTerminated(title, lpString, static_cast<size_t>(nMaxCount)));
     }
     if (!Find(hWnd)) {
-        lpString[0] = L'\0';
+        lpString[0] = u'\0';
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    lpString[0] = L'\0';
+    lpString[0] = u'\0';
     LRESULT copied =
         Send(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString));
     copied = std::clamp<LRESULT>(copied, 0, nMaxCount - 1);
-    lpString[copied] = L'\0';
+    lpString[copied] = u'\0';
     return static_cast<int>(copied);
 }
 
 int WINAPI GetWindowTextLengthW(HWND hWnd)
 {
     if (IsForeign(hWnd)) {
-        std::wstring title;
+        std::u16string title;
         return ForeignTitle(hWnd, &title) ? static_cast<int>(title.size()) : 0;
     }
     if (!Find(hWnd)) {

@@ -31,7 +31,7 @@ namespace wce::window
 {
 
 struct WindowClass {
-    std::wstring name;
+    std::u16string name;
     ATOM atom = 0;
     WNDCLASSW info{};
     std::vector<uint8_t> classExtra;
@@ -50,7 +50,7 @@ struct Window {
     RECT rect{};                // relative to the parent's client area
     HINSTANCE instance = nullptr;
     UINT_PTR id = 0;
-    std::wstring text;
+    std::u16string text;
     std::vector<uint8_t> extra;
     LONG_PTR userData = 0;
 

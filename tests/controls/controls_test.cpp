@@ -55,15 +55,15 @@ class ControlTest : public testing::Test
         d.style = WS_POPUP | WS_VISIBLE | DS_MODALFRAME;
         d.cx = 200;
         d.cy = 64;
-        d.face = L"Tahoma";
+        d.face = TEXT("Tahoma");
         d.items = {
-            {kEdit, L"", kField, child | WS_TABSTOP | ES_AUTOHSCROLL, 4, 4, 120, 8},
-            {kEdit, L"", kNarrow, child | WS_TABSTOP | ES_AUTOHSCROLL, 4, 16, 24, 8},
-            {kEdit, L"", kFixed, child | WS_TABSTOP, 40, 16, 24, 8},
-            {kButton, L"&Go", kButtonId, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 4, 32, 40, 8},
-            {kButton, L"&Other", kOther, child | WS_TABSTOP, 60, 32, 40, 8},
-            {kStatic, L"&Label", kLabel, child | SS_LEFT, 4, 48, 40, 8},
-            {kStatic, L"", kIcon, child | SS_ICON, 120, 48, 16, 16},
+            {kEdit, TEXT(""), kField, child | WS_TABSTOP | ES_AUTOHSCROLL, 4, 4, 120, 8},
+            {kEdit, TEXT(""), kNarrow, child | WS_TABSTOP | ES_AUTOHSCROLL, 4, 16, 24, 8},
+            {kEdit, TEXT(""), kFixed, child | WS_TABSTOP, 40, 16, 24, 8},
+            {kButton, TEXT("&Go"), kButtonId, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 4, 32, 40, 8},
+            {kButton, TEXT("&Other"), kOther, child | WS_TABSTOP, 60, 32, 40, 8},
+            {kStatic, TEXT("&Label"), kLabel, child | SS_LEFT, 4, 48, 40, 8},
+            {kStatic, TEXT(""), kIcon, child | SS_ICON, 120, 48, 16, 16},
         };
         TemplateBuffer buffer(d);
         dialog = CreateDialogIndirectParamW(nullptr, buffer.Get(), nullptr, RecordingProc, 0);
@@ -98,11 +98,11 @@ class ControlTest : public testing::Test
     }
 #if !defined(_WIN32)
     // The characters the screen shows across a control's client area.
-    std::wstring Shown(WORD id)
+    std::basic_string<WCHAR> Shown(WORD id)
     {
         RECT client;
         GetClientRect(Item(id), &client);
-        std::wstring row;
+        std::basic_string<WCHAR> row;
         for (int x = 0; x < client.right; ++x) {
             POINT p = ClientCell(Item(id), x, 0);
             row.push_back(wce::TheScreen().At(p.x, p.y).ch);
@@ -120,9 +120,9 @@ TEST_F(ControlTest, EditTakesTypedCharactersOfAnyKind)
     Focus(kField);
     Press('A');
     PressWith(VK_SHIFT, 'B');
-    Type(L"\u00e4\u4e2d\U0001F600.1");
+    Type(TEXT("\u00e4\u4e2d\U0001F600.1"));
     Pump(dialog);
-    const std::wstring typed = L"aB\u00e4\u4e2d\U0001F600.1";
+    const std::basic_string<WCHAR> typed = TEXT("aB\u00e4\u4e2d\U0001F600.1");
     EXPECT_EQ(TextOf(Item(kField)), typed);
     // One position and one change per character unit: the emoji is two
     // where a WCHAR has 16 bits.
@@ -135,24 +135,24 @@ TEST_F(ControlTest, EditTakesTypedCharactersOfAnyKind)
 TEST_F(ControlTest, EditBackspaceDeleteAndCaretKeys)
 {
     Focus(kField);
-    Type(L"hosts");
+    Type(TEXT("hosts"));
     Press(VK_BACK);   // host|
     Press(VK_HOME);   // |host
     Press(VK_DELETE); // |ost
     Press(VK_RIGHT);  // o|st
-    Type(L"X");       // oX|st
+    Type(TEXT("X"));  // oX|st
     Press(VK_END);    // oXst|
     Press(VK_LEFT);   // oXs|t
     Press(VK_BACK);   // oX|t
     Pump(dialog);
-    EXPECT_EQ(TextOf(Item(kField)), L"oXt");
+    EXPECT_EQ(TextOf(Item(kField)), TEXT("oXt"));
     EXPECT_EQ(Selection(kField), std::make_pair(DWORD{2}, DWORD{2}));
     Press(VK_HOME);
     Press(VK_BACK); // nothing before the caret
     Press(VK_END);
     Press(VK_DELETE); // nothing after it
     Pump(dialog);
-    EXPECT_EQ(TextOf(Item(kField)), L"oXt");
+    EXPECT_EQ(TextOf(Item(kField)), TEXT("oXt"));
 }
 
 TEST_F(ControlTest, EditShowsTheTextOnBothSidesOfTheCaretAndSelection)
@@ -160,16 +160,16 @@ TEST_F(ControlTest, EditShowsTheTextOnBothSidesOfTheCaretAndSelection)
     LINUX_ONLY("reads what our layer's character display shows");
 #if !defined(_WIN32)
     Focus(kField);
-    Type(L"abcdef");
+    Type(TEXT("abcdef"));
     Press(VK_LEFT);
     Press(VK_LEFT);
-    Press(VK_LEFT); // abc|def
-    Type(L"X");     // abcX|def
+    Press(VK_LEFT);  // abc|def
+    Type(TEXT("X")); // abcX|def
     Pump(dialog);
-    EXPECT_EQ(Shown(kField).substr(0, 8), L"abcXdef ");
+    EXPECT_EQ(Shown(kField).substr(0, 8), TEXT("abcXdef "));
     PressWith(VK_SHIFT, VK_RIGHT); // abcX[d]ef
     Pump(dialog);
-    EXPECT_EQ(Shown(kField).substr(0, 8), L"abcXdef ");
+    EXPECT_EQ(Shown(kField).substr(0, 8), TEXT("abcXdef "));
     POINT selected = ClientCell(Item(kField), 4, 0);
     POINT plain = ClientCell(Item(kField), 5, 0);
     EXPECT_NE(wce::TheScreen().At(selected.x, selected.y).background,
@@ -181,16 +181,16 @@ TEST_F(ControlTest, EditShowsTheTextOnBothSidesOfTheCaretAndSelection)
 TEST_F(ControlTest, EditShiftSelectsAndTypingReplacesTheSelection)
 {
     Focus(kField);
-    Type(L"192.168.0.1");
+    Type(TEXT("192.168.0.1"));
     Press(VK_HOME);
     for (int i = 0; i < 3; ++i) {
         PressWith(VK_SHIFT, VK_RIGHT);
     }
     Pump(dialog);
     EXPECT_EQ(Selection(kField), std::make_pair(DWORD{0}, DWORD{3}));
-    Type(L"10");
+    Type(TEXT("10"));
     Pump(dialog);
-    EXPECT_EQ(TextOf(Item(kField)), L"10.168.0.1");
+    EXPECT_EQ(TextOf(Item(kField)), TEXT("10.168.0.1"));
     PressWith(VK_SHIFT, VK_END);
     Pump(dialog);
     EXPECT_EQ(Selection(kField), std::make_pair(DWORD{2}, DWORD{10}));
@@ -200,18 +200,18 @@ TEST_F(ControlTest, EditShiftSelectsAndTypingReplacesTheSelection)
     PressWith(VK_SHIFT, VK_HOME);
     Press(VK_DELETE);
     Pump(dialog);
-    EXPECT_EQ(TextOf(Item(kField)), L"1");
+    EXPECT_EQ(TextOf(Item(kField)), TEXT("1"));
 }
 
 TEST_F(ControlTest, EditSelectionMessages)
 {
     HWND field = Item(kField);
-    SetWindowTextW(field, L"abcdef");
+    SetWindowTextW(field, TEXT("abcdef"));
     SendMessageW(field, EM_SETSEL, 1, 4);
     EXPECT_EQ(Selection(kField), std::make_pair(DWORD{1}, DWORD{4}));
     EXPECT_EQ(SendMessageW(field, EM_GETSEL, 0, 0), MAKELRESULT(1, 4));
-    SendMessageW(field, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L"XY"));
-    EXPECT_EQ(TextOf(field), L"aXYef");
+    SendMessageW(field, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(TEXT("XY")));
+    EXPECT_EQ(TextOf(field), TEXT("aXYef"));
     EXPECT_EQ(Selection(kField), std::make_pair(DWORD{3}, DWORD{3}));
     SendMessageW(field, EM_SETSEL, 0, -1);
     EXPECT_EQ(Selection(kField), std::make_pair(DWORD{0}, DWORD{5}));
@@ -230,16 +230,16 @@ TEST_F(ControlTest, EditLimitTextStopsTypingAndReplacing)
     SendMessageW(field, EM_LIMITTEXT, 4, 0);
     EXPECT_EQ(SendMessageW(field, EM_GETLIMITTEXT, 0, 0), 4);
     Focus(kField);
-    Type(L"abcdef");
+    Type(TEXT("abcdef"));
     Pump(dialog);
-    EXPECT_EQ(TextOf(field), L"abcd");
+    EXPECT_EQ(TextOf(field), TEXT("abcd"));
     EXPECT_GE(events.Count(kField, EN_MAXTEXT), 1);
     SendMessageW(field, EM_SETSEL, 1, 2);
-    SendMessageW(field, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L"123"));
-    EXPECT_EQ(TextOf(field), L"a1cd");
+    SendMessageW(field, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(TEXT("123")));
+    EXPECT_EQ(TextOf(field), TEXT("a1cd"));
     // The limit is for the user; WM_SETTEXT may set more.
-    SetWindowTextW(field, L"longer text");
-    EXPECT_EQ(TextOf(field), L"longer text");
+    SetWindowTextW(field, TEXT("longer text"));
+    EXPECT_EQ(TextOf(field), TEXT("longer text"));
     SendMessageW(field, EM_LIMITTEXT, 0, 0);
     EXPECT_GT(SendMessageW(field, EM_GETLIMITTEXT, 0, 0), 0x7FFF0000);
 }
@@ -253,21 +253,21 @@ TEST_F(ControlTest, EditScrollsToKeepTheCaretVisible)
     GetClientRect(narrow, &client);
     ASSERT_EQ(client.right, 6); // 24 dialog units
     Focus(kNarrow);
-    Type(L"abcdefghij");
+    Type(TEXT("abcdefghij"));
     Pump(dialog);
-    EXPECT_EQ(TextOf(narrow), L"abcdefghij");
+    EXPECT_EQ(TextOf(narrow), TEXT("abcdefghij"));
     POINT caret = CaretPos();
     EXPECT_GE(caret.x, 0);
     EXPECT_LT(caret.x, client.right) << "caret inside the field";
-    EXPECT_EQ(Shown(kNarrow), L"fghij ");
+    EXPECT_EQ(Shown(kNarrow), TEXT("fghij "));
     Press(VK_HOME);
     Pump(dialog);
     EXPECT_EQ(CaretPos().x, 0);
-    EXPECT_EQ(Shown(kNarrow), L"abcdef");
+    EXPECT_EQ(Shown(kNarrow), TEXT("abcdef"));
     Press(VK_END);
     Pump(dialog);
     EXPECT_EQ(CaretPos().x, 5);
-    EXPECT_EQ(Shown(kNarrow), L"fghij ");
+    EXPECT_EQ(Shown(kNarrow), TEXT("fghij "));
 #endif
 }
 
@@ -276,10 +276,10 @@ TEST_F(ControlTest, EditWithoutAutoScrollStopsAtItsWidth)
     LINUX_ONLY("reads what our layer's character display shows");
 #if !defined(_WIN32)
     Focus(kFixed);
-    Type(L"abcdefghij");
+    Type(TEXT("abcdefghij"));
     Pump(dialog);
-    EXPECT_EQ(TextOf(Item(kFixed)), L"abcdef");
-    EXPECT_EQ(Shown(kFixed), L"abcdef");
+    EXPECT_EQ(TextOf(Item(kFixed)), TEXT("abcdef"));
+    EXPECT_EQ(Shown(kFixed), TEXT("abcdef"));
 #endif
 }
 
@@ -287,7 +287,7 @@ TEST_F(ControlTest, EditClickPlacesTheCaretAndFocuses)
 {
     LINUX_ONLY("points at characters by the cells of our layer's character display");
 #if !defined(_WIN32)
-    SetWindowTextW(Item(kField), L"0123456789");
+    SetWindowTextW(Item(kField), TEXT("0123456789"));
     Focus(kButtonId);
     events.commands.clear();
     ClickAt(ClientCell(Item(kField), 4, 0));
@@ -307,7 +307,7 @@ TEST_F(ControlTest, EditDragSelects)
 {
     LINUX_ONLY("points at characters by the cells of our layer's character display");
 #if !defined(_WIN32)
-    SetWindowTextW(Item(kField), L"0123456789");
+    SetWindowTextW(Item(kField), TEXT("0123456789"));
     POINT from = ClientCell(Item(kField), 2, 0);
     POINT to = ClientCell(Item(kField), 6, 0);
     ButtonDown(from);
@@ -376,17 +376,17 @@ TEST_F(ControlTest, ButtonFaceShowsTextMnemonicAndDefault)
     HWND go = Item(kButtonId);
     HWND other = Item(kOther);
     // "[ Go ]" centred in ten cells, the G underlined, bold as default.
-    std::wstring face;
+    std::basic_string<WCHAR> face;
     for (int x = 0; x < 10; ++x) {
         POINT p = ClientCell(go, x, 0);
         face.push_back(wce::TheScreen().At(p.x, p.y).ch);
     }
-    EXPECT_EQ(face, L"  [ Go ]  ");
+    EXPECT_EQ(face, TEXT("  [ Go ]  "));
     POINT g = ClientCell(go, 4, 0);
     EXPECT_TRUE(wce::TheScreen().At(g.x, g.y).attributes & wce::CellUnderline);
     EXPECT_TRUE(wce::TheScreen().At(g.x, g.y).attributes & wce::CellBold);
     POINT o = ClientCell(other, 2, 0);
-    EXPECT_EQ(wce::TheScreen().At(o.x, o.y).ch, L'O');
+    EXPECT_EQ(wce::TheScreen().At(o.x, o.y).ch, TEXT('O'));
     EXPECT_FALSE(wce::TheScreen().At(o.x, o.y).attributes & wce::CellBold);
 
     SendMessageW(other, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
@@ -404,11 +404,11 @@ TEST_F(ControlTest, StaticTextRepaintsOnSetText)
 #if !defined(_WIN32)
     HWND label = Item(kLabel);
     POINT first = ClientCell(label, 0, 0);
-    EXPECT_EQ(wce::TheScreen().At(first.x, first.y).ch, L'L');
+    EXPECT_EQ(wce::TheScreen().At(first.x, first.y).ch, TEXT('L'));
     EXPECT_TRUE(wce::TheScreen().At(first.x, first.y).attributes & wce::CellUnderline);
-    SetWindowTextW(label, L"Plain");
+    SetWindowTextW(label, TEXT("Plain"));
     Pump(dialog);
-    EXPECT_EQ(wce::TheScreen().At(first.x, first.y).ch, L'P');
+    EXPECT_EQ(wce::TheScreen().At(first.x, first.y).ch, TEXT('P'));
     EXPECT_FALSE(wce::TheScreen().At(first.x, first.y).attributes & wce::CellUnderline);
 #endif
 }
@@ -431,28 +431,31 @@ TEST_F(ControlTest, StaticIconIsSetAndAnswered)
 // registers them as start-up does).
 TEST(BuiltInClasses, FoundBeforeAnyDialogWasMade)
 {
-    const wchar_t *const builtIn[] = {L"#32770", L"static", L"edit", L"button"};
-    HWND edit = CreateWindowExW(0, L"edit", L"first", WS_POPUP | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0,
-                                20, 1, nullptr, nullptr, nullptr, nullptr);
+    const WCHAR *const builtIn[] = {TEXT("#32770"), TEXT("static"), TEXT("edit"), TEXT("button")};
+    HWND edit =
+        CreateWindowExW(0, TEXT("edit"), TEXT("first"), WS_POPUP | WS_VISIBLE | ES_AUTOHSCROLL, 0,
+                        0, 20, 1, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(edit, nullptr);
-    wchar_t name[16];
+    WCHAR name[16];
     GetClassNameW(edit, name, 16);
-    std::wstring lowered(name);
-    for (wchar_t &ch : lowered)
-        ch = static_cast<wchar_t>(std::towlower(ch));
-    EXPECT_EQ(lowered, L"edit") << "in whatever case the system spells it";
+    std::basic_string<WCHAR> lowered(name);
+    for (WCHAR &ch : lowered)
+        ch = static_cast<WCHAR>(std::towlower(ch));
+    EXPECT_EQ(lowered, TEXT("edit")) << "in whatever case the system spells it";
     SendMessageW(edit, EM_SETSEL, 0, -1);
-    SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L"typed"));
-    EXPECT_EQ(TextOf(edit), L"typed");
+    SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(TEXT("typed")));
+    EXPECT_EQ(TextOf(edit), TEXT("typed"));
     DestroyWindow(edit);
 
-    for (const wchar_t *other : builtIn) {
+    for (const WCHAR *other : builtIn) {
         WNDCLASSW info{};
-        EXPECT_TRUE(GetClassInfoW(nullptr, other, &info)) << other;
-        EXPECT_NE(info.lpfnWndProc, nullptr) << other;
+        EXPECT_TRUE(GetClassInfoW(nullptr, other, &info))
+            << testing::PrintToString(std::basic_string<WCHAR>(other));
+        EXPECT_NE(info.lpfnWndProc, nullptr)
+            << testing::PrintToString(std::basic_string<WCHAR>(other));
     }
     WNDCLASSW none{};
-    EXPECT_FALSE(GetClassInfoW(nullptr, L"NoSuchClass", &none));
+    EXPECT_FALSE(GetClassInfoW(nullptr, TEXT("NoSuchClass"), &none));
 }
 
 TEST(BuiltInClasses, TemplateAtomsNameThem)
@@ -462,7 +465,7 @@ TEST(BuiltInClasses, TemplateAtomsNameThem)
     WNDCLASSW byAtom{};
     EXPECT_TRUE(GetClassInfoW(nullptr, MAKEINTRESOURCEW(0x0082), &byAtom)); // "static"
     SetLastError(0);
-    EXPECT_FALSE(GetClassInfoW(nullptr, L"NoSuchClass", &byAtom));
+    EXPECT_FALSE(GetClassInfoW(nullptr, TEXT("NoSuchClass"), &byAtom));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS));
 }
 

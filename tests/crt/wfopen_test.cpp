@@ -42,10 +42,10 @@ class WfopenTest : public ::testing::Test
         std::ofstream(file, std::ios::binary) << bytes;
     }
     // Every line fgetws gives, with its line end.
-    static std::vector<std::wstring> Lines(wce_file *file)
+    static std::vector<std::u16string> Lines(wce_file *file)
     {
-        std::vector<std::wstring> lines;
-        wchar_t line[256];
+        std::vector<std::u16string> lines;
+        char16_t line[256];
         while (wce_fgetws(line, 256, file))
             lines.push_back(line);
         return lines;
@@ -60,23 +60,23 @@ TEST_F(WfopenTest, DevicePathsMapIntoTheFileStore)
     Write(files_ / "HOSTS", "127.0.0.1 localhost\n");
     Write(files_ / "dir" / "Other.txt", "x\n");
     struct Case {
-        const wchar_t *path;
-        const wchar_t *firstLine;
+        const char16_t *path;
+        const char16_t *firstLine;
     } cases[] = {
-        {L"\\HOSTS", L"127.0.0.1 localhost\n"},
-        {L"\\hosts", L"127.0.0.1 localhost\n"}, // names match in any case, as on the device
-        {L"HOSTS", L"127.0.0.1 localhost\n"},
-        {L"\\dir\\other.TXT", L"x\n"},
-        {L"\\dir\\.\\Other.txt", L"x\n"},
+        {u"\\HOSTS", u"127.0.0.1 localhost\n"},
+        {u"\\hosts", u"127.0.0.1 localhost\n"}, // names match in any case, as on the device
+        {u"HOSTS", u"127.0.0.1 localhost\n"},
+        {u"\\dir\\other.TXT", u"x\n"},
+        {u"\\dir\\.\\Other.txt", u"x\n"},
     };
     for (const Case &c : cases) {
-        wce_file *file = wce_wfopen(c.path, L"rt");
-        ASSERT_NE(file, nullptr) << testing::PrintToString(std::wstring(c.path));
+        wce_file *file = wce_wfopen(c.path, u"rt");
+        ASSERT_NE(file, nullptr) << testing::PrintToString(std::u16string(c.path));
         EXPECT_EQ(Lines(file).at(0), c.firstLine);
         wce_fclose(file);
     }
     errno = 0;
-    EXPECT_EQ(wce_wfopen(L"\\missing", L"rt"), nullptr);
+    EXPECT_EQ(wce_wfopen(u"\\missing", u"rt"), nullptr);
     EXPECT_EQ(errno, ENOENT);
 }
 
@@ -88,52 +88,52 @@ TEST_F(WfopenTest, PathsLeavingTheFileStoreAreRefused)
     fs::create_symlink(base_, files_ / "dir-out");
     fs::create_symlink(files_ / "inside", files_ / "link-in");
     fs::create_symlink(base_ / "not-yet", files_ / "dangling");
-    const wchar_t *refused[] = {
-        L"\\..\\outside",
-        L"..\\outside",
-        L"\\dir\\..\\..\\outside",
-        L"\\link-out",
-        L"\\dir-out\\outside",
-        L"/etc/passwd",
-        L"C:\\outside",
-        L"\\",
-        L"",
+    const char16_t *refused[] = {
+        u"\\..\\outside",
+        u"..\\outside",
+        u"\\dir\\..\\..\\outside",
+        u"\\link-out",
+        u"\\dir-out\\outside",
+        u"/etc/passwd",
+        u"C:\\outside",
+        u"\\",
+        u"",
     };
-    for (const wchar_t *path : refused) {
+    for (const char16_t *path : refused) {
         errno = 0;
-        EXPECT_EQ(wce_wfopen(path, L"rt"), nullptr) << testing::PrintToString(std::wstring(path));
-        EXPECT_EQ(errno, EACCES) << testing::PrintToString(std::wstring(path));
+        EXPECT_EQ(wce_wfopen(path, u"rt"), nullptr) << testing::PrintToString(std::u16string(path));
+        EXPECT_EQ(errno, EACCES) << testing::PrintToString(std::u16string(path));
     }
     errno = 0;
-    EXPECT_EQ(wce_wfopen(L"\\dangling", L"rt"), nullptr);
+    EXPECT_EQ(wce_wfopen(u"\\dangling", u"rt"), nullptr);
     EXPECT_EQ(errno, EACCES);
     EXPECT_FALSE(fs::exists(base_ / "not-yet"));
     errno = 0;
-    EXPECT_EQ(wce_wfopen(L"\\dir", L"rt"), nullptr);
+    EXPECT_EQ(wce_wfopen(u"\\dir", u"rt"), nullptr);
     EXPECT_EQ(errno, EISDIR);
 
-    wce_file *file = wce_wfopen(L"\\link-in", L"rt");
+    wce_file *file = wce_wfopen(u"\\link-in", u"rt");
     ASSERT_NE(file, nullptr) << "a link that stays inside is followed";
-    EXPECT_EQ(Lines(file), std::vector<std::wstring>{L"fine\n"});
+    EXPECT_EQ(Lines(file), std::vector<std::u16string>{u"fine\n"});
     wce_fclose(file);
 }
 
 TEST_F(WfopenTest, OnlyReadingModesOpen)
 {
     Write(files_ / "dir" / "file", "one\n");
-    for (const wchar_t *mode : {L"r", L"rt", L"rb"}) {
-        wce_file *file = wce_wfopen(L"\\dir\\file", mode);
-        ASSERT_NE(file, nullptr) << testing::PrintToString(std::wstring(mode));
-        EXPECT_EQ(Lines(file), std::vector<std::wstring>{L"one\n"});
+    for (const char16_t *mode : {u"r", u"rt", u"rb"}) {
+        wce_file *file = wce_wfopen(u"\\dir\\file", mode);
+        ASSERT_NE(file, nullptr) << testing::PrintToString(std::u16string(mode));
+        EXPECT_EQ(Lines(file), std::vector<std::u16string>{u"one\n"});
         wce_fclose(file);
     }
-    for (const wchar_t *mode : {L"", L"x", L"rq", L"tr", L"w", L"a", L"r+", L"wt"}) {
+    for (const char16_t *mode : {u"", u"x", u"rq", u"tr", u"w", u"a", u"r+", u"wt"}) {
         errno = 0;
-        EXPECT_EQ(wce_wfopen(L"\\dir\\file", mode), nullptr);
+        EXPECT_EQ(wce_wfopen(u"\\dir\\file", mode), nullptr);
         EXPECT_EQ(errno, EINVAL);
     }
-    EXPECT_EQ(wce_wfopen(L"\\dir\\file", nullptr), nullptr);
-    EXPECT_EQ(wce_wfopen(nullptr, L"r"), nullptr);
+    EXPECT_EQ(wce_wfopen(u"\\dir\\file", nullptr), nullptr);
+    EXPECT_EQ(wce_wfopen(nullptr, u"r"), nullptr);
 }
 
 // A FIFO would make open() wait for a writer for ever, a device node can
@@ -142,15 +142,15 @@ TEST_F(WfopenTest, OnlyRegularFilesOpen)
 {
     ASSERT_EQ(mkfifo((files_ / "fifo").c_str(), 0600), 0);
     errno = 0;
-    EXPECT_EQ(wce_wfopen(L"\\fifo", L"rt"), nullptr);
+    EXPECT_EQ(wce_wfopen(u"\\fifo", u"rt"), nullptr);
     EXPECT_EQ(errno, EACCES);
     errno = 0;
-    EXPECT_EQ(wce_wfopen(L"\\dir", L"rt"), nullptr);
+    EXPECT_EQ(wce_wfopen(u"\\dir", u"rt"), nullptr);
     EXPECT_EQ(errno, EISDIR);
     if (mknod((files_ / "zero").c_str(), S_IFCHR | 0600, makedev(1, 5)) != 0)
         GTEST_SKIP() << "making a device node needs privileges this run lacks";
     errno = 0;
-    EXPECT_EQ(wce_wfopen(L"\\zero", L"rt"), nullptr);
+    EXPECT_EQ(wce_wfopen(u"\\zero", u"rt"), nullptr);
     EXPECT_EQ(errno, EACCES);
 }
 
@@ -159,27 +159,27 @@ TEST_F(WfopenTest, TextModeReadsUtf8AndUtf16WithTheirMarks)
     struct Case {
         const char *what;
         std::string bytes;
-        std::vector<std::wstring> lines;
+        std::vector<std::u16string> lines;
     } cases[] = {
-        {"plain UTF-8", "a b\nc\xC3\xA9 d", {L"a b\n", L"c\u00E9 d"}},
-        {"UTF-8 with its mark", "\xEF\xBB\xBF# x\r\ny z\r\n", {L"# x\n", L"y z\n"}},
-        {"a CR on its own", "a\rb\r\r\nc\r", {L"a\rb\r\n", L"c\r"}},
-        {"a NUL inside a line", std::string("a\0b\nc\n", 6), {L"a", L"c\n"}},
+        {"plain UTF-8", "a b\nc\xC3\xA9 d", {u"a b\n", u"c\u00E9 d"}},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF# x\r\ny z\r\n", {u"# x\n", u"y z\n"}},
+        {"a CR on its own", "a\rb\r\r\nc\r", {u"a\rb\r\n", u"c\r"}},
+        {"a NUL inside a line", std::string("a\0b\nc\n", 6), {u"a", u"c\n"}},
         {"UTF-16 little endian",
          std::string("\xFF\xFE"
                      "a\0 \0\xE9\0\n\0=\xD8\x00\xDE\n\0",
                      16),
-         {L"a \u00E9\n", L"\U0001F600\n"}},
-        {"UTF-16 big endian", std::string("\xFE\xFF\0a\0\t\0b\0\r\0\n", 12), {L"a\tb\n"}},
-        {"a stray byte", "ok\n\xFF bad\nafter\n", {L"ok\n", L"\uFFFD bad\n", L"after\n"}},
-        {"a cut sequence at the end", "x\n\xE2\x82", {L"x\n", L"\uFFFD\uFFFD"}},
-        {"an unpaired surrogate", std::string("\xFF\xFE\x00\xD8x\0", 6), {L"\uFFFDx"}},
-        {"an odd byte after UTF-16", std::string("\xFF\xFEy\0z", 5), {L"y\uFFFD"}},
+         {u"a \u00E9\n", u"\U0001F600\n"}},
+        {"UTF-16 big endian", std::string("\xFE\xFF\0a\0\t\0b\0\r\0\n", 12), {u"a\tb\n"}},
+        {"a stray byte", "ok\n\xFF bad\nafter\n", {u"ok\n", u"\uFFFD bad\n", u"after\n"}},
+        {"a cut sequence at the end", "x\n\xE2\x82", {u"x\n", u"\uFFFD\uFFFD"}},
+        {"an unpaired surrogate", std::string("\xFF\xFE\x00\xD8x\0", 6), {u"\uFFFDx"}},
+        {"an odd byte after UTF-16", std::string("\xFF\xFEy\0z", 5), {u"y\uFFFD"}},
         {"empty", "", {}},
     };
     for (const Case &c : cases) {
         Write(files_ / "HOSTS", c.bytes);
-        wce_file *file = wce_wfopen(L"\\HOSTS", L"rt");
+        wce_file *file = wce_wfopen(u"\\HOSTS", u"rt");
         ASSERT_NE(file, nullptr) << c.what;
         EXPECT_EQ(Lines(file), c.lines) << c.what;
         EXPECT_TRUE(wce_feof(file)) << c.what;
@@ -187,9 +187,9 @@ TEST_F(WfopenTest, TextModeReadsUtf8AndUtf16WithTheirMarks)
     }
     // Binary mode leaves the mark and the line ends alone.
     Write(files_ / "HOSTS", "\xEF\xBB\xBFz\r\n");
-    wce_file *file = wce_wfopen(L"\\HOSTS", L"rb");
+    wce_file *file = wce_wfopen(u"\\HOSTS", u"rb");
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(Lines(file), std::vector<std::wstring>{L"\uFEFFz\r\n"});
+    EXPECT_EQ(Lines(file), std::vector<std::u16string>{u"\uFEFFz\r\n"});
     wce_fclose(file);
 }
 
@@ -199,9 +199,10 @@ TEST_F(WfopenTest, ALineEndCutByTheCapacityIsStillOneNewline)
 {
     std::string longLine(255, 'x');
     Write(files_ / "HOSTS", longLine + "\r\nnext\r\n");
-    wce_file *file = wce_wfopen(L"\\HOSTS", L"rt");
+    wce_file *file = wce_wfopen(u"\\HOSTS", u"rt");
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(Lines(file), (std::vector<std::wstring>{std::wstring(255, L'x'), L"\n", L"next\n"}));
+    EXPECT_EQ(Lines(file),
+              (std::vector<std::u16string>{std::u16string(255, u'x'), u"\n", u"next\n"}));
     wce_fclose(file);
 }
 
@@ -229,9 +230,9 @@ TEST_F(WfopenTest, ReadingTakesTheSameMemoryForAFileOfAnyLength)
         }
     }
     long before = PeakKilobytes();
-    wce_file *file = wce_wfopen(L"\\HOSTS", L"rt");
+    wce_file *file = wce_wfopen(u"\\HOSTS", u"rt");
     ASSERT_NE(file, nullptr);
-    wchar_t line[256];
+    char16_t line[256];
     size_t lines = 0;
     while (wce_fgetws(line, 256, file))
         ++lines;

@@ -68,7 +68,7 @@ Outcome RunTool(std::vector<std::string> args, const std::string &input = "")
     return outcome;
 }
 
-void SetValue(const std::wstring &path, const std::wstring &name, DWORD type,
+void SetValue(const std::u16string &path, const std::u16string &name, DWORD type,
               const std::string &data)
 {
     HKEY key = nullptr;
@@ -82,7 +82,7 @@ void SetValue(const std::wstring &path, const std::wstring &name, DWORD type,
     RegCloseKey(key);
 }
 
-std::string Text(const std::wstring &text)
+std::string Text(const std::u16string &text)
 {
     return std::string(reinterpret_cast<const char *>(text.c_str()),
                        (text.size() + 1) * sizeof(WCHAR));
@@ -97,34 +97,34 @@ std::string Ipaddr(int a, int b, int c, int d)
 // character) and values of every type the registry keeps.
 void SeedDevice()
 {
-    const std::wstring active = L"Comm\\Tcpip\\Hosts\\";
-    const std::wstring inactive = L"Comm\\Tcpip\\HostsInactive\\";
-    SetValue(active + L"router", L"ipaddr", REG_BINARY, Ipaddr(192, 168, 1, 1));
-    SetValue(active + L"café.example", L"ipaddr", REG_BINARY, Ipaddr(10, 0, 0, 2));
-    SetValue(active + L"日本.example", L"ipaddr", REG_BINARY, Ipaddr(10, 0, 0, 3));
-    SetValue(inactive + L"\U0001D518nicode", L"ipaddr", REG_BINARY, Ipaddr(10, 0, 0, 4));
-    SetValue(inactive + L"esc\x1b[31mred", L"ipaddr", REG_BINARY, Ipaddr(10, 0, 0, 5));
-    const std::wstring notes = active + L"router";
-    SetValue(notes, L"", REG_SZ, Text(L"the unnamed one"));
-    SetValue(notes, L"note", REG_SZ, Text(L"\"quoted\" \\ and ünïcode 日本"));
-    SetValue(notes, L"lines", REG_SZ, Text(L"one\r\ntwo"));
-    SetValue(notes, L"count", REG_DWORD, std::string("\x2a\0\0\0", 4));
-    SetValue(notes, L"short dword", REG_DWORD, std::string("\x01\x02", 2));
-    SetValue(notes, L"path", REG_EXPAND_SZ, Text(L"%WINDIR%\\hosts"));
-    std::wstring multi(L"one\0two\0\0", 9);
+    const std::u16string active = u"Comm\\Tcpip\\Hosts\\";
+    const std::u16string inactive = u"Comm\\Tcpip\\HostsInactive\\";
+    SetValue(active + u"router", u"ipaddr", REG_BINARY, Ipaddr(192, 168, 1, 1));
+    SetValue(active + u"café.example", u"ipaddr", REG_BINARY, Ipaddr(10, 0, 0, 2));
+    SetValue(active + u"日本.example", u"ipaddr", REG_BINARY, Ipaddr(10, 0, 0, 3));
+    SetValue(inactive + u"\U0001D518nicode", u"ipaddr", REG_BINARY, Ipaddr(10, 0, 0, 4));
+    SetValue(inactive + u"esc\x1b[31mred", u"ipaddr", REG_BINARY, Ipaddr(10, 0, 0, 5));
+    const std::u16string notes = active + u"router";
+    SetValue(notes, u"", REG_SZ, Text(u"the unnamed one"));
+    SetValue(notes, u"note", REG_SZ, Text(u"\"quoted\" \\ and ünïcode 日本"));
+    SetValue(notes, u"lines", REG_SZ, Text(u"one\r\ntwo"));
+    SetValue(notes, u"count", REG_DWORD, std::string("\x2a\0\0\0", 4));
+    SetValue(notes, u"short dword", REG_DWORD, std::string("\x01\x02", 2));
+    SetValue(notes, u"path", REG_EXPAND_SZ, Text(u"%WINDIR%\\hosts"));
+    std::u16string multi(u"one\0two\0\0", 9);
     SetValue(
-        notes, L"list", REG_MULTI_SZ,
+        notes, u"list", REG_MULTI_SZ,
         std::string(reinterpret_cast<const char *>(multi.data()), multi.size() * sizeof(WCHAR)));
-    SetValue(notes, L"qword", 11, std::string("\1\2\3\4\5\6\7\x08", 8));
-    SetValue(notes, L"empty", REG_BINARY, "");
-    SetValue(notes, L"long", REG_BINARY, std::string(300, '\x5a'));
-    SetValue(active + L"router\\below", L"deeper", REG_DWORD, std::string("\x07\0\0\0", 4));
+    SetValue(notes, u"qword", 11, std::string("\1\2\3\4\5\6\7\x08", 8));
+    SetValue(notes, u"empty", REG_BINARY, "");
+    SetValue(notes, u"long", REG_BINARY, std::string(300, '\x5a'));
+    SetValue(active + u"router\\below", u"deeper", REG_DWORD, std::string("\x07\0\0\0", 4));
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, (inactive + L"no values").c_str(), 0, nullptr, 0,
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, (inactive + u"no values").c_str(), 0, nullptr, 0,
                               0, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     RegCloseKey(key);
-    SetValue(L"Software\\Elsewhere", L"kept", REG_DWORD, std::string("\1\0\0\0", 4));
+    SetValue(u"Software\\Elsewhere", u"kept", REG_DWORD, std::string("\1\0\0\0", 4));
     ASSERT_EQ(RegFlushKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
 }
 
@@ -198,10 +198,10 @@ TEST(DeviceTool, Regedit4RoundTripOfWhatItCarries)
     std::vector<std::string> original;
     {
         test_support::ScratchDevice source("device-tool-ansi-source");
-        SetValue(L"Comm\\Tcpip\\Hosts\\café", L"ipaddr", REG_BINARY, Ipaddr(10, 0, 0, 1));
-        SetValue(L"Comm\\Tcpip\\Hosts\\café", L"note", REG_SZ, Text(L"€ and ü"));
-        SetValue(L"Comm\\Tcpip\\Hosts\\café", L"list", REG_MULTI_SZ,
-                 Text(std::wstring(L"a\0b\0", 4)));
+        SetValue(u"Comm\\Tcpip\\Hosts\\café", u"ipaddr", REG_BINARY, Ipaddr(10, 0, 0, 1));
+        SetValue(u"Comm\\Tcpip\\Hosts\\café", u"note", REG_SZ, Text(u"€ and ü"));
+        SetValue(u"Comm\\Tcpip\\Hosts\\café", u"list", REG_MULTI_SZ,
+                 Text(std::u16string(u"a\0b\0", 4)));
         ASSERT_EQ(RegFlushKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
         original = Listing();
         Outcome outcome = RunTool({"export-reg", "--regedit4", file.string()});
@@ -219,11 +219,11 @@ TEST(DeviceTool, Regedit4RoundTripOfWhatItCarries)
 TEST(DeviceTool, ImportTakesOnlyTheHostKeysAndHonoursDeletions)
 {
     test_support::ScratchDevice device("device-tool-import");
-    SetValue(L"Comm\\Tcpip\\Hosts\\gone", L"ipaddr", REG_BINARY, Ipaddr(1, 1, 1, 1));
-    SetValue(L"Comm\\Tcpip\\Hosts\\gone\\below", L"x", REG_DWORD, std::string(4, '\0'));
-    SetValue(L"Comm\\Tcpip\\Hosts\\kept", L"ipaddr", REG_BINARY, Ipaddr(2, 2, 2, 2));
-    SetValue(L"Comm\\Tcpip\\Hosts\\kept", L"old", REG_DWORD, std::string(4, '\0'));
-    SetValue(L"Software\\Other", L"x", REG_DWORD, std::string(4, '\0'));
+    SetValue(u"Comm\\Tcpip\\Hosts\\gone", u"ipaddr", REG_BINARY, Ipaddr(1, 1, 1, 1));
+    SetValue(u"Comm\\Tcpip\\Hosts\\gone\\below", u"x", REG_DWORD, std::string(4, '\0'));
+    SetValue(u"Comm\\Tcpip\\Hosts\\kept", u"ipaddr", REG_BINARY, Ipaddr(2, 2, 2, 2));
+    SetValue(u"Comm\\Tcpip\\Hosts\\kept", u"old", REG_DWORD, std::string(4, '\0'));
+    SetValue(u"Software\\Other", u"x", REG_DWORD, std::string(4, '\0'));
     wce::registry::CloseHive();
     fs::path file = device.Base() / "change.reg";
     WriteAll(file, "REGEDIT4\r\n\r\n"
@@ -252,9 +252,9 @@ TEST(DeviceTool, ImportTakesOnlyTheHostKeysAndHonoursDeletions)
                              "HostsInactive\\new ipaddr binary 03030303",
                          }));
     HKEY other = nullptr;
-    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Other", 0, 0, &other), ERROR_SUCCESS);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Other", 0, 0, &other), ERROR_SUCCESS);
     DWORD size = 0;
-    EXPECT_EQ(RegQueryValueExW(other, L"x", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExW(other, u"x", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
     RegCloseKey(other);
     wce::registry::CloseHive();
 }
@@ -336,7 +336,7 @@ TEST(DeviceTool, ResetDoesNothingUnlessConfirmed)
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(Listing(), std::vector<std::string>{});
     HKEY other = nullptr;
-    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, 0, &other), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software", 0, 0, &other), ERROR_FILE_NOT_FOUND);
     wce::registry::CloseHive();
     EXPECT_FALSE(fs::exists(hosts.parent_path()));
 }

@@ -2,6 +2,7 @@
 // written in the test, their keyboard interface, the modal loop, and the
 // plumbing between the dialog procedure and DefDlgProc.
 #include "dialog_test_support.h"
+#include "unit_text.h"
 #if !defined(_WIN32)
 #include "gdi/gdi_diag.h"
 #endif
@@ -72,17 +73,17 @@ Dialog TestDialog()
     d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE;
     d.cx = 164;
     d.cy = 72;
-    d.title = L"Probe";
-    d.face = L"Tahoma";
+    d.title = TEXT("Probe");
+    d.face = TEXT("Tahoma");
     d.items = {
-        {kStatic, L"&Name:", kNameLabel, child | SS_LEFT | WS_GROUP, 4, 4, 40, 8},
-        {kEdit, L"", kName, child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 48, 4, 60, 12},
-        {kStatic, L"&Code:", kCodeLabel, child | SS_LEFT | WS_GROUP, 4, 20, 40, 8},
-        {kEdit, L"", kCode, child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 48, 20, 60, 12},
-        {kButton, L"&Add", kAdd, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 120, 4, 40, 12},
-        {kButton, L"&Remove", kRemove, child | WS_TABSTOP | BS_PUSHBUTTON, 120, 20, 40, 12},
-        {kButton, L"&Off", kDisabled, child | WS_TABSTOP | WS_DISABLED, 120, 36, 40, 12},
-        {kButton, L"Cancel", IDCANCEL, child | WS_TABSTOP | BS_PUSHBUTTON, 120, 52, 40, 12},
+        {kStatic, TEXT("&Name:"), kNameLabel, child | SS_LEFT | WS_GROUP, 4, 4, 40, 8},
+        {kEdit, TEXT(""), kName, child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 48, 4, 60, 12},
+        {kStatic, TEXT("&Code:"), kCodeLabel, child | SS_LEFT | WS_GROUP, 4, 20, 40, 8},
+        {kEdit, TEXT(""), kCode, child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 48, 20, 60, 12},
+        {kButton, TEXT("&Add"), kAdd, child | WS_TABSTOP | BS_DEFPUSHBUTTON, 120, 4, 40, 12},
+        {kButton, TEXT("&Remove"), kRemove, child | WS_TABSTOP | BS_PUSHBUTTON, 120, 20, 40, 12},
+        {kButton, TEXT("&Off"), kDisabled, child | WS_TABSTOP | WS_DISABLED, 120, 36, 40, 12},
+        {kButton, TEXT("Cancel"), IDCANCEL, child | WS_TABSTOP | BS_PUSHBUTTON, 120, 52, 40, 12},
     };
     return d;
 }
@@ -118,13 +119,13 @@ class DialogTest : public testing::Test
         if (!registered) {
             WNDCLASSW wc{};
             wc.lpfnWndProc = DefWindowProcW;
-            wc.lpszClassName = L"DialogTestOwner";
+            wc.lpszClassName = TEXT("DialogTestOwner");
             RegisterClassW(&wc);
             registered = true;
         }
-        owner = CreateWindowExW(0, L"DialogTestOwner", L"Owner", WS_POPUP | WS_VISIBLE, rect.left,
-                                rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr,
-                                nullptr, nullptr, nullptr);
+        owner = CreateWindowExW(0, TEXT("DialogTestOwner"), TEXT("Owner"), WS_POPUP | WS_VISIBLE,
+                                rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                                nullptr, nullptr, nullptr, nullptr);
         return owner;
     }
 
@@ -141,13 +142,13 @@ class DialogTest : public testing::Test
     HWND owner = nullptr;
 };
 
-std::wstring ClassOf(HWND window)
+std::basic_string<WCHAR> ClassOf(HWND window)
 {
-    wchar_t name[64] = {};
+    WCHAR name[64] = {};
     GetClassNameW(window, name, 64);
-    std::wstring lowered = name;
+    std::basic_string<WCHAR> lowered = name;
     for (auto &ch : lowered) {
-        ch = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(ch)));
+        ch = static_cast<WCHAR>(std::towlower(static_cast<wint_t>(ch)));
     }
     return lowered;
 }
@@ -168,12 +169,12 @@ bool SameRect(const RECT &a, const RECT &b)
 TEST_F(DialogTest, ControlsFollowTheTemplate)
 {
     ASSERT_TRUE(Open(TestDialog()));
-    EXPECT_EQ(ClassOf(dialog), L"#32770");
-    EXPECT_EQ(TextOf(dialog), L"Probe");
-    const std::pair<WORD, const wchar_t *> expected[] = {
-        {kNameLabel, L"static"}, {kName, L"edit"},     {kCodeLabel, L"static"},
-        {kCode, L"edit"},        {kAdd, L"button"},    {kRemove, L"button"},
-        {kDisabled, L"button"},  {IDCANCEL, L"button"}};
+    EXPECT_EQ(ClassOf(dialog), TEXT("#32770"));
+    EXPECT_EQ(TextOf(dialog), TEXT("Probe"));
+    const std::pair<WORD, const WCHAR *> expected[] = {
+        {kNameLabel, TEXT("static")}, {kName, TEXT("edit")},     {kCodeLabel, TEXT("static")},
+        {kCode, TEXT("edit")},        {kAdd, TEXT("button")},    {kRemove, TEXT("button")},
+        {kDisabled, TEXT("button")},  {IDCANCEL, TEXT("button")}};
     HWND child = GetWindow(dialog, GW_CHILD);
     for (const auto &[id, cls] : expected) {
         ASSERT_TRUE(child);
@@ -182,7 +183,7 @@ TEST_F(DialogTest, ControlsFollowTheTemplate)
         child = GetWindow(child, GW_HWNDNEXT);
     }
     EXPECT_EQ(child, nullptr);
-    EXPECT_EQ(TextOf(Item(kRemove)), L"&Remove");
+    EXPECT_EQ(TextOf(Item(kRemove)), TEXT("&Remove"));
     EXPECT_FALSE(IsWindowEnabled(Item(kDisabled)));
 }
 
@@ -228,7 +229,7 @@ TEST_F(DialogTest, TemplateFontGoesToDialogAndControls)
     ASSERT_TRUE(font);
     LOGFONTW logfont{};
     ASSERT_TRUE(GetObjectW(font, sizeof(logfont), &logfont));
-    EXPECT_STREQ(logfont.lfFaceName, L"Tahoma");
+    EXPECT_TEXT_EQ(logfont.lfFaceName, TEXT("Tahoma"));
     HDC dc = GetDC(nullptr);
     int dpi = GetDeviceCaps(dc, LOGPIXELSY);
     ReleaseDC(nullptr, dc);
@@ -353,7 +354,7 @@ TEST_F(DialogTest, TabAndShiftTabWalkTheTabStopsWithWrap)
 TEST_F(DialogTest, FocusNotificationsInOrder)
 {
     ASSERT_TRUE(Open(TestDialog()));
-    SetDlgItemTextW(dialog, kCode, L"abc");
+    SetDlgItemTextW(dialog, kCode, TEXT("abc"));
     probe.notifications.clear();
     Press(VK_TAB);
     Pump(dialog);
@@ -361,17 +362,17 @@ TEST_F(DialogTest, FocusNotificationsInOrder)
                                                          {kCode, EN_SETFOCUS}};
     EXPECT_EQ(probe.notifications, expected);
     probe.notifications.clear();
-    Type(L"d");
+    Type(TEXT("d"));
     Pump(dialog);
     const std::vector<std::pair<WORD, WORD>> typed = {{kCode, EN_UPDATE}, {kCode, EN_CHANGE}};
     EXPECT_EQ(probe.notifications, typed);
-    EXPECT_EQ(TextOf(Item(kCode)), L"d") << "typing replaced the selected text";
+    EXPECT_EQ(TextOf(Item(kCode)), TEXT("d")) << "typing replaced the selected text";
 }
 
 TEST_F(DialogTest, TabIntoAnEditSelectsItsText)
 {
     ASSERT_TRUE(Open(TestDialog()));
-    SetDlgItemTextW(dialog, kCode, L"hello");
+    SetDlgItemTextW(dialog, kCode, TEXT("hello"));
     Press(VK_TAB);
     Pump(dialog);
     ASSERT_EQ(FocusId(), kCode);
@@ -498,7 +499,7 @@ TEST_F(DialogTest, EscapeAndCloseMeanCancel)
 TEST_F(DialogTest, AltMnemonicOfALabelFocusesTheFieldAfterIt)
 {
     ASSERT_TRUE(Open(TestDialog()));
-    SetDlgItemTextW(dialog, kCode, L"xyz");
+    SetDlgItemTextW(dialog, kCode, TEXT("xyz"));
     PressWith(VK_MENU, 'C');
     Pump(dialog);
     EXPECT_EQ(FocusId(), kCode);
@@ -511,7 +512,7 @@ TEST_F(DialogTest, AltMnemonicOfALabelFocusesTheFieldAfterIt)
     Pump(dialog);
     EXPECT_EQ(FocusId(), kName);
     EXPECT_TRUE(probe.commands.empty());
-    EXPECT_EQ(TextOf(Item(kName)), L"") << "Alt+letter types nothing";
+    EXPECT_EQ(TextOf(Item(kName)), TEXT("")) << "Alt+letter types nothing";
 }
 
 TEST_F(DialogTest, AltMnemonicOfAButtonClicksIt)
@@ -534,7 +535,7 @@ TEST_F(DialogTest, PlainLetterIsAMnemonicOnlyOutsideFields)
     Press('R'); // the focus is in the Name field: the letter is typed
     Pump(dialog);
     EXPECT_TRUE(probe.commands.empty());
-    EXPECT_EQ(TextOf(Item(kName)), L"r");
+    EXPECT_EQ(TextOf(Item(kName)), TEXT("r"));
 
     SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(kAdd)), TRUE);
     Press('R');
@@ -549,38 +550,41 @@ TEST_F(DialogTest, PlainLetterIsAMnemonicOnlyOutsideFields)
 TEST_F(DialogTest, GetDlgItemTextHonoursTheCapacity)
 {
     ASSERT_TRUE(Open(TestDialog()));
-    SetDlgItemTextW(dialog, kName, L"abcdef");
+    SetDlgItemTextW(dialog, kName, TEXT("abcdef"));
     struct Case {
         int capacity;
-        const wchar_t *text;
+        const WCHAR *text;
         UINT count;
     };
-    const Case cases[] = {
-        {128, L"abcdef", 6}, {7, L"abcdef", 6}, {6, L"abcde", 5}, {4, L"abc", 3}, {1, L"", 0}};
+    const Case cases[] = {{128, TEXT("abcdef"), 6},
+                          {7, TEXT("abcdef"), 6},
+                          {6, TEXT("abcde"), 5},
+                          {4, TEXT("abc"), 3},
+                          {1, TEXT(""), 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.capacity);
-        wchar_t buffer[130];
-        std::fill(std::begin(buffer), std::end(buffer), L'#');
+        WCHAR buffer[130];
+        std::fill(std::begin(buffer), std::end(buffer), TEXT('#'));
         EXPECT_EQ(GetDlgItemTextW(dialog, kName, buffer, c.capacity), c.count);
-        EXPECT_STREQ(buffer, c.text);
-        EXPECT_EQ(buffer[c.capacity], L'#') << "nothing written past the capacity";
+        EXPECT_TEXT_EQ(buffer, c.text);
+        EXPECT_EQ(buffer[c.capacity], TEXT('#')) << "nothing written past the capacity";
     }
-    wchar_t untouched[2] = {L'#', L'#'};
+    WCHAR untouched[2] = {TEXT('#'), TEXT('#')};
     EXPECT_EQ(GetDlgItemTextW(dialog, kName, untouched, 0), 0u);
-    EXPECT_EQ(untouched[0], L'#');
-    wchar_t missing[8] = L"junk";
+    EXPECT_EQ(untouched[0], TEXT('#'));
+    WCHAR missing[8] = TEXT("junk");
     EXPECT_EQ(GetDlgItemTextW(dialog, 4242, missing, 8), 0u);
-    EXPECT_STREQ(missing, L"");
+    EXPECT_TEXT_EQ(missing, TEXT(""));
     // Labels and buttons answer the same way.
-    wchar_t label[4];
+    WCHAR label[4];
     EXPECT_EQ(GetDlgItemTextW(dialog, kNameLabel, label, 4), 3u);
-    EXPECT_STREQ(label, L"&Na");
+    EXPECT_TEXT_EQ(label, TEXT("&Na"));
 }
 
 TEST_F(DialogTest, SendDlgItemMessageReachesTheControl)
 {
     ASSERT_TRUE(Open(TestDialog()));
-    SetDlgItemTextW(dialog, kCode, L"four");
+    SetDlgItemTextW(dialog, kCode, TEXT("four"));
     EXPECT_EQ(SendDlgItemMessageW(dialog, kCode, WM_GETTEXTLENGTH, 0, 0), 4);
     EXPECT_EQ(SendDlgItemMessageW(dialog, 4242, WM_GETTEXTLENGTH, 0, 0), 0);
 }
@@ -613,19 +617,19 @@ TEST_F(DialogTest, MessageResultComesFromDwlpMsgResult)
 TEST_F(DialogTest, UnregisteredControlClassFailsTheDialog)
 {
     Dialog d = TestDialog();
-    d.items.push_back(
-        {std::wstring(L"NoSuchClass32"), L"", 120, WS_CHILD | WS_VISIBLE, 0, 0, 8, 8});
-    d.title = L"Doomed";
+    d.items.push_back({std::basic_string<WCHAR>(TEXT("NoSuchClass32")), TEXT(""), 120,
+                       WS_CHILD | WS_VISIBLE, 0, 0, 8, 8});
+    d.title = TEXT("Doomed");
     MakeOwner();
     TemplateBuffer buffer(d);
     EXPECT_EQ(DialogBoxIndirectParamW(nullptr, buffer.Get(), owner, ProbeProc, 0), -1);
     EXPECT_EQ(CreateDialogIndirectParamW(nullptr, buffer.Get(), owner, ProbeProc, 0), nullptr);
     EXPECT_EQ(std::count(probe.messages.begin(), probe.messages.end(), WM_INITDIALOG), 0);
-    EXPECT_EQ(FindWindowW(L"#32770", L"Doomed"), nullptr);
+    EXPECT_EQ(FindWindowW(TEXT("#32770"), TEXT("Doomed")), nullptr);
     EXPECT_TRUE(IsWindowEnabled(owner));
 
     Dialog atom = TestDialog();
-    atom.items.push_back({uint16_t{0x0099}, L"", 121, WS_CHILD, 0, 0, 8, 8});
+    atom.items.push_back({uint16_t{0x0099}, TEXT(""), 121, WS_CHILD, 0, 0, 8, 8});
     TemplateBuffer atomBuffer(atom);
     EXPECT_EQ(DialogBoxIndirectParamW(nullptr, atomBuffer.Get(), owner, ProbeProc, 0), -1);
     EXPECT_EQ(DialogBoxIndirectParamW(nullptr, nullptr, owner, ProbeProc, 0), -1);
@@ -649,7 +653,7 @@ TEST_F(DialogTest, StaticAsksForColoursWhenItPaints)
             LOGFONTW lf{};
             lf.lfHeight = -13;
             lf.lfWeight = FW_NORMAL;
-            wcscpy(lf.lfFaceName, L"Courier");
+            std::char_traits<WCHAR>::copy(lf.lfFaceName, TEXT("Courier"), 8);
             labelFont = CreateFontIndirectW(&lf);
         }
         SetTextColor(seenDc, RGB(200, 0, 0));
@@ -662,15 +666,15 @@ TEST_F(DialogTest, StaticAsksForColoursWhenItPaints)
     EXPECT_NE(seenDc, nullptr);
     LOGFONTW used{};
     ASSERT_TRUE(wce::gdi::LastTextFont(Item(kNameLabel), &used));
-    EXPECT_STREQ(used.lfFaceName, L"Courier");
+    EXPECT_TEXT_EQ(used.lfFaceName, TEXT("Courier"));
     EXPECT_EQ(used.lfHeight, -13);
     ASSERT_TRUE(wce::gdi::LastTextFont(Item(kCodeLabel), &used));
-    EXPECT_STREQ(used.lfFaceName, L"Tahoma") << "an unanswered label keeps the dialog font";
+    EXPECT_TEXT_EQ(used.lfFaceName, TEXT("Tahoma")) << "an unanswered label keeps the dialog font";
 
     // The label's text cells carry the colour and the brush the answer gave.
     POINT first = ClientCell(Item(kNameLabel), 0, 0);
     const wce::Cell &cell = wce::TheScreen().At(first.x, first.y);
-    EXPECT_EQ(cell.ch, L'N');
+    EXPECT_EQ(cell.ch, TEXT('N'));
     EXPECT_EQ(cell.foreground, RGB(200, 0, 0));
     EXPECT_TRUE(cell.attributes & wce::CellUnderline) << "the mnemonic is underlined";
     EXPECT_EQ(cell.background, RGB(255, 255, 255))
@@ -709,13 +713,13 @@ TEST_F(DialogTest, EditsButtonsAndTheDialogAskForTheirColours)
         return FALSE;
     };
     ASSERT_TRUE(Open(TestDialog()));
-    Type(L"x");
+    Type(TEXT("x"));
     Pump(dialog);
     auto cellOf = [](HWND window, int x, int y) -> const wce::Cell & {
         POINT p = ClientCell(window, x, y);
         return wce::TheScreen().At(p.x, p.y);
     };
-    EXPECT_EQ(cellOf(Item(kName), 0, 0).ch, L'x');
+    EXPECT_EQ(cellOf(Item(kName), 0, 0).ch, TEXT('x'));
     EXPECT_EQ(cellOf(Item(kName), 0, 0).foreground, RGB(0, 0, 200));
     EXPECT_EQ(cellOf(Item(kName), 5, 0).background, RGB(250, 250, 0));
     EXPECT_EQ(cellOf(Item(kCode), 5, 0).background, GetSysColor(COLOR_WINDOW));
@@ -733,14 +737,14 @@ TEST_F(DialogTest, ReadOnlyFieldTakesNoTypingButKeepsItsKeys)
     Dialog d = TestDialog();
     d.items[1].style |= ES_READONLY;
     ASSERT_TRUE(Open(d));
-    SetDlgItemTextW(dialog, kName, L"fixed");
+    SetDlgItemTextW(dialog, kName, TEXT("fixed"));
     SendMessageW(Item(kName), EM_SETSEL, 5, 5);
-    Type(L"ab");
+    Type(TEXT("ab"));
     Press(VK_BACK);
     Press(VK_DELETE);
     PressWith(VK_SHIFT, VK_HOME);
     Pump(dialog);
-    EXPECT_EQ(TextOf(Item(kName)), L"fixed");
+    EXPECT_EQ(TextOf(Item(kName)), TEXT("fixed"));
     DWORD start = 9, end = 9;
     SendMessageW(Item(kName), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                  reinterpret_cast<LPARAM>(&end));
@@ -764,7 +768,7 @@ TEST_F(ModalTest, RunsUntilEndDialogWithTheOwnerDisabled)
     display.Then([&] {
         running = GetActiveWindow();
         ownerEnabledMeanwhile = IsWindowEnabled(owner);
-        Type(L"hi");
+        Type(TEXT("hi"));
         Press(VK_ESCAPE);
     });
     TemplateBuffer buffer(TestDialog());
@@ -792,11 +796,11 @@ TEST_F(ModalTest, KeysThatArriveTogetherFollowTheFocus)
 {
     // As a terminal delivers them in one read: the Tab moves the focus
     // before the keys after it are taken from the queue.
-    std::wstring name, code;
+    std::basic_string<WCHAR> name, code;
     display.Then([] {
-        Type(L"ab");
+        Type(TEXT("ab"));
         Press(VK_TAB);
-        Type(L"c");
+        Type(TEXT("c"));
         Press('D');
     });
     display.Then([&] {
@@ -809,8 +813,8 @@ TEST_F(ModalTest, KeysThatArriveTogetherFollowTheFocus)
     TemplateBuffer buffer(TestDialog());
     EXPECT_EQ(DialogBoxIndirectParamW(nullptr, buffer.Get(), nullptr, ProbeProc, 0),
               1000 + IDCANCEL);
-    EXPECT_EQ(name, L"ab");
-    EXPECT_EQ(code, L"cd");
+    EXPECT_EQ(name, TEXT("ab"));
+    EXPECT_EQ(code, TEXT("cd"));
 }
 
 TEST_F(ModalTest, ClickOnAButtonEndsTheDialog)
@@ -859,8 +863,8 @@ TEST_F(ModalTest, NestedDialogReturnsToTheFieldItCameFrom)
     probe.hook = [&](HWND d, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
         if (message == WM_COMMAND && LOWORD(wParam) == kAdd) {
             Dialog small;
-            small.title = L"Inner";
-            small.items = {{kButton, L"OK", IDOK,
+            small.title = TEXT("Inner");
+            small.items = {{kButton, TEXT("OK"), IDOK,
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 4, 4, 30, 12}};
             TemplateBuffer buffer(small);
             Probe *outer = g_probe;

@@ -121,9 +121,9 @@ inline void PressWith(BYTE modifier, BYTE vk)
     Press(vk);
     KeyUp(modifier);
 }
-inline void Type(std::wstring_view text)
+inline void Type(std::basic_string_view<WCHAR> text)
 {
-    for (wchar_t ch : text) {
+    for (WCHAR ch : text) {
 #if defined(_WIN32)
         INPUT input[2] = {};
         for (INPUT &one : input) {
@@ -194,11 +194,11 @@ inline void Pump(HWND dialog)
     }
 }
 
-inline std::wstring TextOf(HWND window)
+inline std::basic_string<WCHAR> TextOf(HWND window)
 {
-    wchar_t buffer[512];
+    WCHAR buffer[512];
     int n = GetWindowTextW(window, buffer, 512);
-    return std::wstring(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+    return std::basic_string<WCHAR>(buffer, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
 inline DWORD StyleOf(HWND window)

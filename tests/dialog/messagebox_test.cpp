@@ -22,9 +22,9 @@ class MessageBoxTest : public testing::Test
         wce::ClearMessageBoxHistory();
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;
-        wc.lpszClassName = L"MessageBoxTestOwner";
+        wc.lpszClassName = u"MessageBoxTestOwner";
         RegisterClassW(&wc);
-        owner = CreateWindowExW(0, L"MessageBoxTestOwner", L"Owner", WS_POPUP | WS_VISIBLE, 4, 2,
+        owner = CreateWindowExW(0, u"MessageBoxTestOwner", u"Owner", WS_POPUP | WS_VISIBLE, 4, 2,
                                 60, 20, nullptr, nullptr, nullptr, nullptr);
     }
     void TearDown() override
@@ -37,24 +37,24 @@ class MessageBoxTest : public testing::Test
 
 TEST_F(MessageBoxTest, WithoutADisplayRecordsAndAnswersOk)
 {
-    EXPECT_EQ(MessageBoxW(owner, L"Cannot open file '\\HOSTS'!", L"Ferrowyn", MB_ICONERROR), IDOK);
+    EXPECT_EQ(MessageBoxW(owner, u"Cannot open file '\\HOSTS'!", u"Ferrowyn", MB_ICONERROR), IDOK);
     EXPECT_EQ(MessageBoxW(nullptr, nullptr, nullptr, MB_OK), IDOK);
     const auto &history = wce::MessageBoxHistory();
     ASSERT_EQ(history.size(), 2u);
     EXPECT_EQ(history[0].owner, owner);
-    EXPECT_EQ(history[0].text, L"Cannot open file '\\HOSTS'!");
-    EXPECT_EQ(history[0].caption, L"Ferrowyn");
+    EXPECT_EQ(history[0].text, u"Cannot open file '\\HOSTS'!");
+    EXPECT_EQ(history[0].caption, u"Ferrowyn");
     EXPECT_EQ(history[0].type, static_cast<UINT>(MB_ICONERROR));
     EXPECT_EQ(history[1].owner, nullptr);
-    EXPECT_EQ(history[1].text, L"");
+    EXPECT_EQ(history[1].text, u"");
     EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
 struct Seen {
     HWND box = nullptr;
     bool ownerEnabled = true;
-    std::wstring caption;
-    std::wstring text;
+    std::u16string caption;
+    std::u16string text;
     bool hasOk = false, hasCancel = false, hasYes = false, hasNo = false;
     int focusId = 0;
     RECT rect{};
@@ -89,13 +89,13 @@ TEST_F(MessageBoxTest, ModalOverItsOwnerWithCaptionTextAndOk)
         seen = Look(owner);
         Press(VK_RETURN);
     });
-    EXPECT_EQ(MessageBoxW(owner, L"Please enter a proper IP address!", L"Ferrowyn", MB_ICONERROR),
+    EXPECT_EQ(MessageBoxW(owner, u"Please enter a proper IP address!", u"Ferrowyn", MB_ICONERROR),
               IDOK);
     ASSERT_NE(seen.box, nullptr);
     EXPECT_NE(seen.box, owner);
     EXPECT_FALSE(seen.ownerEnabled);
-    EXPECT_EQ(seen.caption, L"Ferrowyn");
-    EXPECT_EQ(seen.text, L"Please enter a proper IP address!");
+    EXPECT_EQ(seen.caption, u"Ferrowyn");
+    EXPECT_EQ(seen.text, u"Please enter a proper IP address!");
     EXPECT_TRUE(seen.hasOk);
     EXPECT_FALSE(seen.hasCancel);
     EXPECT_EQ(seen.focusId, IDOK);
@@ -110,7 +110,7 @@ TEST_F(MessageBoxTest, ModalOverItsOwnerWithCaptionTextAndOk)
     EXPECT_EQ(wce::gdi::LiveObjectCount(), gdiObjects) << "the box leaves no GDI object behind";
     ASSERT_EQ(wce::MessageBoxHistory().size(), 1u);
     EXPECT_EQ(wce::MessageBoxHistory()[0].owner, owner);
-    EXPECT_EQ(wce::MessageBoxHistory()[0].text, L"Please enter a proper IP address!");
+    EXPECT_EQ(wce::MessageBoxHistory()[0].text, u"Please enter a proper IP address!");
 }
 
 TEST_F(MessageBoxTest, ButtonsAndAnswersByType)
@@ -152,7 +152,7 @@ TEST_F(MessageBoxTest, ButtonsAndAnswersByType)
             seen = Look(owner);
             c.answer();
         });
-        EXPECT_EQ(MessageBoxW(owner, L"Sure?", L"Question", c.type), c.result);
+        EXPECT_EQ(MessageBoxW(owner, u"Sure?", u"Question", c.type), c.result);
         UINT buttons = c.type & MB_TYPEMASK;
         EXPECT_EQ(seen.hasOk, buttons == MB_OK || buttons == MB_OKCANCEL);
         EXPECT_EQ(seen.hasCancel, buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL);
@@ -167,15 +167,15 @@ TEST_F(MessageBoxTest, LongTextIsWrappedInsideTheScreen)
 {
     ScriptDisplay display;
     Seen seen;
-    std::wstring text;
+    std::u16string text;
     for (int i = 0; i < 30; ++i) {
-        text += L"word ";
+        text += u"word ";
     }
     display.Then([&] {
         seen = Look(owner);
         Press(VK_RETURN);
     });
-    MessageBoxW(nullptr, text.c_str(), L"Long", MB_ICONINFORMATION);
+    MessageBoxW(nullptr, text.c_str(), u"Long", MB_ICONINFORMATION);
     EXPECT_EQ(seen.text, text);
     EXPECT_GE(seen.rect.left, 0);
     EXPECT_LE(seen.rect.right, GetSystemMetrics(SM_CXSCREEN));

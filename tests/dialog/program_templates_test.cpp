@@ -101,12 +101,12 @@ TEST_F(ProgramTemplates, MainDialogLaysOutOnCells)
     }
     // A one-line label shows what fits of its text rather than wrapping it away.
     HWND label = GetDlgItem(dialog, IDC_LABEL_ADDRESS);
-    std::wstring shown;
+    std::u16string shown;
     for (int x = 0; x < 10; ++x) {
         POINT p = ClientCell(label, x, 0);
         shown.push_back(wce::TheScreen().At(p.x, p.y).ch);
     }
-    EXPECT_EQ(shown, L"IP Address");
+    EXPECT_EQ(shown, u"IP Address");
     // The main dialog has no owner to centre on: it stands in the middle of the screen.
     RECT window;
     GetWindowRect(dialog, &window);
@@ -142,7 +142,7 @@ TEST_F(ProgramTemplates, MainDialogKeys)
     PressWith(VK_MENU, 'H');
     Pump(dialog);
     ASSERT_EQ(GetDlgCtrlID(GetFocus()), IDC_HOSTNAME);
-    Type(L"host");
+    Type(u"host");
     Press(VK_RETURN);
     Pump(dialog);
     ASSERT_EQ(g_commands.size(), 1u);

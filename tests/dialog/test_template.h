@@ -37,18 +37,10 @@ class Words
         return *this;
     }
     // A NUL-terminated UTF-16 string.
-    Words &S(std::wstring_view text)
+    Words &S(std::basic_string_view<WCHAR> text)
     {
-        for (wchar_t ch : text) {
-            auto code = static_cast<uint32_t>(ch);
-            if (code >= 0x10000) {
-                code -= 0x10000;
-                W(static_cast<uint16_t>(0xD800 + (code >> 10)));
-                W(static_cast<uint16_t>(0xDC00 + (code & 0x3FF)));
-            } else {
-                W(static_cast<uint16_t>(code));
-            }
-        }
+        for (WCHAR ch : text)
+            W(static_cast<uint16_t>(ch));
         return W(0);
     }
     Words &Ord(uint16_t ordinal) { return W(0xFFFF).W(ordinal); }
@@ -67,14 +59,14 @@ class Words
 };
 
 // A name as a template writes it: an ordinal or a string.
-using Name = std::variant<uint16_t, std::wstring>;
+using Name = std::variant<uint16_t, std::basic_string<WCHAR>>;
 
 inline void PutName(Words &w, const Name &name)
 {
     if (auto *ordinal = std::get_if<uint16_t>(&name)) {
         w.Ord(*ordinal);
     } else {
-        w.S(std::get<std::wstring>(name));
+        w.S(std::get<std::basic_string<WCHAR>>(name));
     }
 }
 
@@ -93,8 +85,8 @@ struct Item {
 struct Dialog {
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     short x = 0, y = 0, cx = 160, cy = 80;
-    std::wstring title = L"Test";
-    std::wstring face; // empty: no DS_SETFONT
+    std::basic_string<WCHAR> title = TEXT("Test");
+    std::basic_string<WCHAR> face; // empty: no DS_SETFONT
     WORD pointSize = 8;
     std::vector<Item> items;
 };

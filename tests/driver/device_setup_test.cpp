@@ -60,7 +60,7 @@ class DeviceSetupTest : public ::testing::Test
         return errors;
     }
 
-    static std::vector<BYTE> Value(const wchar_t *path, const wchar_t *name, DWORD *type)
+    static std::vector<BYTE> Value(const char16_t *path, const char16_t *name, DWORD *type)
     {
         HKEY key = nullptr;
         if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, 0, &key) != ERROR_SUCCESS)
@@ -94,25 +94,25 @@ TEST_F(DeviceSetupTest, RegistryLinesWriteTheirValues)
                          "regkey Comm\\Tcpip\\Hosts\\y\\z\n")
                     .empty());
     DWORD type = 0;
-    EXPECT_EQ(Value(L"Comm\\Tcpip\\HostsInactive\\c", L"ipaddr", &type),
+    EXPECT_EQ(Value(u"Comm\\Tcpip\\HostsInactive\\c", u"ipaddr", &type),
               (std::vector<BYTE>{10, 0, 0, 3}));
     EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
-    EXPECT_EQ(Value(L"Comm\\Tcpip\\Hosts\\x", L"ipaddr", &type).size(), 6u);
-    EXPECT_TRUE(Value(L"Comm\\Tcpip\\Hosts\\x", L"empty", &type).empty());
+    EXPECT_EQ(Value(u"Comm\\Tcpip\\Hosts\\x", u"ipaddr", &type).size(), 6u);
+    EXPECT_TRUE(Value(u"Comm\\Tcpip\\Hosts\\x", u"empty", &type).empty());
     EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
 
-    auto note = Value(L"Comm\\Tcpip\\Hosts\\x", L"note", &type);
+    auto note = Value(u"Comm\\Tcpip\\Hosts\\x", u"note", &type);
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
     ASSERT_EQ(note.size(), 11 * sizeof(WCHAR)); // with its terminator
-    EXPECT_EQ(std::wstring(reinterpret_cast<const WCHAR *>(note.data())), L"two  words");
+    EXPECT_EQ(std::u16string(reinterpret_cast<const WCHAR *>(note.data())), u"two  words");
 
-    auto count = Value(L"Comm\\Tcpip\\Hosts\\x", L"count", &type);
+    auto count = Value(u"Comm\\Tcpip\\Hosts\\x", u"count", &type);
     EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
     ASSERT_EQ(count.size(), 4u);
     EXPECT_EQ(count[0], 42);
 
     HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Comm\\Tcpip\\Hosts\\y\\z", 0, 0, &key),
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Comm\\Tcpip\\Hosts\\y\\z", 0, 0, &key),
               ERROR_SUCCESS);
     RegCloseKey(key);
 }

@@ -56,22 +56,22 @@ TEST(ScenarioParse, ReadsEveryKindOfLine)
 
     EXPECT_EQ(s.steps[0].line, 4);
     EXPECT_EQ(s.steps[0].command->word, "reg");
-    EXPECT_EQ(s.steps[0].path, L"Comm\\Tcpip\\HostsInactive\\c");
+    EXPECT_EQ(s.steps[0].path, u"Comm\\Tcpip\\HostsInactive\\c");
     EXPECT_EQ(s.steps[0].bytes, (std::vector<uint8_t>{10, 0, 0, 3}));
     EXPECT_EQ(s.steps[1].bytes.size(), 6u);
     EXPECT_TRUE(s.steps[2].bytes.empty());
-    EXPECT_EQ(s.steps[3].text, L"two  words ");
+    EXPECT_EQ(s.steps[3].text, u"two  words ");
     EXPECT_EQ(s.steps[4].command->word, "file");
-    EXPECT_EQ(s.steps[4].path, L"\\HOSTS");
+    EXPECT_EQ(s.steps[4].path, u"\\HOSTS");
     std::string body(s.steps[4].bytes.begin(), s.steps[4].bytes.end());
     EXPECT_EQ(body, "# not a comment\n\n1.2.3.4 a\n");
     EXPECT_EQ(s.steps[5].command->word, "filehex");
     EXPECT_TRUE(s.steps[5].bytes.empty());
     EXPECT_EQ(s.steps[6].number, 120);
     EXPECT_EQ(s.steps[8].field, Field::Address);
-    EXPECT_EQ(s.steps[8].text, L" 10.0.0.1");
+    EXPECT_EQ(s.steps[8].text, u" 10.0.0.1");
     EXPECT_EQ(s.steps[9].field, Field::HostName);
-    EXPECT_EQ(s.steps[9].text, L"");
+    EXPECT_EQ(s.steps[9].text, u"");
     EXPECT_TRUE(s.steps[10].key.shift);
     EXPECT_EQ(s.steps[10].key.virtualKey, 0x09);
     EXPECT_TRUE(s.steps[11].key.alt);
@@ -88,7 +88,7 @@ TEST(ScenarioParse, CarriageReturnsAtLineEndsAreDropped)
     auto result = ParseScenario("start\r\ntype hostname a\r\n");
     const Scenario &s = Parsed(result);
     ASSERT_EQ(s.steps.size(), 2u);
-    EXPECT_EQ(s.steps[1].text, L"a");
+    EXPECT_EQ(s.steps[1].text, u"a");
 }
 
 TEST(ScenarioParse, RefusesMalformedLinesWithTheirLineNumber)
@@ -144,11 +144,15 @@ TEST(TranscriptText, QuotesEscapesAndConverts)
 {
     using wce::driver::DecodeUtf8;
     using wce::driver::Quote;
-    EXPECT_EQ(Quote(L"a \"b\" \\c"), "\"a \\\"b\\\" \\\\c\"");
-    EXPECT_EQ(Quote(L"tab\there\x7f"), "\"tab\\x09here\\x7f\"");
-    EXPECT_EQ(Quote(L"Gr\u00fc\u00dfe \U0001F600"), "\"Gr\xc3\xbc\xc3\x9f"
+    EXPECT_EQ(Quote(u"a \"b\" \\c"), "\"a \\\"b\\\" \\\\c\"");
+    EXPECT_EQ(Quote(u"tab\there\x7f"), "\"tab\\x09here\\x7f\"");
+    EXPECT_EQ(Quote(u"Gr\u00fc\u00dfe \U0001F600"), "\"Gr\xc3\xbc\xc3\x9f"
                                                     "e \xf0\x9f\x98\x80\"");
-    EXPECT_EQ(DecodeUtf8("Gr\xc3\xbc"), std::wstring(L"Gr\u00fc"));
+    // Half a surrogate pair (a text cut at its capacity) shows as U+FFFD.
+    EXPECT_EQ(Quote(std::u16string(u"cut \xD83D")), "\"cut \xef\xbf\xbd\"");
+    EXPECT_EQ(Quote(std::u16string(u"\xDE00 x")), "\"\xef\xbf\xbd x\"");
+    EXPECT_EQ(DecodeUtf8("Gr\xc3\xbc"), std::u16string(u"Gr\u00fc"));
+    EXPECT_EQ(DecodeUtf8("\xf0\x9f\x98\x80"), std::u16string(u"\xD83D\xDE00"));
     EXPECT_FALSE(DecodeUtf8("\xc0\xaf"));         // overlong
     EXPECT_FALSE(DecodeUtf8("\xed\xa0\x80"));     // surrogate
     EXPECT_FALSE(DecodeUtf8("\xe2\x82"));         // cut short

@@ -2,7 +2,11 @@
 // scratch device, is imported into the active set, and the set is walked
 // and emptied again.  What the import writes must be what the store can
 // hold: usable names within the text capacity and addresses that parse.
+// Built as the program is, with a 16-bit wchar_t: its wide strings go
+// through the device's runtime (crt/runtime.h), never the host's.
 #include "store/store.h"
+
+#include "crt/runtime.h"
 
 #include "device/device.h"
 #include "dialog/messagebox_log.h"
@@ -11,7 +15,6 @@
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
-#include <cwchar>
 #include <filesystem>
 #include <fstream>
 
@@ -37,16 +40,16 @@ bool SetUp()
     setenv("FERROWYN_DEVICE", pattern, 1);
     std::atexit(RemoveScratchDevice);
     hwndMainDlg = reinterpret_cast<HWND>(0x4242);
-    wcscpy(szTitle, L"Ferrowyn");
+    wce_wcscpy(szTitle, L"Ferrowyn");
     return true;
 }
 
 void CheckEntry(DWORD, LPCWSTR hostName, LPCWSTR addressText, LPARAM)
 {
-    size_t length = wcslen(hostName);
+    size_t length = wce_wcslen(hostName);
     BYTE bytes[4];
-    if (length == 0 || length >= TEXT_CAPACITY || wcschr(hostName, L'\\') ||
-        wcslen(addressText) >= TEXT_CAPACITY || !ParseAddressText(addressText, bytes))
+    if (length == 0 || length >= TEXT_CAPACITY || wce_wcschr(hostName, L'\\') ||
+        wce_wcslen(addressText) >= TEXT_CAPACITY || !ParseAddressText(addressText, bytes))
         __builtin_trap();
 }
 

@@ -3,8 +3,11 @@
 // windows, shapes, and the font a window last drew its text with.
 #include <windows.h>
 
+#include "crt/utf8.h"
 #include "window/display.h"
 #include "gdi/gdi_diag.h"
+
+#include "unit_text.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +24,7 @@ class Drawing : public ::testing::Test
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;
         wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
-        wc.lpszClassName = L"DrawingTest";
+        wc.lpszClassName = u"DrawingTest";
         ASSERT_NE(RegisterClassW(&wc), 0);
         window = Make(RECT{10, 5, 40, 10});
         hdc = GetDC(window);
@@ -31,28 +34,28 @@ class Drawing : public ::testing::Test
         ReleaseDC(window, hdc);
         for (HWND made : windows)
             DestroyWindow(made);
-        UnregisterClassW(L"DrawingTest", nullptr);
+        UnregisterClassW(u"DrawingTest", nullptr);
         wce::TheScreen().Clear();
     }
 
     HWND Make(RECT r, HWND parent = nullptr, DWORD style = WS_POPUP | WS_VISIBLE)
     {
-        HWND hwnd = CreateWindowExW(0, L"DrawingTest", L"", style, r.left, r.top, r.right - r.left,
+        HWND hwnd = CreateWindowExW(0, u"DrawingTest", u"", style, r.left, r.top, r.right - r.left,
                                     r.bottom - r.top, parent, nullptr, nullptr, nullptr);
         windows.push_back(hwnd);
         return hwnd;
     }
 
     // The client row of `window` as text, trailing blanks removed.
-    std::wstring Row(int y, int from = 0, int count = 30)
+    std::u16string Row(int y, int from = 0, int count = 30)
     {
-        std::wstring text;
+        std::u16string text;
         for (int x = from; x < from + count; ++x) {
             const wce::Cell &cell = wce::TheScreen().At(10 + x, 5 + y);
             if (!cell.continuation)
                 text.push_back(cell.ch);
         }
-        return text.erase(text.find_last_not_of(L' ') + 1);
+        return text.erase(text.find_last_not_of(u' ') + 1);
     }
     uint8_t Attributes(int x, int y) { return wce::TheScreen().At(10 + x, 5 + y).attributes; }
 
@@ -65,68 +68,68 @@ TEST_F(Drawing, DrawTextUnderlinesTheMnemonicAndDoublesAmpersands)
 {
     RECT r{0, 0, 30, 1};
     SetBkMode(hdc, TRANSPARENT);
-    EXPECT_EQ(DrawTextW(hdc, L"&Host Name:", -1, &r, DT_SINGLELINE | DT_LEFT), 1);
-    EXPECT_EQ(Row(0), L"Host Name:");
+    EXPECT_EQ(DrawTextW(hdc, u"&Host Name:", -1, &r, DT_SINGLELINE | DT_LEFT), 1);
+    EXPECT_EQ(Row(0), u"Host Name:");
     EXPECT_TRUE(Attributes(0, 0) & wce::CellUnderline);
     for (int x = 1; x < 10; ++x)
         EXPECT_FALSE(Attributes(x, 0) & wce::CellUnderline) << x;
     RECT r2{0, 1, 30, 2};
-    DrawTextW(hdc, L"Fish && Chips &x", -1, &r2, DT_SINGLELINE);
-    EXPECT_EQ(Row(1), L"Fish & Chips x");
+    DrawTextW(hdc, u"Fish && Chips &x", -1, &r2, DT_SINGLELINE);
+    EXPECT_EQ(Row(1), u"Fish & Chips x");
     EXPECT_FALSE(Attributes(5, 1) & wce::CellUnderline);
     EXPECT_TRUE(Attributes(13, 1) & wce::CellUnderline);
     RECT r3{0, 2, 30, 3};
-    DrawTextW(hdc, L"&raw", -1, &r3, DT_SINGLELINE | DT_NOPREFIX);
-    EXPECT_EQ(Row(2), L"&raw");
+    DrawTextW(hdc, u"&raw", -1, &r3, DT_SINGLELINE | DT_NOPREFIX);
+    EXPECT_EQ(Row(2), u"&raw");
 }
 
 TEST_F(Drawing, DrawTextAlignsCalculatesAndShortens)
 {
     struct Case {
         UINT format;
-        const wchar_t *text;
-        std::wstring row;
+        const char16_t *text;
+        std::u16string row;
     };
     const Case cases[] = {
-        {DT_SINGLELINE | DT_CENTER, L"mid", L"   mid"},
-        {DT_SINGLELINE | DT_RIGHT, L"end", L"       end"},
-        {DT_SINGLELINE | DT_END_ELLIPSIS, L"a very long text", L"a very ..."},
-        {DT_SINGLELINE, L"a very long text", L"a very lon"}, // clipped to the rectangle
+        {DT_SINGLELINE | DT_CENTER, u"mid", u"   mid"},
+        {DT_SINGLELINE | DT_RIGHT, u"end", u"       end"},
+        {DT_SINGLELINE | DT_END_ELLIPSIS, u"a very long text", u"a very ..."},
+        {DT_SINGLELINE, u"a very long text", u"a very lon"}, // clipped to the rectangle
     };
     for (const Case &c : cases) {
         RECT clear{0, 0, 30, 5};
         FillRect(hdc, &clear, GetSysColorBrush(COLOR_WINDOW));
         RECT r{0, 0, 10, 1};
         DrawTextW(hdc, c.text, -1, &r, c.format);
-        EXPECT_EQ(Row(0), c.row) << c.text;
+        EXPECT_EQ(Row(0), c.row) << wce::Utf8Of(c.text);
     }
     RECT calc{2, 1, 2, 1};
-    EXPECT_EQ(DrawTextW(hdc, L"&Wide\x4E2D", -1, &calc, DT_SINGLELINE | DT_CALCRECT), 1);
+    EXPECT_EQ(DrawTextW(hdc, u"&Wide\x4E2D", -1, &calc, DT_SINGLELINE | DT_CALCRECT), 1);
     EXPECT_EQ(calc.right, 2 + 6);
     EXPECT_EQ(calc.bottom, 2);
-    EXPECT_EQ(Row(1), L"") << "DT_CALCRECT draws nothing";
+    EXPECT_EQ(Row(1), u"") << "DT_CALCRECT draws nothing";
     RECT tall{0, 0, 10, 5};
-    EXPECT_EQ(DrawTextW(hdc, L"v", -1, &tall, DT_SINGLELINE | DT_VCENTER), 3);
-    EXPECT_EQ(Row(2), L"v");
+    EXPECT_EQ(DrawTextW(hdc, u"v", -1, &tall, DT_SINGLELINE | DT_VCENTER), 3);
+    EXPECT_EQ(Row(2), u"v");
     RECT lines{0, 0, 10, 5};
-    EXPECT_EQ(DrawTextW(hdc, L"one two three", -1, &lines, DT_WORDBREAK | DT_CALCRECT), 2);
+    EXPECT_EQ(DrawTextW(hdc, u"one two three", -1, &lines, DT_WORDBREAK | DT_CALCRECT), 2);
 }
 
 TEST_F(Drawing, TextIsClippedToTheClientAreaAndUnderHigherWindows)
 {
     HWND cover = Make(RECT{20, 5, 25, 6}); // above `window`, columns 10..14 of its row 0
     HDC coverDc = GetDC(cover);
-    ExtTextOutW(coverDc, 0, 0, 0, nullptr, L"CCCCC", 5, nullptr);
+    ExtTextOutW(coverDc, 0, 0, 0, nullptr, u"CCCCC", 5, nullptr);
     ReleaseDC(cover, coverDc);
-    std::wstring line(40, L'x');
+    std::u16string line(40, u'x');
     ExtTextOutW(hdc, -3, 0, 0, nullptr, line.c_str(), static_cast<UINT>(line.size()), nullptr);
-    EXPECT_EQ(Row(0), L"xxxxxxxxxxCCCCCxxxxxxxxxxxxxxx");
-    EXPECT_EQ(wce::TheScreen().At(9, 5).ch, L' ') << "left of the client area";
-    EXPECT_EQ(wce::TheScreen().At(40, 5).ch, L' ') << "right of the client area";
+    EXPECT_EQ(Row(0), u"xxxxxxxxxxCCCCCxxxxxxxxxxxxxxx");
+    EXPECT_EQ(wce::TheScreen().At(9, 5).ch, u' ') << "left of the client area";
+    EXPECT_EQ(wce::TheScreen().At(40, 5).ch, u' ') << "right of the client area";
     SIZE size;
     ASSERT_TRUE(GetTextExtentPoint32W(hdc,
-                                      L"a\x4E2D"
-                                      L"b",
+                                      u"a\x4E2D"
+                                      u"b",
                                       3, &size));
     EXPECT_EQ(size.cx, 4);
     EXPECT_EQ(size.cy, 1);
@@ -142,9 +145,9 @@ TEST_F(Drawing, ChildrenClipOutOnlyWithClipChildren)
     HWND child = Make(RECT{2, 0, 4, 1}, parent, WS_CHILD | WS_VISIBLE);
     ASSERT_NE(child, nullptr);
     HDC pdc = GetDC(parent);
-    ExtTextOutW(pdc, 0, 0, 0, nullptr, L"pppppppppp", 10, nullptr);
+    ExtTextOutW(pdc, 0, 0, 0, nullptr, u"pppppppppp", 10, nullptr);
     ReleaseDC(parent, pdc);
-    EXPECT_EQ(wce::TheScreen().RowText(15).substr(0, 10), L"pp  pppppp");
+    EXPECT_EQ(wce::TheScreen().RowText(15).substr(0, 10), U"pp  pppppp");
 }
 
 // What a window lying over others hid is painted again when it goes: the
@@ -158,12 +161,12 @@ TEST_F(Drawing, UncoveredChildrenGetTheirFramesBack)
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageW(&msg);
     auto topLine = [] {
-        std::wstring text;
+        std::u16string text;
         for (int x = 2; x < 8; ++x)
             text.push_back(wce::TheScreen().At(x, 16).ch);
         return text;
     };
-    const std::wstring top = L"\x250C\x2500\x2500\x2500\x2500\x2510";
+    const std::u16string top = u"\x250C\x2500\x2500\x2500\x2500\x2510";
     ASSERT_EQ(topLine(), top);
     HWND cover = Make(RECT{1, 15, 12, 20});
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
@@ -172,8 +175,8 @@ TEST_F(Drawing, UncoveredChildrenGetTheirFramesBack)
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageW(&msg);
     EXPECT_EQ(topLine(), top);
-    EXPECT_EQ(wce::TheScreen().At(2, 17).ch, L'\x2502');
-    EXPECT_EQ(wce::TheScreen().At(7, 17).ch, L'\x2502');
+    EXPECT_EQ(wce::TheScreen().At(2, 17).ch, u'\x2502');
+    EXPECT_EQ(wce::TheScreen().At(7, 17).ch, u'\x2502');
 }
 
 TEST_F(Drawing, ColoursAndModesApplyToCells)
@@ -184,9 +187,9 @@ TEST_F(Drawing, ColoursAndModesApplyToCells)
     SetBkColor(hdc, RGB(0, 0, 200));
     EXPECT_EQ(GetTextColor(hdc), RGB(200, 0, 0));
     EXPECT_EQ(SetBkMode(hdc, OPAQUE), OPAQUE);
-    ExtTextOutW(hdc, 0, 0, 0, nullptr, L"o", 1, nullptr);
+    ExtTextOutW(hdc, 0, 0, 0, nullptr, u"o", 1, nullptr);
     SetBkMode(hdc, TRANSPARENT);
-    ExtTextOutW(hdc, 1, 0, 0, nullptr, L"t", 1, nullptr);
+    ExtTextOutW(hdc, 1, 0, 0, nullptr, u"t", 1, nullptr);
     const wce::Cell &opaque = wce::TheScreen().At(10, 5);
     const wce::Cell &transparent = wce::TheScreen().At(11, 5);
     EXPECT_EQ(opaque.foreground, RGB(200, 0, 0));
@@ -201,13 +204,13 @@ TEST_F(Drawing, ShapesOnTheGrid)
 {
     RECT box{0, 0, 3, 1};
     EXPECT_TRUE(DrawFrameControl(hdc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED));
-    EXPECT_EQ(Row(0), L"[x]");
+    EXPECT_EQ(Row(0), u"[x]");
     EXPECT_TRUE(DrawFrameControl(hdc, &box, DFC_BUTTON, DFCS_BUTTONCHECK));
-    EXPECT_EQ(Row(0), L"[ ]");
+    EXPECT_EQ(Row(0), u"[ ]");
     Rectangle(hdc, 0, 1, 4, 4);
-    EXPECT_EQ(Row(1), L"\x250C\x2500\x2500\x2510");
-    EXPECT_EQ(Row(2), L"\x2502  \x2502");
-    EXPECT_EQ(Row(3), L"\x2514\x2500\x2500\x2518");
+    EXPECT_EQ(Row(1), u"\x250C\x2500\x2500\x2510");
+    EXPECT_EQ(Row(2), u"\x2502  \x2502");
+    EXPECT_EQ(Row(3), u"\x2514\x2500\x2500\x2518");
     RECT focus{5, 0, 8, 1};
     DrawFocusRect(hdc, &focus);
     EXPECT_TRUE(Attributes(6, 0) & wce::CellReverse);
@@ -220,10 +223,10 @@ TEST_F(Drawing, IconsShowTheirGlyphInTheirCells)
     HICON hand = LoadIconW(nullptr, IDI_HAND);
     ASSERT_NE(hand, nullptr);
     EXPECT_TRUE(DrawIcon(hdc, 2, 1, hand));
-    EXPECT_EQ(wce::TheScreen().At(10 + 3, 5 + 1).ch, L'X');
+    EXPECT_EQ(wce::TheScreen().At(10 + 3, 5 + 1).ch, u'X');
     HICON info = LoadIconW(nullptr, IDI_ASTERISK);
     EXPECT_TRUE(DrawIcon(hdc, 2, 1, info));
-    EXPECT_EQ(wce::TheScreen().At(10 + 3, 5 + 1).ch, L'i');
+    EXPECT_EQ(wce::TheScreen().At(10 + 3, 5 + 1).ch, u'i');
     EXPECT_FALSE(DrawIcon(hdc, 0, 0, reinterpret_cast<HICON>(GetStockObject(WHITE_BRUSH))));
 }
 
@@ -233,22 +236,22 @@ TEST_F(Drawing, TheFontOfTheLastTextIsRememberedPerWindow)
     GetObjectW(GetStockObject(SYSTEM_FONT), sizeof lf, &lf);
     lf.lfHeight = -11;
     lf.lfWeight = FW_NORMAL;
-    wcscpy(lf.lfFaceName, L"Tahoma");
+    wce::CopyUnits(lf.lfFaceName, u"Tahoma", LF_FACESIZE);
     HFONT font = CreateFontIndirectW(&lf);
     HWND other = Make(RECT{0, 20, 5, 21});
     EXPECT_FALSE(wce::gdi::LastTextFont(other, nullptr));
     HGDIOBJ old = SelectObject(hdc, font);
     RECT r{0, 0, 10, 1};
-    DrawTextW(hdc, L"label", -1, &r, DT_SINGLELINE);
+    DrawTextW(hdc, u"label", -1, &r, DT_SINGLELINE);
     SelectObject(hdc, old);
     LOGFONTW used;
     ASSERT_TRUE(wce::gdi::LastTextFont(window, &used));
     EXPECT_EQ(used.lfHeight, -11);
-    EXPECT_STREQ(used.lfFaceName, L"Tahoma");
+    EXPECT_TEXT_EQ(used.lfFaceName, u"Tahoma");
     EXPECT_FALSE(Attributes(0, 0) & wce::CellBold);
-    ExtTextOutW(hdc, 0, 0, 0, nullptr, L"bold", 4, nullptr);
+    ExtTextOutW(hdc, 0, 0, 0, nullptr, u"bold", 4, nullptr);
     ASSERT_TRUE(wce::gdi::LastTextFont(window, &used));
-    EXPECT_STREQ(used.lfFaceName, L"System");
+    EXPECT_TEXT_EQ(used.lfFaceName, u"System");
     EXPECT_TRUE(Attributes(0, 0) & wce::CellBold) << "the system font is bold";
     EXPECT_TRUE(DeleteObject(font));
 }

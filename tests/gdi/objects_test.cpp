@@ -3,8 +3,11 @@
 // the device's settings, and system colours.
 #include <windows.h>
 
+#include "crt/utf8.h"
 #include "device/device.h"
 #include "gdi/gdi_diag.h"
+
+#include "unit_text.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +49,7 @@ TEST(GdiObjects, SystemFontDescribesItselfAndGetObjectCopiesAtMostTheBuffer)
     EXPECT_EQ(GetObjectW(font, 0, nullptr), static_cast<int>(sizeof(LOGFONTW)));
     LOGFONTW lf;
     ASSERT_EQ(GetObjectW(font, sizeof lf, &lf), static_cast<int>(sizeof lf));
-    EXPECT_STREQ(lf.lfFaceName, L"System");
+    EXPECT_TEXT_EQ(lf.lfFaceName, u"System");
     EXPECT_EQ(lf.lfHeight, 16);
     EXPECT_EQ(lf.lfWeight, FW_BOLD);
     EXPECT_EQ(lf.lfCharSet, ANSI_CHARSET);
@@ -65,7 +68,7 @@ TEST(GdiObjects, CreatedObjectsCountUntilDeletedAndSelectedOnesAreKept)
     LOGFONTW lf;
     GetObjectW(GetStockObject(SYSTEM_FONT), sizeof lf, &lf);
     lf.lfHeight = -13;
-    wcscpy(lf.lfFaceName, L"Tahoma");
+    wce::CopyUnits(lf.lfFaceName, u"Tahoma", LF_FACESIZE);
     HFONT font = CreateFontIndirectW(&lf);
     HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(4, 5, 6));
@@ -74,7 +77,7 @@ TEST(GdiObjects, CreatedObjectsCountUntilDeletedAndSelectedOnesAreKept)
     LOGFONTW back;
     ASSERT_EQ(GetObjectW(font, sizeof back, &back), static_cast<int>(sizeof back));
     EXPECT_EQ(back.lfHeight, -13);
-    EXPECT_STREQ(back.lfFaceName, L"Tahoma");
+    EXPECT_TEXT_EQ(back.lfFaceName, u"Tahoma");
     LOGBRUSH lb;
     ASSERT_EQ(GetObjectW(brush, sizeof lb, &lb), static_cast<int>(sizeof lb));
     EXPECT_EQ(lb.lbColor, RGB(1, 2, 3));

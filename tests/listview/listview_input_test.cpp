@@ -1,6 +1,7 @@
 // Taps and keys on the list view, as a user gives them, and what the
 // parent hears of them.
 #include "listview_test_support.h"
+#include "unit_text.h"
 #include "platform_marks.h"
 
 #include "device/clock.h"
@@ -23,7 +24,7 @@ class ListViewInput : public ListViewTest
         SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
         AddColumns();
         for (int i = 0; i < rows; ++i)
-            Insert(i, (L"host" + std::to_wstring(i)).c_str());
+            Insert(i, (test_support::Numbered(TEXT("host"), i)).c_str());
         Clear();
     }
 };
@@ -210,14 +211,15 @@ TEST_F(ListViewInput, TypedCharactersSelectTheRowAsAKeyPressWould)
     MakeList(LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
     SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
     AddColumns();
-    const wchar_t *names[] = {L"alpha", L"beta", L"Bravo", L"w1", L"w99", L"w999", L"x-ray"};
+    const WCHAR *names[] = {TEXT("alpha"), TEXT("beta"), TEXT("Bravo"), TEXT("w1"),
+                            TEXT("w99"),   TEXT("w999"), TEXT("x-ray")};
     for (int i = 0; i < 7; ++i)
         Insert(i, names[i]);
     wce::device::HoldClock();
-    auto type = [&](wchar_t c) { SendMessageW(list_, WM_CHAR, c, 1); };
+    auto type = [&](WCHAR c) { SendMessageW(list_, WM_CHAR, c, 1); };
 
     // Down from w1 to w99, and the same step taken by typing w, compared.
-    type(L'w');
+    type(TEXT('w'));
     EXPECT_EQ(NextItem(-1, LVNI_FOCUSED), 3);
     Clear();
     Key(VK_DOWN);
@@ -225,7 +227,7 @@ TEST_F(ListViewInput, TypedCharactersSelectTheRowAsAKeyPressWould)
     Key(VK_UP);
     Clear();
     wce::device::AdvanceClock(2000);
-    type(L'w');
+    type(TEXT('w'));
     std::vector<Note> byTyping = Notes();
     ASSERT_FALSE(byKey.empty());
     EXPECT_EQ(byKey.front(), Code(LVN_KEYDOWN, VK_DOWN));
@@ -235,16 +237,17 @@ TEST_F(ListViewInput, TypedCharactersSelectTheRowAsAKeyPressWould)
 
     struct Step {
         DWORD pause; // milliseconds of the device's clock before the character
-        wchar_t c;
+        WCHAR c;
         int focus; // the focused row after it
     } steps[] = {
-        {0, L'9', 4},    {0, L'9', 4},    {0, L'9', 5}, // w9, w99 stay on w99, then w999
-        {2000, L'B', 1}, {0, L'r', 2},                  // a new prefix, case-blind: b, then br
-        {2000, L'q', 2}, {0, L'x', 2},                  // nothing starts with q or qx
-        {2000, L'x', 6}, {2000, L'A', 0},               // around the end of the list
-        {2000, L'b', 1}, {0, L'b', 2},  // b again and again steps through the b rows
-        {0, L'b', 1},    {0, L'\t', 1}, // a control character searches nothing
-        {2000, L' ', 1},                // nor does a blank to start with
+        {0, TEXT('9'), 4},    {0, TEXT('9'), 4},
+        {0, TEXT('9'), 5},                          // w9, w99 stay on w99, then w999
+        {2000, TEXT('B'), 1}, {0, TEXT('r'), 2},    // a new prefix, case-blind: b, then br
+        {2000, TEXT('q'), 2}, {0, TEXT('x'), 2},    // nothing starts with q or qx
+        {2000, TEXT('x'), 6}, {2000, TEXT('A'), 0}, // around the end of the list
+        {2000, TEXT('b'), 1}, {0, TEXT('b'), 2},    // b again and again steps through the b rows
+        {0, TEXT('b'), 1},    {0, TEXT('\t'), 1},   // a control character searches nothing
+        {2000, TEXT(' '), 1},                       // nor does a blank to start with
     };
     for (const Step &step : steps) {
         wce::device::AdvanceClock(step.pause);
@@ -255,7 +258,7 @@ TEST_F(ListViewInput, TypedCharactersSelectTheRowAsAKeyPressWould)
     // No key press notification, and nothing when no row matches.
     wce::device::AdvanceClock(2000);
     Clear();
-    type(L'z');
+    type(TEXT('z'));
     EXPECT_EQ(Notes(), std::vector<Note>{});
 }
 

@@ -1,5 +1,6 @@
 // Items, subitems, texts and columns of the list view, through its messages.
 #include "listview_test_support.h"
+#include "unit_text.h"
 
 #include "dialog/test_template.h"
 
@@ -17,8 +18,8 @@ TEST(ListViewClass, ExistsOnlyAfterInitCommonControlsEx)
     // earlier test may have registered the class already.
     WNDCLASSW wc = {};
     if (!GetClassInfoW(nullptr, WC_LISTVIEWW, &wc)) {
-        EXPECT_EQ(CreateWindowExW(0, WC_LISTVIEWW, L"", WS_POPUP, 0, 0, 10, 5, nullptr, nullptr,
-                                  nullptr, nullptr),
+        EXPECT_EQ(CreateWindowExW(0, WC_LISTVIEWW, TEXT(""), WS_POPUP, 0, 0, 10, 5, nullptr,
+                                  nullptr, nullptr, nullptr),
                   nullptr);
     }
     INITCOMMONCONTROLSEX wrongSize = {sizeof(wrongSize) + 4, ICC_LISTVIEW_CLASSES};
@@ -27,12 +28,12 @@ TEST(ListViewClass, ExistsOnlyAfterInitCommonControlsEx)
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_LISTVIEW_CLASSES};
     ASSERT_TRUE(InitCommonControlsEx(&icc));
     ASSERT_TRUE(InitCommonControlsEx(&icc)); // a second call is harmless
-    HWND list = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_POPUP | LVS_REPORT, 0, 0, 10, 5, nullptr,
-                                nullptr, nullptr, nullptr);
+    HWND list = CreateWindowExW(0, WC_LISTVIEWW, TEXT(""), WS_POPUP | LVS_REPORT, 0, 0, 10, 5,
+                                nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(list, nullptr);
-    wchar_t name[32] = {};
+    WCHAR name[32] = {};
     GetClassNameW(list, name, 32);
-    EXPECT_STREQ(name, L"SysListView32");
+    EXPECT_TEXT_EQ(name, TEXT("SysListView32"));
     DestroyWindow(list);
 }
 
@@ -44,7 +45,8 @@ INT_PTR CALLBACK PlainDialogProc(HWND, UINT msg, WPARAM, LPARAM)
 TEST(ListViewClass, ADialogNamingItIsCreatedOnlyAfterInitCommonControlsEx)
 {
     dialog_test::Dialog d;
-    d.items.push_back({std::wstring(L"SysListView32"), std::wstring(L"List1"), 1014,
+    d.items.push_back({std::basic_string<WCHAR>(TEXT("SysListView32")),
+                       std::basic_string<WCHAR>(TEXT("List1")), 1014,
                        WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL,
                        4, 22, 208, 70});
     dialog_test::TemplateBuffer buffer(d);
@@ -68,7 +70,7 @@ TEST(ListViewClass, ADialogNamingItIsCreatedOnlyAfterInitCommonControlsEx)
     EXPECT_EQ(window.right - window.left, expected.right - expected.left);
     EXPECT_EQ(window.bottom - window.top, expected.bottom - expected.top);
     // A page is as many whole rows as fit below the header.
-    wchar_t text[] = L"a";
+    WCHAR text[] = TEXT("a");
     LVITEMW item = {};
     item.mask = LVIF_TEXT;
     item.pszText = text;
@@ -94,15 +96,15 @@ TEST_F(ListViewItems, InsertReturnsTheRealPositionAndAppendsPastTheEnd)
     AddColumns();
     struct Case {
         int asked;
-        const wchar_t *text;
+        const WCHAR *text;
         int expected;
     } cases[] = {
-        {0, L"b", 0},   {5, L"d", 1},   {1, L"c", 1},  {0, L"a", 0},
-        {100, L"e", 4}, {-1, L"x", -1}, {4, L"d2", 4},
+        {0, TEXT("b"), 0},   {5, TEXT("d"), 1},   {1, TEXT("c"), 1},  {0, TEXT("a"), 0},
+        {100, TEXT("e"), 4}, {-1, TEXT("x"), -1}, {4, TEXT("d2"), 4},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Insert(c.asked, c.text), c.expected) << "asked " << c.asked;
-    const wchar_t *order[] = {L"a", L"b", L"c", L"d", L"d2", L"e"};
+    const WCHAR *order[] = {TEXT("a"), TEXT("b"), TEXT("c"), TEXT("d"), TEXT("d2"), TEXT("e")};
     ASSERT_EQ(Count(), 6);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(Text(i), order[i]) << "row " << i;
@@ -121,8 +123,8 @@ TEST_F(ListViewItems, InsertSendsInsertItemAndNoChangeNotifications)
 {
     MakeList(LVS_REPORT);
     AddColumns();
-    Insert(0, L"a");
-    Insert(9, L"b");
+    Insert(0, TEXT("a"));
+    Insert(9, TEXT("b"));
     EXPECT_EQ(Notes(), (std::vector<Note>{Code(LVN_INSERTITEM, 0), Code(LVN_INSERTITEM, 1)}));
 }
 
@@ -130,29 +132,29 @@ TEST_F(ListViewItems, SubitemTextsAreKeptPerRowAndColumn)
 {
     MakeList(LVS_REPORT);
     AddColumns();
-    Insert(0, L"alpha");
-    Insert(1, L"beta");
-    EXPECT_TRUE(SetSubItem(0, 1, L"10.0.0.1"));
-    EXPECT_TRUE(SetSubItem(1, 1, L"10.0.0.2"));
-    Insert(0, L"first"); // moves the others down, their subitems with them
-    EXPECT_EQ(Text(0), L"first");
-    EXPECT_EQ(Text(0, 1), L"");
-    EXPECT_EQ(Text(1, 1), L"10.0.0.1");
-    EXPECT_EQ(Text(2), L"beta");
-    EXPECT_EQ(Text(2, 1), L"10.0.0.2");
-    EXPECT_FALSE(SetSubItem(0, 2, L"no column 2"));
-    EXPECT_FALSE(SetSubItem(7, 1, L"no row 7"));
+    Insert(0, TEXT("alpha"));
+    Insert(1, TEXT("beta"));
+    EXPECT_TRUE(SetSubItem(0, 1, TEXT("10.0.0.1")));
+    EXPECT_TRUE(SetSubItem(1, 1, TEXT("10.0.0.2")));
+    Insert(0, TEXT("first")); // moves the others down, their subitems with them
+    EXPECT_EQ(Text(0), TEXT("first"));
+    EXPECT_EQ(Text(0, 1), TEXT(""));
+    EXPECT_EQ(Text(1, 1), TEXT("10.0.0.1"));
+    EXPECT_EQ(Text(2), TEXT("beta"));
+    EXPECT_EQ(Text(2, 1), TEXT("10.0.0.2"));
+    EXPECT_FALSE(SetSubItem(0, 2, TEXT("no column 2")));
+    EXPECT_FALSE(SetSubItem(7, 1, TEXT("no row 7")));
 
     // LVM_SETITEMTEXT reaches item and subitem texts alike.
     LVITEMW item = {};
     item.iSubItem = 1;
-    item.pszText = const_cast<wchar_t *>(L"192.168.1.1");
+    item.pszText = const_cast<WCHAR *>(TEXT("192.168.1.1"));
     EXPECT_TRUE(SendMessageW(list_, LVM_SETITEMTEXTW, 2, reinterpret_cast<LPARAM>(&item)));
     item.iSubItem = 0;
-    item.pszText = const_cast<wchar_t *>(L"gamma");
+    item.pszText = const_cast<WCHAR *>(TEXT("gamma"));
     EXPECT_TRUE(SendMessageW(list_, LVM_SETITEMTEXTW, 2, reinterpret_cast<LPARAM>(&item)));
-    EXPECT_EQ(Text(2), L"gamma");
-    EXPECT_EQ(Text(2, 1), L"192.168.1.1");
+    EXPECT_EQ(Text(2), TEXT("gamma"));
+    EXPECT_EQ(Text(2, 1), TEXT("192.168.1.1"));
     // Changing the subitem text notified no one; only the item text did.
     EXPECT_EQ(ChangedNotes(), (std::vector<Note>{TextChanged(2)}));
 }
@@ -161,38 +163,39 @@ TEST_F(ListViewItems, GetItemTextCopiesAtMostCapacityMinusOne)
 {
     MakeList(LVS_REPORT);
     AddColumns();
-    std::wstring longName(200, L'h');
+    std::basic_string<WCHAR> longName(200, TEXT('h'));
     Insert(0, longName.c_str());
-    Insert(1, L"abcdef");
+    Insert(1, TEXT("abcdef"));
     struct Case {
         int row;
         int capacity;
-        std::wstring expected;
+        std::basic_string<WCHAR> expected;
     } cases[] = {
-        {1, 128, L"abcdef"}, {1, 7, L"abcdef"}, {1, 6, L"abcde"},
-        {1, 4, L"abc"},      {1, 1, L""},       {0, 128, std::wstring(127, L'h')},
+        {1, 128, TEXT("abcdef")}, {1, 7, TEXT("abcdef")},
+        {1, 6, TEXT("abcde")},    {1, 4, TEXT("abc")},
+        {1, 1, TEXT("")},         {0, 128, std::basic_string<WCHAR>(127, TEXT('h'))},
     };
     for (const Case &c : cases) {
-        wchar_t buffer[130];
-        std::fill(std::begin(buffer), std::end(buffer), L'#');
+        WCHAR buffer[130];
+        std::fill(std::begin(buffer), std::end(buffer), TEXT('#'));
         LVITEMW item = {};
         item.pszText = buffer;
         item.cchTextMax = c.capacity;
         LRESULT length = SendMessageW(list_, LVM_GETITEMTEXTW, static_cast<WPARAM>(c.row),
                                       reinterpret_cast<LPARAM>(&item));
         EXPECT_EQ(length, static_cast<LRESULT>(c.expected.size())) << "capacity " << c.capacity;
-        EXPECT_EQ(std::wstring(buffer), c.expected) << "capacity " << c.capacity;
-        EXPECT_EQ(buffer[c.capacity], L'#') << "wrote past capacity " << c.capacity;
+        EXPECT_EQ(std::basic_string<WCHAR>(buffer), c.expected) << "capacity " << c.capacity;
+        EXPECT_EQ(buffer[c.capacity], TEXT('#')) << "wrote past capacity " << c.capacity;
     }
     // The whole text is kept, whatever a reader's buffer.
     LVITEMW item = {};
-    wchar_t big[256] = {};
+    WCHAR big[256] = {};
     item.mask = LVIF_TEXT;
     item.iItem = 0;
     item.pszText = big;
     item.cchTextMax = 256;
     ASSERT_TRUE(SendMessageW(list_, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-    EXPECT_EQ(std::wstring(big), longName);
+    EXPECT_EQ(std::basic_string<WCHAR>(big), longName);
 }
 
 TEST_F(ListViewItems, DeleteItemAndDeleteAllItems)
@@ -200,14 +203,14 @@ TEST_F(ListViewItems, DeleteItemAndDeleteAllItems)
     MakeList(LVS_REPORT);
     AddColumns();
     for (int i = 0; i < 3; ++i)
-        Insert(i, (L"row" + std::to_wstring(i)).c_str());
+        Insert(i, (test_support::Numbered(TEXT("row"), i)).c_str());
     SelectRow(1);
     Clear();
     ASSERT_TRUE(SendMessageW(list_, LVM_DELETEITEM, 1, 0));
     // The selection goes first, announced, then the row.
     EXPECT_EQ(Notes(), (std::vector<Note>{Changing(1, LVIS_SELECTED, 0),
                                           Changed(1, LVIS_SELECTED, 0), Code(LVN_DELETEITEM, 1)}));
-    EXPECT_EQ(Text(1), L"row2");
+    EXPECT_EQ(Text(1), TEXT("row2"));
     EXPECT_EQ(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0), 0);
     EXPECT_FALSE(SendMessageW(list_, LVM_DELETEITEM, 5, 0));
 
@@ -226,7 +229,7 @@ TEST_F(ListViewItems, DeleteAllItemsAnsweredTrueSendsNoPerRowNotification)
 {
     MakeList(LVS_REPORT);
     for (int i = 0; i < 4; ++i)
-        Insert(i, L"x");
+        Insert(i, TEXT("x"));
     Clear();
     onNotify = [](const NMHDR *h) -> LRESULT { return h->code == LVN_DELETEALLITEMS; };
     SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
@@ -237,7 +240,7 @@ TEST_F(ListViewItems, DeleteAllItemsAnsweredTrueSendsNoPerRowNotification)
 TEST_F(ListViewItems, ColumnsInsertGetAndSet)
 {
     MakeList(LVS_REPORT);
-    wchar_t title[] = L"Name";
+    WCHAR title[] = TEXT("Name");
     LVCOLUMNW column = {};
     column.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_FMT;
     column.cx = 12;
@@ -250,7 +253,7 @@ TEST_F(ListViewItems, ColumnsInsertGetAndSet)
     EXPECT_EQ(SendMessageW(list_, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column)), 1);
     EXPECT_EQ(SendMessageW(list_, LVM_INSERTCOLUMNW, 0, 0), -1);
 
-    wchar_t buffer[3] = {};
+    WCHAR buffer[3] = {};
     LVCOLUMNW out = {};
     out.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_FMT | LVCF_SUBITEM;
     out.pszText = buffer;
@@ -259,7 +262,7 @@ TEST_F(ListViewItems, ColumnsInsertGetAndSet)
     EXPECT_EQ(out.cx, 9);
     EXPECT_EQ(out.fmt, LVCFMT_RIGHT);
     EXPECT_EQ(out.iSubItem, 0) << "the column was given no subitem";
-    EXPECT_STREQ(buffer, L"Na");
+    EXPECT_TEXT_EQ(buffer, TEXT("Na"));
     EXPECT_FALSE(SendMessageW(list_, LVM_GETCOLUMNW, 2, reinterpret_cast<LPARAM>(&out)));
 
     LVCOLUMNW width = {};
@@ -273,45 +276,45 @@ TEST_F(ListViewItems, CellsKeepTheirTextsAsColumnsAndLongTextsArrive)
 {
     MakeList(LVS_REPORT);
     AddColumns();
-    ASSERT_EQ(Insert(0, L"alpha"), 0);
-    ASSERT_TRUE(SetSubItem(0, 1, L"10.0.0.1"));
-    ASSERT_EQ(Insert(1, L"beta"), 1);
+    ASSERT_EQ(Insert(0, TEXT("alpha")), 0);
+    ASSERT_TRUE(SetSubItem(0, 1, TEXT("10.0.0.1")));
+    ASSERT_EQ(Insert(1, TEXT("beta")), 1);
 
     // A column inserted between others moves the later cells up by one.
     LVCOLUMNW column = {};
     column.mask = LVCF_WIDTH;
     column.cx = 5;
     ASSERT_EQ(SendMessageW(list_, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column)), 1);
-    EXPECT_EQ(Text(0, 0), L"alpha");
-    EXPECT_EQ(Text(0, 1), L"");
-    EXPECT_EQ(Text(0, 2), L"10.0.0.1");
-    EXPECT_EQ(Text(1, 0), L"beta");
-    EXPECT_EQ(Text(1, 2), L"");
+    EXPECT_EQ(Text(0, 0), TEXT("alpha"));
+    EXPECT_EQ(Text(0, 1), TEXT(""));
+    EXPECT_EQ(Text(0, 2), TEXT("10.0.0.1"));
+    EXPECT_EQ(Text(1, 0), TEXT("beta"));
+    EXPECT_EQ(Text(1, 2), TEXT(""));
 
     // A subitem past a row's last cell leaves the ones between empty.
-    ASSERT_TRUE(SetSubItem(1, 2, L"10.0.0.2"));
-    EXPECT_EQ(Text(1, 0), L"beta");
-    EXPECT_EQ(Text(1, 1), L"");
-    EXPECT_EQ(Text(1, 2), L"10.0.0.2");
+    ASSERT_TRUE(SetSubItem(1, 2, TEXT("10.0.0.2")));
+    EXPECT_EQ(Text(1, 0), TEXT("beta"));
+    EXPECT_EQ(Text(1, 1), TEXT(""));
+    EXPECT_EQ(Text(1, 2), TEXT("10.0.0.2"));
 
     // A text longer than 32,767 characters is kept whole beside the others.
-    std::wstring longText(40000, L'x');
-    longText.back() = L'y';
+    std::basic_string<WCHAR> longText(40000, TEXT('x'));
+    longText.back() = TEXT('y');
     ASSERT_TRUE(SetSubItem(0, 1, longText.c_str()));
-    std::vector<wchar_t> buffer(longText.size() + 1);
+    std::vector<WCHAR> buffer(longText.size() + 1);
     LVITEMW item = {};
     item.iSubItem = 1;
     item.pszText = buffer.data();
     item.cchTextMax = static_cast<int>(buffer.size());
     EXPECT_EQ(SendMessageW(list_, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item)),
               static_cast<LRESULT>(longText.size()));
-    EXPECT_EQ(std::wstring(buffer.data()), longText);
-    EXPECT_EQ(Text(0, 0), L"alpha");
-    EXPECT_EQ(Text(0, 2), L"10.0.0.1");
+    EXPECT_EQ(std::basic_string<WCHAR>(buffer.data()), longText);
+    EXPECT_EQ(Text(0, 0), TEXT("alpha"));
+    EXPECT_EQ(Text(0, 2), TEXT("10.0.0.1"));
 
-    ASSERT_TRUE(SetSubItem(0, 1, L""));
-    EXPECT_EQ(Text(0, 1), L"");
-    EXPECT_EQ(Text(0, 2), L"10.0.0.1");
+    ASSERT_TRUE(SetSubItem(0, 1, TEXT("")));
+    EXPECT_EQ(Text(0, 1), TEXT(""));
+    EXPECT_EQ(Text(0, 2), TEXT("10.0.0.1"));
 }
 
 TEST_F(ListViewItems, FillInTheProgramsOrderKeepsEveryRowInPlace)
@@ -323,30 +326,30 @@ TEST_F(ListViewItems, FillInTheProgramsOrderKeepsEveryRowInPlace)
     AddColumns();
     const int active = 3000, inactive = 2000;
     for (int i = 0; i < active; ++i) {
-        int row = Insert(i, (L"a" + std::to_wstring(i)).c_str());
+        int row = Insert(i, (test_support::Numbered(TEXT("a"), i)).c_str());
         ASSERT_EQ(row, i);
-        SetSubItem(row, 1, (L"1." + std::to_wstring(i)).c_str());
+        SetSubItem(row, 1, (test_support::Numbered(TEXT("1."), i)).c_str());
         SetState(row, kImage2, LVIS_STATEIMAGEMASK);
     }
     for (int i = 0; i < inactive; ++i) {
-        int row = Insert(i, (L"i" + std::to_wstring(i)).c_str());
+        int row = Insert(i, (test_support::Numbered(TEXT("i"), i)).c_str());
         ASSERT_EQ(row, i);
-        SetSubItem(row, 1, (L"2." + std::to_wstring(i)).c_str());
+        SetSubItem(row, 1, (test_support::Numbered(TEXT("2."), i)).c_str());
         SetState(row, kImage1, LVIS_STATEIMAGEMASK);
     }
     ASSERT_EQ(Count(), active + inactive);
     for (int row = 0; row < active + inactive; row += 7) {
         bool isInactive = row < inactive;
         int n = isInactive ? row : row - inactive;
-        EXPECT_EQ(Text(row), (isInactive ? L"i" : L"a") + std::to_wstring(n));
-        EXPECT_EQ(Text(row, 1), (isInactive ? L"2." : L"1.") + std::to_wstring(n));
+        EXPECT_EQ(Text(row), (isInactive ? TEXT("i") : TEXT("a")) + test_support::Decimal(n));
+        EXPECT_EQ(Text(row, 1), (isInactive ? TEXT("2.") : TEXT("1.")) + test_support::Decimal(n));
         EXPECT_EQ(State(row, LVIS_STATEIMAGEMASK), isInactive ? kImage1 : kImage2);
     }
     // Deleting from the middle keeps the rest in order.
     for (int k = 0; k < 500; ++k)
         ASSERT_TRUE(SendMessageW(list_, LVM_DELETEITEM, static_cast<WPARAM>(inactive - 1 - k), 0));
-    EXPECT_EQ(Text(inactive - 500), L"a0");
-    EXPECT_EQ(Text(inactive - 501), L"i1499");
+    EXPECT_EQ(Text(inactive - 500), TEXT("a0"));
+    EXPECT_EQ(Text(inactive - 501), TEXT("i1499"));
 }
 
 } // namespace

@@ -23,8 +23,8 @@ constexpr int kListRows = 5;
 
 // What a reader of the list sees of one row.
 struct Row {
-    std::wstring name;
-    std::wstring address;
+    std::basic_string<WCHAR> name;
+    std::basic_string<WCHAR> address;
     UINT state = 0;
 
     bool operator==(const Row &) const = default;
@@ -58,8 +58,8 @@ class ListViewRedrawTest : public ListViewTest
     // selected row: what the host list's reload does.
     void Fill()
     {
-        const wchar_t *names[] = {L"a", L"b", L"c"};
-        const wchar_t *addresses[] = {L"10.0.0.1", L"10.0.0.2", L"10.0.0.3"};
+        const WCHAR *names[] = {TEXT("a"), TEXT("b"), TEXT("c")};
+        const WCHAR *addresses[] = {TEXT("10.0.0.1"), TEXT("10.0.0.2"), TEXT("10.0.0.3")};
         for (int i = 0; i < 3; ++i) {
             int row = Insert(i, names[i]);
             ASSERT_EQ(row, i);
@@ -130,8 +130,8 @@ TEST_F(ListViewRedrawTest, WindowWithoutARedrawFlagStaysVisible)
 {
     DIFFERS_ON_WIN32("desktop Windows' DefWindowProc takes WS_VISIBLE away while the redraw "
                      "is off, and gives it back when it is on again");
-    HWND plain = CreateWindowExW(0, L"static", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 1, parent_,
-                                 nullptr, nullptr, nullptr);
+    HWND plain = CreateWindowExW(0, TEXT("static"), TEXT(""), WS_CHILD | WS_VISIBLE, 0, 0, 10, 1,
+                                 parent_, nullptr, nullptr, nullptr);
     ASSERT_NE(plain, nullptr);
     SendMessageW(plain, WM_SETREDRAW, FALSE, 0);
     EXPECT_TRUE(IsWindowVisible(plain));

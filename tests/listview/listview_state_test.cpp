@@ -2,6 +2,7 @@
 // sequences recorded by the parent.
 #include "listview_test_support.h"
 #include "platform_marks.h"
+#include "unit_text.h"
 
 namespace lvtest
 {
@@ -17,7 +18,7 @@ class ListViewState : public ListViewTest
         SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
         AddColumns();
         for (int i = 0; i < rows; ++i)
-            Insert(i, (L"host" + std::to_wstring(i)).c_str());
+            Insert(i, (test_support::Numbered(TEXT("host"), i)).c_str());
         Clear();
     }
 };
@@ -87,14 +88,14 @@ TEST_F(ListViewState, TextAndParamChangesAreAnnouncedWithTheirFlag)
     MakeCheckList(0, 1);
     LVITEMW item = {};
     item.mask = LVIF_TEXT;
-    item.pszText = const_cast<wchar_t *>(L"host0");
+    item.pszText = const_cast<WCHAR *>(TEXT("host0"));
     ASSERT_TRUE(SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     EXPECT_EQ(Notes(), (std::vector<Note>{TextChanging(0)})) << "same text: asked, not reported";
     Clear();
-    item.pszText = const_cast<wchar_t *>(L"renamed");
+    item.pszText = const_cast<WCHAR *>(TEXT("renamed"));
     ASSERT_TRUE(SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     EXPECT_EQ(Notes(), (std::vector<Note>{TextChanging(0), TextChanged(0)}));
-    EXPECT_EQ(Text(0), L"renamed");
+    EXPECT_EQ(Text(0), TEXT("renamed"));
     Clear();
     item.mask = LVIF_PARAM;
     item.lParam = 42;
@@ -109,9 +110,9 @@ TEST_F(ListViewState, TextAndParamChangesAreAnnouncedWithTheirFlag)
     // A vetoed text change keeps the old text and fails.
     onNotify = [](const NMHDR *h) -> LRESULT { return h->code == LVN_ITEMCHANGING; };
     item.mask = LVIF_TEXT;
-    item.pszText = const_cast<wchar_t *>(L"refused");
+    item.pszText = const_cast<WCHAR *>(TEXT("refused"));
     EXPECT_FALSE(SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-    EXPECT_EQ(Text(0), L"renamed");
+    EXPECT_EQ(Text(0), TEXT("renamed"));
 }
 
 TEST_F(ListViewState, SingleSelectionDeselectsTheOtherRowFirst)
@@ -156,7 +157,7 @@ TEST_F(ListViewState, FocusMovesFromRowToRow)
                                   Changed(2, kImage1, kImage1 | LVIS_FOCUSED),
                               }));
     EXPECT_EQ(NextItem(-1, LVNI_FOCUSED), 2);
-    Insert(0, L"new");
+    Insert(0, TEXT("new"));
     EXPECT_EQ(NextItem(-1, LVNI_FOCUSED), 3) << "the focus stays with its row";
 }
 
@@ -239,12 +240,12 @@ TEST_F(ListViewState, ChangingTheListFromInsideItemChangedIsSafe)
     SelectRow(0);
     Clear();
     HWND list = list_;
-    std::vector<std::wstring> read;
+    std::vector<std::basic_string<WCHAR>> read;
     onNotify = [&](const NMHDR *h) -> LRESULT {
         auto *nm = reinterpret_cast<const NMLISTVIEW *>(h);
         if (h->code != LVN_ITEMCHANGED || nm->iItem < 0)
             return 0;
-        wchar_t text[128] = {};
+        WCHAR text[128] = {};
         LVITEMW get = {};
         get.pszText = text;
         get.cchTextMax = 128;
@@ -267,7 +268,8 @@ TEST_F(ListViewState, ChangingTheListFromInsideItemChangedIsSafe)
                                   Changed(0, kImage1 | LVIS_SELECTED, kImage1),
                                   Changed(2, kImage2, kImage2 | LVIS_SELECTED),
                               }));
-    EXPECT_EQ(read, (std::vector<std::wstring>{L"host2", L"host0", L"host2"}));
+    EXPECT_EQ(read,
+              (std::vector<std::basic_string<WCHAR>>{TEXT("host2"), TEXT("host0"), TEXT("host2")}));
     EXPECT_EQ(State(2), kImage2 | LVIS_SELECTED);
     EXPECT_EQ(State(0), kImage1);
 }

@@ -11,7 +11,7 @@ std::vector<Note> ListViewTest::notes;
 namespace
 {
 
-const wchar_t kParentClass[] = L"ListViewTestParent";
+const WCHAR kParentClass[] = TEXT("ListViewTestParent");
 
 const char *CodeName(UINT code)
 {
@@ -135,7 +135,7 @@ void ListViewTest::SetUp()
 {
     notes.clear();
     onNotify = nullptr;
-    parent_ = CreateWindowExW(0, kParentClass, L"parent", WS_POPUP | WS_VISIBLE, 0, 0, 60, 20,
+    parent_ = CreateWindowExW(0, kParentClass, TEXT("parent"), WS_POPUP | WS_VISIBLE, 0, 0, 60, 20,
                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(parent_, nullptr);
 }
@@ -150,7 +150,7 @@ void ListViewTest::TearDown()
 
 HWND ListViewTest::MakeList(DWORD style, int width, int rows)
 {
-    list_ = CreateWindowExW(0, WC_LISTVIEWW, L"List1", WS_CHILD | WS_VISIBLE | style, 0, 0,
+    list_ = CreateWindowExW(0, WC_LISTVIEWW, TEXT("List1"), WS_CHILD | WS_VISIBLE | style, 0, 0,
                             width * kCharWidth, rows + 1, parent_, reinterpret_cast<HMENU>(kListId),
                             nullptr, nullptr);
     EXPECT_NE(list_, nullptr);
@@ -164,7 +164,7 @@ HWND ListViewTest::MakeList(DWORD style, int width, int rows)
         column.mask = LVCF_WIDTH;
         column.cx = width * kCharWidth;
         SendMessageW(list_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-        Insert(0, L"measure");
+        Insert(0, TEXT("measure"));
         RECT row = {};
         row.left = LVIR_BOUNDS;
         SendMessageW(list_, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
@@ -184,8 +184,8 @@ HWND ListViewTest::MakeList(DWORD style, int width, int rows)
 
 void ListViewTest::AddColumns(int width0, int width1)
 {
-    wchar_t name0[] = L"Host Name";
-    wchar_t name1[] = L"Address";
+    WCHAR name0[] = TEXT("Host Name");
+    WCHAR name1[] = TEXT("Address");
     LVCOLUMNW column = {};
     column.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
     column.cx = width0 * kCharWidth;
@@ -198,23 +198,23 @@ void ListViewTest::AddColumns(int width0, int width1)
     ASSERT_EQ(SendMessageW(list_, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column)), 1);
 }
 
-int ListViewTest::Insert(int position, const wchar_t *text)
+int ListViewTest::Insert(int position, const WCHAR *text)
 {
     LVITEMW item = {};
     item.mask = LVIF_TEXT;
     item.iItem = position;
-    item.pszText = const_cast<wchar_t *>(text);
+    item.pszText = const_cast<WCHAR *>(text);
     return static_cast<int>(
         SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
-BOOL ListViewTest::SetSubItem(int row, int subItem, const wchar_t *text)
+BOOL ListViewTest::SetSubItem(int row, int subItem, const WCHAR *text)
 {
     LVITEMW item = {};
     item.mask = LVIF_TEXT;
     item.iItem = row;
     item.iSubItem = subItem;
-    item.pszText = const_cast<wchar_t *>(text);
+    item.pszText = const_cast<WCHAR *>(text);
     return static_cast<BOOL>(SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
@@ -242,9 +242,9 @@ UINT ListViewTest::State(int row, UINT mask)
     return static_cast<UINT>(SendMessageW(list_, LVM_GETITEMSTATE, static_cast<WPARAM>(row), mask));
 }
 
-std::wstring ListViewTest::Text(int row, int subItem)
+std::basic_string<WCHAR> ListViewTest::Text(int row, int subItem)
 {
-    wchar_t buffer[128] = {};
+    WCHAR buffer[128] = {};
     LVITEMW item = {};
     item.iSubItem = subItem;
     item.pszText = buffer;

@@ -59,12 +59,12 @@ class ListViewTest : public ::testing::Test
     // header (no border).
     HWND MakeList(DWORD style, int width = 40, int rows = 5);
     void AddColumns(int width0 = 15, int width1 = 15);
-    int Insert(int position, const wchar_t *text);
-    BOOL SetSubItem(int row, int subItem, const wchar_t *text);
+    int Insert(int position, const WCHAR *text);
+    BOOL SetSubItem(int row, int subItem, const WCHAR *text);
     BOOL SetState(int row, UINT state, UINT mask);
     BOOL SelectRow(int row); // LVM_SETITEM with LVIS_SELECTED, as the program does
     UINT State(int row, UINT mask = ~0u);
-    std::wstring Text(int row, int subItem = 0);
+    std::basic_string<WCHAR> Text(int row, int subItem = 0);
     int Count();
     int NextItem(int start, UINT flags);
     void Tap(int x, int y);

@@ -1,5 +1,7 @@
 // Geometry, scrolling, extended styles and painting of the list view.
 #include "listview_test_support.h"
+#include "unit_text.h"
+#include "crt/utf8.h"
 
 #include "controls/listview.h"
 #include "window/display.h"
@@ -29,7 +31,7 @@ class ListViewView : public ListViewTest
     void Fill(int rows)
     {
         for (int i = 0; i < rows; ++i)
-            Insert(i, (L"host" + std::to_wstring(i)).c_str());
+            Insert(i, (test_support::Numbered(TEXT("host"), i)).c_str());
     }
     RECT ItemRect(int row, int code)
     {
@@ -254,13 +256,20 @@ class ListViewScreen : public ListViewView
         InvalidateRect(list_, nullptr, TRUE);
         UpdateWindow(list_);
     }
-    std::wstring Line(int y) { return wce::TheScreen().RowText(y); }
-    COLORREF Background(int x, int y) { return wce::TheScreen().At(x, y).background; }
-    static std::wstring At(std::initializer_list<std::pair<int, std::wstring>> parts)
+    std::basic_string<WCHAR> Line(int y)
     {
-        std::wstring line;
+        std::u16string line;
+        for (char32_t c : wce::TheScreen().RowText(y))
+            wce::AppendUtf16(line, c);
+        return line;
+    }
+    COLORREF Background(int x, int y) { return wce::TheScreen().At(x, y).background; }
+    static std::basic_string<WCHAR>
+    At(std::initializer_list<std::pair<int, std::basic_string<WCHAR>>> parts)
+    {
+        std::basic_string<WCHAR> line;
         for (const auto &[x, text] : parts) {
-            line.resize(static_cast<size_t>(x), L' ');
+            line.resize(static_cast<size_t>(x), TEXT(' '));
             line += text;
         }
         return line;
@@ -272,18 +281,18 @@ TEST_F(ListViewScreen, HeaderRowsCheckBoxesAndCutTexts)
     MakeList(LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
     SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
     AddColumns(14, 12);
-    Insert(0, L"alpha");
-    SetSubItem(0, 1, L"10.0.0.1");
+    Insert(0, TEXT("alpha"));
+    SetSubItem(0, 1, TEXT("10.0.0.1"));
     SetState(0, kImage2, LVIS_STATEIMAGEMASK);
-    Insert(1, L"a-very-long-name");
-    SetSubItem(1, 1, L"192.168.100.200");
+    Insert(1, TEXT("a-very-long-name"));
+    SetSubItem(1, 1, TEXT("192.168.100.200"));
     Paint();
-    EXPECT_EQ(Line(0), At({{0, L"Host Name"}, {14, L"Address"}}));
-    EXPECT_EQ(Line(1), At({{0, L"[x]"}, {4, L"alpha"}, {14, L"10.0.0.1"}}));
+    EXPECT_EQ(Line(0), At({{0, TEXT("Host Name")}, {14, TEXT("Address")}}));
+    EXPECT_EQ(Line(1), At({{0, TEXT("[x]")}, {4, TEXT("alpha")}, {14, TEXT("10.0.0.1")}}));
     // Cut with an ellipsis to the column, the last cell of each left free.
-    EXPECT_EQ(Line(2), At({{0, L"[ ]"}, {4, L"a-very..."}, {14, L"192.168...."}}));
-    EXPECT_EQ(Text(1), L"a-very-long-name") << "only the screen is cut";
-    EXPECT_EQ(Line(3), L"");
+    EXPECT_EQ(Line(2), At({{0, TEXT("[ ]")}, {4, TEXT("a-very...")}, {14, TEXT("192.168....")}}));
+    EXPECT_EQ(Text(1), TEXT("a-very-long-name")) << "only the screen is cut";
+    EXPECT_EQ(Line(3), TEXT(""));
     EXPECT_EQ(Background(5, 1), GetSysColor(COLOR_WINDOW));
 }
 
@@ -292,8 +301,8 @@ TEST_F(ListViewScreen, SelectionIsHighlightedWithFocusAndGreyedWithout)
     MakeList(LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
     SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
     AddColumns(14, 12);
-    Insert(0, L"alpha");
-    Insert(1, L"beta");
+    Insert(0, TEXT("alpha"));
+    Insert(1, TEXT("beta"));
     SelectRow(1);
     Paint();
     // Kept without the focus (LVS_SHOWSELALWAYS): drawn in the face colour.
@@ -327,19 +336,19 @@ TEST_F(ListViewScreen, ScrollBarWhenRowsOverflow)
     Fill(5);
     Paint();
     for (int y = 1; y <= 5; ++y)
-        EXPECT_EQ(wce::TheScreen().At(39, y).ch, L' ') << "five rows fit";
+        EXPECT_EQ(wce::TheScreen().At(39, y).ch, TEXT(' ')) << "five rows fit";
     Fill(15); // 20 rows, 5 shown: arrows at both ends, the thumb at the top
     Paint();
     auto bar = [] {
-        std::wstring cells;
+        std::basic_string<WCHAR> cells;
         for (int y = 1; y <= 5; ++y)
             cells += wce::TheScreen().At(39, y).ch;
         return cells;
     };
-    EXPECT_EQ(bar(), L"\x25B2\x2588\x2592\x2592\x25BC");
+    EXPECT_EQ(bar(), TEXT("\x25B2\x2588\x2592\x2592\x25BC"));
     SendMessageW(list_, LVM_ENSUREVISIBLE, 19, FALSE);
     Paint();
-    EXPECT_EQ(bar(), L"\x25B2\x2592\x2592\x2588\x25BC");
+    EXPECT_EQ(bar(), TEXT("\x25B2\x2592\x2592\x2588\x25BC"));
     EXPECT_EQ(Line(1).substr(0, Text(15).size()), Text(15)) << "row 15 is the first one shown";
 }
 
@@ -353,7 +362,7 @@ TEST_F(ListViewView, PaintingUsesTheListsFontAndLeavesNoGdiObject)
     Tap(5, 2);
     LOGFONTW wanted = {};
     wanted.lfHeight = -11;
-    wcscpy(wanted.lfFaceName, L"Tahoma");
+    std::char_traits<WCHAR>::copy(wanted.lfFaceName, TEXT("Tahoma"), 7);
     HFONT font = CreateFontIndirectW(&wanted);
     ASSERT_NE(font, nullptr);
     size_t before = wce::gdi::LiveObjectCount();
@@ -366,7 +375,7 @@ TEST_F(ListViewView, PaintingUsesTheListsFontAndLeavesNoGdiObject)
     }
     LOGFONTW used = {};
     ASSERT_TRUE(wce::gdi::LastTextFont(list_, &used));
-    EXPECT_STREQ(used.lfFaceName, L"Tahoma");
+    EXPECT_TEXT_EQ(used.lfFaceName, TEXT("Tahoma"));
     EXPECT_EQ(used.lfHeight, -11);
     EXPECT_EQ(wce::gdi::LiveObjectCount(), before);
     DestroyWindow(list_);

@@ -1,6 +1,7 @@
 // The hive on disk: commits at idle and exit, a kill, damaged files,
 // failing writes and a second process.
 #include "registry_fixture.h"
+#include "unit_text.h"
 
 #include "child_process.h"
 #include "device/device.h"
@@ -22,22 +23,22 @@ using wce::registry::CommitOutcome;
 class PersistenceTest : public RegistryTest
 {
   protected:
-    static void SetAddress(const wchar_t *path, BYTE last)
+    static void SetAddress(const WCHAR *path, BYTE last)
     {
         HKEY key = Create(HKEY_LOCAL_MACHINE, path);
         const BYTE address[4] = {192, 168, 0, last};
-        EXPECT_EQ(RegSetValueEx(key, L"ipaddr", 0, REG_BINARY, address, 4), ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueEx(key, TEXT("ipaddr"), 0, REG_BINARY, address, 4), ERROR_SUCCESS);
         RegCloseKey(key);
     }
     // The last byte of the "ipaddr" of `path`, or -1.
-    static int Address(const wchar_t *path)
+    static int Address(const WCHAR *path)
     {
         HKEY key = nullptr;
         if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, path, 0, 0, &key) != ERROR_SUCCESS)
             return -1;
         BYTE address[4];
         DWORD size = 4;
-        LONG rc = RegQueryValueEx(key, L"ipaddr", nullptr, nullptr, address, &size);
+        LONG rc = RegQueryValueEx(key, TEXT("ipaddr"), nullptr, nullptr, address, &size);
         RegCloseKey(key);
         return rc == ERROR_SUCCESS ? address[3] : -1;
     }
@@ -70,36 +71,37 @@ class PersistenceTest : public RegistryTest
 
 TEST_F(PersistenceTest, HiveComesBackAfterANormalExit)
 {
-    SetAddress(L"Comm\\Tcpip\\Hosts\\Nas", 10);
-    SetAddress(L"Comm\\Tcpip\\Hosts\\printer", 11);
-    SetAddress(L"Comm\\Tcpip\\HostsInactive\\Old", 12);
-    HKEY root = Create(HKEY_LOCAL_MACHINE, L"");
+    SetAddress(TEXT("Comm\\Tcpip\\Hosts\\Nas"), 10);
+    SetAddress(TEXT("Comm\\Tcpip\\Hosts\\printer"), 11);
+    SetAddress(TEXT("Comm\\Tcpip\\HostsInactive\\Old"), 12);
+    HKEY root = Create(HKEY_LOCAL_MACHINE, TEXT(""));
     const BYTE flag = 1;
-    RegSetValueEx(root, L"RootValue", 0, REG_DWORD, &flag, 1);
+    RegSetValueEx(root, TEXT("RootValue"), 0, REG_DWORD, &flag, 1);
     RegCloseKey(root);
     CloseHive();
     // Changes after the first commit: a delete, a replaced value, a new key.
-    SetAddress(L"Comm\\Tcpip\\Hosts\\nas", 20);
-    HKEY hosts = Create(HKEY_LOCAL_MACHINE, L"Comm\\Tcpip");
-    RegDeleteKey(hosts, L"HostsInactive");
+    SetAddress(TEXT("Comm\\Tcpip\\Hosts\\nas"), 20);
+    HKEY hosts = Create(HKEY_LOCAL_MACHINE, TEXT("Comm\\Tcpip"));
+    RegDeleteKey(hosts, TEXT("HostsInactive"));
     RegCloseKey(hosts);
-    SetAddress(L"Comm\\Tcpip\\Hosts\\ZZ", 21);
+    SetAddress(TEXT("Comm\\Tcpip\\Hosts\\ZZ"), 21);
     wce::device::RunExitHooks();
 
-    EXPECT_EQ(Subkeys(L"Comm\\Tcpip"), std::vector<std::wstring>{L"Hosts"});
-    EXPECT_EQ(Subkeys(L"Comm\\Tcpip\\Hosts"),
-              (std::vector<std::wstring>{L"Nas", L"printer", L"ZZ"}));
-    EXPECT_EQ(Address(L"Comm\\Tcpip\\Hosts\\NAS"), 20);
-    EXPECT_EQ(Address(L"Comm\\Tcpip\\Hosts\\zz"), 21);
+    EXPECT_EQ(Subkeys(TEXT("Comm\\Tcpip")), std::vector<std::basic_string<WCHAR>>{TEXT("Hosts")});
+    EXPECT_EQ(Subkeys(TEXT("Comm\\Tcpip\\Hosts")),
+              (std::vector<std::basic_string<WCHAR>>{TEXT("Nas"), TEXT("printer"), TEXT("ZZ")}));
+    EXPECT_EQ(Address(TEXT("Comm\\Tcpip\\Hosts\\NAS")), 20);
+    EXPECT_EQ(Address(TEXT("Comm\\Tcpip\\Hosts\\zz")), 21);
     DWORD type = 0, size = 0;
-    EXPECT_EQ(RegQueryValueEx(HKEY_LOCAL_MACHINE, L"rootvalue", nullptr, &type, nullptr, &size),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegQueryValueEx(HKEY_LOCAL_MACHINE, TEXT("rootvalue"), nullptr, &type, nullptr, &size),
+        ERROR_SUCCESS);
     EXPECT_EQ(type, DWORD(REG_DWORD));
 }
 
 TEST_F(PersistenceTest, ChangesAreCommittedWhenTheProgramWaitsForInput)
 {
-    SetAddress(L"Comm\\Tcpip\\Hosts\\nas", 1);
+    SetAddress(TEXT("Comm\\Tcpip\\Hosts\\nas"), 1);
     EXPECT_EQ(CommittedRows(), 1) << "only the root row before the first commit";
     wce::device::RunIdleHooks();
     EXPECT_EQ(CommittedRows(), 5);
@@ -121,15 +123,15 @@ TEST_F(PersistenceTest, AKilledWriterLeavesAConsistentPrefix)
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended before it was killed";
         ASSERT_GT(committed, 0);
 
-        std::vector<std::wstring> hosts = Subkeys(L"Comm\\Tcpip\\Hosts");
+        std::vector<std::basic_string<WCHAR>> hosts = Subkeys(TEXT("Comm\\Tcpip\\Hosts"));
         long count = long(hosts.size());
         EXPECT_GE(count, committed);
         EXPECT_EQ(count % group, 0) << "a commit holds whole groups";
-        std::set<std::wstring> present(hosts.begin(), hosts.end());
+        std::set<std::basic_string<WCHAR>> present(hosts.begin(), hosts.end());
         for (long i = 0; i < count; ++i) {
-            std::wstring name = L"h" + std::to_wstring(i);
+            std::basic_string<WCHAR> name = test_support::Numbered(TEXT("h"), i);
             ASSERT_TRUE(present.count(name)) << "missing h" << i << " of " << count;
-            ASSERT_EQ(Address((L"Comm\\Tcpip\\Hosts\\" + name).c_str()), int(i & 0xFF));
+            ASSERT_EQ(Address((TEXT("Comm\\Tcpip\\Hosts\\") + name).c_str()), int(i & 0xFF));
         }
         CloseHive();
     }
@@ -137,7 +139,7 @@ TEST_F(PersistenceTest, AKilledWriterLeavesAConsistentPrefix)
 
 TEST_F(PersistenceTest, RowsThatBreakTheHiveCountAsDamage)
 {
-    SetAddress(L"Comm\\Tcpip\\Hosts\\nas", 1);
+    SetAddress(TEXT("Comm\\Tcpip\\Hosts\\nas"), 1);
     CloseHive();
     const char *breakages[] = {
         "INSERT INTO keys VALUES (100, 99, 'orphan', x'')",
@@ -155,7 +157,7 @@ TEST_F(PersistenceTest, RowsThatBreakTheHiveCountAsDamage)
         EXPECT_EXIT(
             {
                 HKEY key;
-                RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"Comm", 0, 0, &key);
+                RegOpenKeyEx(HKEY_LOCAL_MACHINE, TEXT("Comm"), 0, 0, &key);
             },
             testing::ExitedWithCode(3), "cannot be used: it is damaged")
             << sql;
@@ -165,20 +167,20 @@ TEST_F(PersistenceTest, RowsThatBreakTheHiveCountAsDamage)
 
 TEST_F(PersistenceTest, AFailedCommitUndoesNothingAndIsTriedAgain)
 {
-    SetAddress(L"Comm\\Tcpip\\Hosts\\kept", 1);
-    SetAddress(L"Comm\\Tcpip\\Hosts\\changed", 2);
+    SetAddress(TEXT("Comm\\Tcpip\\Hosts\\kept"), 1);
+    SetAddress(TEXT("Comm\\Tcpip\\Hosts\\changed"), 2);
     ASSERT_EQ(CommitNow(), CommitOutcome::Committed);
     const long committedRows = CommittedRows();
 
     int failures = 0;
     for (int n = 1;; ++n) {
         ASSERT_LT(n, 1000) << "the commit never got through";
-        SetAddress(L"Comm\\Tcpip\\Hosts\\changed", 3);
+        SetAddress(TEXT("Comm\\Tcpip\\Hosts\\changed"), 3);
         for (int i = 0; i < 200; ++i)
-            SetAddress((L"Comm\\Tcpip\\Hosts\\new" + std::to_wstring(i)).c_str(), 4);
-        HKEY added = Create(HKEY_LOCAL_MACHINE, L"Comm\\Tcpip\\Hosts\\new0");
-        HKEY hosts = Create(HKEY_LOCAL_MACHINE, L"Comm\\Tcpip\\Hosts");
-        ASSERT_EQ(RegDeleteKey(hosts, L"kept"), ERROR_SUCCESS);
+            SetAddress((test_support::Numbered(TEXT("Comm\\Tcpip\\Hosts\\new"), i)).c_str(), 4);
+        HKEY added = Create(HKEY_LOCAL_MACHINE, TEXT("Comm\\Tcpip\\Hosts\\new0"));
+        HKEY hosts = Create(HKEY_LOCAL_MACHINE, TEXT("Comm\\Tcpip\\Hosts"));
+        ASSERT_EQ(RegDeleteKey(hosts, TEXT("kept")), ERROR_SUCCESS);
         RegCloseKey(hosts);
 
         wce::registry::FailStorageAtWrite(n);
@@ -201,41 +203,41 @@ TEST_F(PersistenceTest, AFailedCommitUndoesNothingAndIsTriedAgain)
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         // What the calls were told is done stays done, though the file has none of it.
         EXPECT_EQ(CommittedRows(), committedRows) << "write " << n;
-        EXPECT_EQ(Subkeys(L"Comm\\Tcpip\\Hosts").size(), 201u) << "write " << n;
-        EXPECT_EQ(Address(L"Comm\\Tcpip\\Hosts\\changed"), 3);
-        EXPECT_EQ(Address(L"Comm\\Tcpip\\Hosts\\kept"), -1);
+        EXPECT_EQ(Subkeys(TEXT("Comm\\Tcpip\\Hosts")).size(), 201u) << "write " << n;
+        EXPECT_EQ(Address(TEXT("Comm\\Tcpip\\Hosts\\changed")), 3);
+        EXPECT_EQ(Address(TEXT("Comm\\Tcpip\\Hosts\\kept")), -1);
         DWORD size = 0;
-        EXPECT_EQ(RegQueryValueEx(added, L"ipaddr", nullptr, nullptr, nullptr, &size),
+        EXPECT_EQ(RegQueryValueEx(added, TEXT("ipaddr"), nullptr, nullptr, nullptr, &size),
                   ERROR_SUCCESS);
         RegCloseKey(added);
         // The next wait for input saves it all.
         ASSERT_EQ(CommitNow(), CommitOutcome::Committed) << "write " << n;
         CloseHive();
-        EXPECT_EQ(Subkeys(L"Comm\\Tcpip\\Hosts").size(), 201u);
-        EXPECT_EQ(Address(L"Comm\\Tcpip\\Hosts\\changed"), 3);
+        EXPECT_EQ(Subkeys(TEXT("Comm\\Tcpip\\Hosts")).size(), 201u);
+        EXPECT_EQ(Address(TEXT("Comm\\Tcpip\\Hosts\\changed")), 3);
         // The same start again for the next write.
-        HKEY tcpip = Create(HKEY_LOCAL_MACHINE, L"Comm\\Tcpip");
-        RegDeleteKey(tcpip, L"Hosts");
+        HKEY tcpip = Create(HKEY_LOCAL_MACHINE, TEXT("Comm\\Tcpip"));
+        RegDeleteKey(tcpip, TEXT("Hosts"));
         RegCloseKey(tcpip);
-        SetAddress(L"Comm\\Tcpip\\Hosts\\kept", 1);
-        SetAddress(L"Comm\\Tcpip\\Hosts\\changed", 2);
+        SetAddress(TEXT("Comm\\Tcpip\\Hosts\\kept"), 1);
+        SetAddress(TEXT("Comm\\Tcpip\\Hosts\\changed"), 2);
         ASSERT_EQ(CommitNow(), CommitOutcome::Committed);
     }
     EXPECT_GT(failures, 0);
     CloseHive();
-    EXPECT_EQ(Subkeys(L"Comm\\Tcpip\\Hosts").size(), 201u);
-    EXPECT_EQ(Address(L"Comm\\Tcpip\\Hosts\\changed"), 3);
-    EXPECT_EQ(Address(L"Comm\\Tcpip\\Hosts\\kept"), -1);
+    EXPECT_EQ(Subkeys(TEXT("Comm\\Tcpip\\Hosts")).size(), 201u);
+    EXPECT_EQ(Address(TEXT("Comm\\Tcpip\\Hosts\\changed")), 3);
+    EXPECT_EQ(Address(TEXT("Comm\\Tcpip\\Hosts\\kept")), -1);
 }
 
 TEST_F(PersistenceTest, FlushReportsAFailedWriteToItsCaller)
 {
-    SetAddress(L"Comm\\Tcpip\\Hosts\\nas", 1);
+    SetAddress(TEXT("Comm\\Tcpip\\Hosts\\nas"), 1);
     wce::registry::FailStorageAtWrite(1);
     testing::internal::CaptureStderr();
     EXPECT_EQ(RegFlushKey(HKEY_LOCAL_MACHINE), ERROR_REGISTRY_IO_FAILED);
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Subkeys(L"Comm"), std::vector<std::wstring>{L"Tcpip"});
+    EXPECT_EQ(Subkeys(TEXT("Comm")), std::vector<std::basic_string<WCHAR>>{TEXT("Tcpip")});
     EXPECT_EQ(CommittedRows(), 1);
     EXPECT_EQ(RegFlushKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
     EXPECT_EQ(CommittedRows(), 5);
@@ -252,7 +254,7 @@ TEST_F(PersistenceTest, AnExitWithChangesUnsavedSaysWhatIsLost)
     EXPECT_NE(said.find("could not be saved"), std::string::npos) << said;
     EXPECT_NE(said.find("are lost (2 keys created or changed, 0 removed)"), std::string::npos)
         << said;
-    EXPECT_TRUE(Subkeys(L"Comm").empty());
+    EXPECT_TRUE(Subkeys(TEXT("Comm")).empty());
 }
 
 TEST_F(PersistenceTest, ASecondProcessWaitsThenReportsTheHiveInUse)
@@ -264,13 +266,13 @@ TEST_F(PersistenceTest, ASecondProcessWaitsThenReportsTheHiveInUse)
     EXPECT_EXIT(
         {
             HKEY key;
-            RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"Comm", 0, 0, &key);
+            RegOpenKeyEx(HKEY_LOCAL_MACHINE, TEXT("Comm"), 0, 0, &key);
         },
         testing::ExitedWithCode(3), "in use by another process");
     holder.CloseStdin();
     EXPECT_EQ(holder.Wait(), 0);
-    CreateAndClose(L"Comm\\After");
-    EXPECT_EQ(Subkeys(L"Comm"), std::vector<std::wstring>{L"After"});
+    CreateAndClose(TEXT("Comm\\After"));
+    EXPECT_EQ(Subkeys(TEXT("Comm")), std::vector<std::basic_string<WCHAR>>{TEXT("After")});
 }
 
 } // namespace

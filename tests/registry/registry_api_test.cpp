@@ -1,5 +1,6 @@
 // The registry API as the host store and Windows programs rely on it.
 #include "registry_fixture.h"
+#include "unit_text.h"
 
 #include "platform_marks.h"
 
@@ -14,19 +15,19 @@ namespace
 using ApiTest = RegistryTest;
 
 struct Lookup {
-    const wchar_t *name;
+    const WCHAR *name;
     bool found;
 };
 
 // Opens each name below `parent` and expects it found or not.
-void ExpectLookups(const wchar_t *parent, std::initializer_list<Lookup> lookups)
+void ExpectLookups(const WCHAR *parent, std::initializer_list<Lookup> lookups)
 {
     for (const Lookup &lookup : lookups) {
-        std::wstring path = std::wstring(parent) + L"\\" + lookup.name;
+        std::basic_string<WCHAR> path = std::basic_string<WCHAR>(parent) + TEXT("\\") + lookup.name;
         HKEY key = nullptr;
         LONG rc = RegOpenKeyEx(Root(), path.c_str(), 0, TEST_KEY_ACCESS, &key);
         EXPECT_EQ(rc == ERROR_SUCCESS, lookup.found)
-            << testing::PrintToString(std::wstring(lookup.name));
+            << testing::PrintToString(std::basic_string<WCHAR>(lookup.name));
         if (key)
             RegCloseKey(key);
     }
@@ -36,74 +37,78 @@ TEST_F(ApiTest, CreateMakesMissingKeysAndOpenFindsThemInAnyCase)
 {
     HKEY key = nullptr;
     DWORD disposition = 0;
-    ASSERT_EQ(RegCreateKeyEx(Root(), L"Comm\\Tcpip\\Hosts\\nas", 0, nullptr, 0, TEST_KEY_ACCESS,
-                             nullptr, &key, &disposition),
+    ASSERT_EQ(RegCreateKeyEx(Root(), TEXT("Comm\\Tcpip\\Hosts\\nas"), 0, nullptr, 0,
+                             TEST_KEY_ACCESS, nullptr, &key, &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, DWORD(REG_CREATED_NEW_KEY));
     RegCloseKey(key);
-    ASSERT_EQ(RegCreateKeyEx(Root(), L"COMM\\tcpip", 0, nullptr, 0, TEST_KEY_ACCESS, nullptr, &key,
-                             &disposition),
+    ASSERT_EQ(RegCreateKeyEx(Root(), TEXT("COMM\\tcpip"), 0, nullptr, 0, TEST_KEY_ACCESS, nullptr,
+                             &key, &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, DWORD(REG_OPENED_EXISTING_KEY));
     RegCloseKey(key);
 
-    EXPECT_EQ(RegOpenKeyEx(Root(), L"comm\\TCPIP\\hOsTs\\NAS", 0, TEST_KEY_ACCESS, &key),
+    EXPECT_EQ(RegOpenKeyEx(Root(), TEXT("comm\\TCPIP\\hOsTs\\NAS"), 0, TEST_KEY_ACCESS, &key),
               ERROR_SUCCESS);
     RegCloseKey(key);
-    EXPECT_EQ(RegOpenKeyEx(Root(), L"Comm\\Tcpip\\Hosts\\", 0, TEST_KEY_ACCESS, &key),
+    EXPECT_EQ(RegOpenKeyEx(Root(), TEXT("Comm\\Tcpip\\Hosts\\"), 0, TEST_KEY_ACCESS, &key),
               ERROR_SUCCESS);
     RegCloseKey(key);
-    EXPECT_EQ(Subkeys(L"Comm"), std::vector<std::wstring>{L"Tcpip"});
+    EXPECT_EQ(Subkeys(TEXT("Comm")), std::vector<std::basic_string<WCHAR>>{TEXT("Tcpip")});
 
     key = reinterpret_cast<HKEY>(1);
-    EXPECT_EQ(RegOpenKeyEx(Root(), L"Comm\\Tcpip\\HostsInactive", 0, TEST_KEY_ACCESS, &key),
+    EXPECT_EQ(RegOpenKeyEx(Root(), TEXT("Comm\\Tcpip\\HostsInactive"), 0, TEST_KEY_ACCESS, &key),
               ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(key, nullptr);
-    EXPECT_EQ(RegOpenKeyEx(Root(), L"\\Comm", 0, TEST_KEY_ACCESS, &key), ERROR_BAD_PATHNAME);
-    EXPECT_EQ(Subkeys(L"Comm\\Tcpip"), std::vector<std::wstring>{L"Hosts"});
+    EXPECT_EQ(RegOpenKeyEx(Root(), TEXT("\\Comm"), 0, TEST_KEY_ACCESS, &key), ERROR_BAD_PATHNAME);
+    EXPECT_EQ(Subkeys(TEXT("Comm\\Tcpip")), std::vector<std::basic_string<WCHAR>>{TEXT("Hosts")});
 }
 
 TEST_F(ApiTest, EmptyNamesInsideAPathAreRefused)
 {
     DIFFERS_ON_WIN32("Wine takes two backslashes in a row as one");
-    CreateAndClose(L"Comm\\Tcpip");
+    CreateAndClose(TEXT("Comm\\Tcpip"));
     HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyEx(Root(), L"Comm\\\\Tcpip", 0, TEST_KEY_ACCESS, &key), ERROR_BAD_PATHNAME);
-    EXPECT_EQ(RegCreateKeyEx(Root(), L"Comm\\\\x", 0, nullptr, 0, TEST_KEY_ACCESS, nullptr, &key,
-                             nullptr),
+    EXPECT_EQ(RegOpenKeyEx(Root(), TEXT("Comm\\\\Tcpip"), 0, TEST_KEY_ACCESS, &key),
               ERROR_BAD_PATHNAME);
-    EXPECT_EQ(Subkeys(L"Comm"), std::vector<std::wstring>{L"Tcpip"}) << "nothing made";
+    EXPECT_EQ(RegCreateKeyEx(Root(), TEXT("Comm\\\\x"), 0, nullptr, 0, TEST_KEY_ACCESS, nullptr,
+                             &key, nullptr),
+              ERROR_BAD_PATHNAME);
+    EXPECT_EQ(Subkeys(TEXT("Comm")), std::vector<std::basic_string<WCHAR>>{TEXT("Tcpip")})
+        << "nothing made";
 }
 
 TEST_F(ApiTest, NamesCompareUpperCasedBeyondAscii)
 {
     DIFFERS_ON_WIN32("Wine folds neither the dotless i nor the long s to an ASCII letter");
-    CreateAndClose(L"Names\\Ärger");
-    CreateAndClose(L"Names\\σοφία");
-    CreateAndClose(L"Names\\Straße");
+    CreateAndClose(TEXT("Names\\Ärger"));
+    CreateAndClose(TEXT("Names\\σοφία"));
+    CreateAndClose(TEXT("Names\\Straße"));
     // Dotless ı and long ſ upper-case to ASCII letters: the name below is
     // the same as its ASCII spelling although their bytes differ.
-    CreateAndClose(L"Names\\ıſtanbul-hostname.example");
-    ExpectLookups(L"Names", {
-                                {L"istanbul-hostname.example", true},
-                                {L"ISTANBUL-HOSTNAME.EXAMPLE", true},
-                                {L"istanbul-hostname.examplf", false},
-                                {L"ärger", true},
-                                {L"ÄRGER", true},
-                                {L"ΣΟΦΊΑ", true},
-                                {L"Σοφία", true},
-                                {L"STRASSE", false}, // simple mapping: ß has no one-letter capital
-                                {L"arger", false},
-                                {L"Strasse", false},
-                            });
+    CreateAndClose(TEXT("Names\\ıſtanbul-hostname.example"));
+    ExpectLookups(TEXT("Names"),
+                  {
+                      {TEXT("istanbul-hostname.example"), true},
+                      {TEXT("ISTANBUL-HOSTNAME.EXAMPLE"), true},
+                      {TEXT("istanbul-hostname.examplf"), false},
+                      {TEXT("ärger"), true},
+                      {TEXT("ÄRGER"), true},
+                      {TEXT("ΣΟΦΊΑ"), true},
+                      {TEXT("Σοφία"), true},
+                      {TEXT("STRASSE"), false}, // simple mapping: ß has no one-letter capital
+                      {TEXT("arger"), false},
+                      {TEXT("Strasse"), false},
+                  });
     // Names beyond ASCII inside a path, not only at its end.
-    CreateAndClose(L"Names\\Ärger\\Kind\\σοφία\\x");
-    ExpectLookups(L"NAMES\\ÄRGER",
-                  {{L"kind", true}, {L"KIND\\ΣΟΦΊΑ\\X", true}, {L"Kind\\σ", false}});
+    CreateAndClose(TEXT("Names\\Ärger\\Kind\\σοφία\\x"));
+    ExpectLookups(TEXT("NAMES\\ÄRGER"),
+                  {{TEXT("kind"), true}, {TEXT("KIND\\ΣΟΦΊΑ\\X"), true}, {TEXT("Kind\\σ"), false}});
     // Creating under another case finds the key and keeps its first spelling.
-    CreateAndClose(L"NAMES\\ÄRGER");
-    EXPECT_EQ(Subkeys(L"Names"), (std::vector<std::wstring>{L"ıſtanbul-hostname.example", L"Straße",
-                                                            L"Ärger", L"σοφία"}));
+    CreateAndClose(TEXT("NAMES\\ÄRGER"));
+    EXPECT_EQ(Subkeys(TEXT("Names")), (std::vector<std::basic_string<WCHAR>>{
+                                          TEXT("ıſtanbul-hostname.example"), TEXT("Straße"),
+                                          TEXT("Ärger"), TEXT("σοφία")}));
 }
 
 TEST_F(ApiTest, SubkeysEnumerateByUpperCasedName)
@@ -111,10 +116,12 @@ TEST_F(ApiTest, SubkeysEnumerateByUpperCasedName)
     DIFFERS_ON_WIN32(
         "Wine orders subkeys by their lower-cased names, so [ and _ come before the letters");
     // Upper-casing puts '_' (0x5F) after the letters; lower-casing would put it first.
-    for (const wchar_t *name : {L"b", L"_x", L"A1", L"a", L"C", L"[", L"z9"})
-        CreateAndClose((std::wstring(L"Order\\") + name).c_str());
-    EXPECT_EQ(Subkeys(L"Order"),
-              (std::vector<std::wstring>{L"a", L"A1", L"b", L"C", L"z9", L"[", L"_x"}));
+    for (const WCHAR *name :
+         {TEXT("b"), TEXT("_x"), TEXT("A1"), TEXT("a"), TEXT("C"), TEXT("["), TEXT("z9")})
+        CreateAndClose((std::basic_string<WCHAR>(TEXT("Order\\")) + name).c_str());
+    EXPECT_EQ(Subkeys(TEXT("Order")),
+              (std::vector<std::basic_string<WCHAR>>{TEXT("a"), TEXT("A1"), TEXT("b"), TEXT("C"),
+                                                     TEXT("z9"), TEXT("["), TEXT("_x")}));
 }
 
 TEST_F(ApiTest, LongNamesCompareAndOrderPastTheirFirstCharacters)
@@ -123,34 +130,36 @@ TEST_F(ApiTest, LongNamesCompareAndOrderPastTheirFirstCharacters)
     // Names longer than eight characters that agree in their first eight,
     // differing (or not) later in case, at the edges of the letters ('@',
     // '[', '`', '{') and where ASCII ends.
-    for (const wchar_t *name :
-         {L"hostnameZz-last-of-the-letters", L"hostname", L"HostName@home", L"hostnameabcdefgh1",
-          L"HOSTNAMEABCDEFGH0x", L"hostname_under", L"hostname`tick", L"hostname{brace",
-          L"hostnameÄrger", L"hostnameabcdefgÄ"})
-        CreateAndClose((std::wstring(L"Long\\") + name).c_str());
-    EXPECT_EQ(Subkeys(L"Long"),
-              (std::vector<std::wstring>{L"hostname", L"HostName@home", L"HOSTNAMEABCDEFGH0x",
-                                         L"hostnameabcdefgh1", L"hostnameabcdefgÄ",
-                                         L"hostnameZz-last-of-the-letters", L"hostname_under",
-                                         L"hostname`tick", L"hostname{brace", L"hostnameÄrger"}));
-    ExpectLookups(L"Long", {
-                               {L"HOSTNAMEabcdefgh1", true},
-                               {L"hostnameABCDEFGH0X", true},
-                               {L"HOSTNAMEZZ-LAST-OF-THE-LETTERS", true},
-                               {L"hostnameäRGER", true},
-                               {L"HOSTNAMEABCDEFGä", true},
-                               {L"hostnameabcdefgh2", false},
-                               {L"hostname`tic", false},
-                               {L"hostname@homf", false},
-                               {L"hostnameabcdefgA", false},
-                               {L"hostnamezz-last-of-the-letterS!", false},
-                           });
+    for (const WCHAR *name :
+         {TEXT("hostnameZz-last-of-the-letters"), TEXT("hostname"), TEXT("HostName@home"),
+          TEXT("hostnameabcdefgh1"), TEXT("HOSTNAMEABCDEFGH0x"), TEXT("hostname_under"),
+          TEXT("hostname`tick"), TEXT("hostname{brace"), TEXT("hostnameÄrger"),
+          TEXT("hostnameabcdefgÄ")})
+        CreateAndClose((std::basic_string<WCHAR>(TEXT("Long\\")) + name).c_str());
+    EXPECT_EQ(Subkeys(TEXT("Long")),
+              (std::vector<std::basic_string<WCHAR>>{
+                  TEXT("hostname"), TEXT("HostName@home"), TEXT("HOSTNAMEABCDEFGH0x"),
+                  TEXT("hostnameabcdefgh1"), TEXT("hostnameabcdefgÄ"),
+                  TEXT("hostnameZz-last-of-the-letters"), TEXT("hostname_under"),
+                  TEXT("hostname`tick"), TEXT("hostname{brace"), TEXT("hostnameÄrger")}));
+    ExpectLookups(TEXT("Long"), {
+                                    {TEXT("HOSTNAMEabcdefgh1"), true},
+                                    {TEXT("hostnameABCDEFGH0X"), true},
+                                    {TEXT("HOSTNAMEZZ-LAST-OF-THE-LETTERS"), true},
+                                    {TEXT("hostnameäRGER"), true},
+                                    {TEXT("HOSTNAMEABCDEFGä"), true},
+                                    {TEXT("hostnameabcdefgh2"), false},
+                                    {TEXT("hostname`tic"), false},
+                                    {TEXT("hostname@homf"), false},
+                                    {TEXT("hostnameabcdefgA"), false},
+                                    {TEXT("hostnamezz-last-of-the-letterS!"), false},
+                                });
 }
 
 TEST_F(ApiTest, EnumKeyReportsNamesThatDoNotFitAndTheEnd)
 {
-    CreateAndClose(L"Set\\abcdefghij"); // 10 characters
-    HKEY set = Create(Root(), L"Set");
+    CreateAndClose(TEXT("Set\\abcdefghij")); // 10 characters
+    HKEY set = Create(Root(), TEXT("Set"));
     WCHAR name[16];
     struct Case {
         DWORD capacity;
@@ -162,14 +171,14 @@ TEST_F(ApiTest, EnumKeyReportsNamesThatDoNotFitAndTheEnd)
                  {16, ERROR_SUCCESS}};
     for (const Case &c : cases) {
         DWORD chars = c.capacity;
-        std::fill(std::begin(name), std::end(name), L'#');
+        std::fill(std::begin(name), std::end(name), TEXT('#'));
         EXPECT_EQ(RegEnumKeyEx(set, 0, name, &chars, nullptr, nullptr, nullptr, nullptr), c.result)
             << "capacity " << c.capacity;
         if (c.result == ERROR_SUCCESS) {
             EXPECT_EQ(chars, 10u);
-            EXPECT_EQ(std::wstring(name), L"abcdefghij");
+            EXPECT_EQ(std::basic_string<WCHAR>(name), TEXT("abcdefghij"));
         } else {
-            EXPECT_EQ(name[0], L'#') << "nothing is written into a buffer that is too small";
+            EXPECT_EQ(name[0], TEXT('#')) << "nothing is written into a buffer that is too small";
         }
     }
     DWORD chars = 16;
@@ -183,8 +192,8 @@ TEST_F(ApiTest, EnumKeyReportsNamesThatDoNotFitAndTheEnd)
 TEST_F(ApiTest, EnumKeyRefusesANameBufferOfNone)
 {
     LINUX_ONLY("a real implementation writes through the pointer it is given and faults");
-    CreateAndClose(L"Set\\abcdefghij");
-    HKEY set = Create(Root(), L"Set");
+    CreateAndClose(TEXT("Set\\abcdefghij"));
+    HKEY set = Create(Root(), TEXT("Set"));
     DWORD chars = 16;
     EXPECT_EQ(RegEnumKeyEx(set, 0, nullptr, &chars, nullptr, nullptr, nullptr, nullptr),
               ERROR_INVALID_PARAMETER);
@@ -194,66 +203,67 @@ TEST_F(ApiTest, EnumKeyRefusesANameBufferOfNone)
 TEST_F(ApiTest, KeyNamesHoldAtMost255Characters)
 {
     DIFFERS_ON_WIN32("Wine accepts a key name of 256 characters");
-    std::wstring longest(255, L'n'), tooLong(256, L'n');
+    std::basic_string<WCHAR> longest(255, TEXT('n')), tooLong(256, TEXT('n'));
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyEx(Root(), (L"Long\\" + longest).c_str(), 0, nullptr, 0, TEST_KEY_ACCESS,
-                             nullptr, &key, nullptr),
+    EXPECT_EQ(RegCreateKeyEx(Root(), (TEXT("Long\\") + longest).c_str(), 0, nullptr, 0,
+                             TEST_KEY_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     RegCloseKey(key);
-    EXPECT_EQ(RegCreateKeyEx(Root(), (L"Long\\" + tooLong).c_str(), 0, nullptr, 0, TEST_KEY_ACCESS,
-                             nullptr, &key, nullptr),
+    EXPECT_EQ(RegCreateKeyEx(Root(), (TEXT("Long\\") + tooLong).c_str(), 0, nullptr, 0,
+                             TEST_KEY_ACCESS, nullptr, &key, nullptr),
               ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(Subkeys(L"Long"), std::vector<std::wstring>{longest});
+    EXPECT_EQ(Subkeys(TEXT("Long")), std::vector<std::basic_string<WCHAR>>{longest});
 }
 
 TEST_F(ApiTest, DeepAndLongPathsNameTheKeysTheyCreated)
 {
     // Twenty names deep, then a name of 200 characters beyond ASCII.
-    std::wstring deep = L"Deep";
+    std::basic_string<WCHAR> deep = TEXT("Deep");
     for (int i = 0; i < 20; ++i)
-        deep += L"\\level" + std::to_wstring(i);
-    const std::wstring wide(200, L'\u00e9');
-    CreateAndClose((deep + L"\\" + wide).c_str());
-    EXPECT_EQ(Subkeys(deep.c_str()), std::vector<std::wstring>{wide});
+        deep += test_support::Numbered(TEXT("\\level"), i);
+    const std::basic_string<WCHAR> wide(200, TEXT('\u00e9'));
+    CreateAndClose((deep + TEXT("\\") + wide).c_str());
+    EXPECT_EQ(Subkeys(deep.c_str()), std::vector<std::basic_string<WCHAR>>{wide});
     HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyEx(Root(), (deep + L"\\" + wide).c_str(), 0, TEST_KEY_ACCESS, &key),
+    EXPECT_EQ(RegOpenKeyEx(Root(), (deep + TEXT("\\") + wide).c_str(), 0, TEST_KEY_ACCESS, &key),
               ERROR_SUCCESS);
     RegCloseKey(key);
-    EXPECT_EQ(RegOpenKeyEx(Root(), (deep + L"\\" + wide + L"x").c_str(), 0, TEST_KEY_ACCESS, &key),
+    EXPECT_EQ(RegOpenKeyEx(Root(), (deep + TEXT("\\") + wide + TEXT("x")).c_str(), 0,
+                           TEST_KEY_ACCESS, &key),
               ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(ApiTest, QueryValueSizesAndShortBuffers)
 {
-    HKEY key = Create(Root(), L"Comm\\Tcpip\\Hosts\\nas");
+    HKEY key = Create(Root(), TEXT("Comm\\Tcpip\\Hosts\\nas"));
     const BYTE six[6] = {1, 2, 3, 4, 5, 6};
-    ASSERT_EQ(RegSetValueEx(key, L"ipaddr", 0, REG_BINARY, six, 6), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, TEXT("ipaddr"), 0, REG_BINARY, six, 6), ERROR_SUCCESS);
 
     DWORD type = 0, size = 0;
-    EXPECT_EQ(RegQueryValueEx(key, L"ipaddr", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueEx(key, TEXT("ipaddr"), nullptr, &type, nullptr, &size), ERROR_SUCCESS);
     EXPECT_EQ(size, 6u);
     EXPECT_EQ(type, DWORD(REG_BINARY));
 
     BYTE buffer[8] = {9, 9, 9, 9, 9, 9, 9, 9};
     size = 4;
-    EXPECT_EQ(RegQueryValueEx(key, L"IPADDR", nullptr, &type, buffer, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(RegQueryValueEx(key, TEXT("IPADDR"), nullptr, &type, buffer, &size), ERROR_MORE_DATA);
     EXPECT_EQ(size, 6u);
     size = 6;
-    EXPECT_EQ(RegQueryValueEx(key, L"ipaddr", nullptr, nullptr, buffer, &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueEx(key, TEXT("ipaddr"), nullptr, nullptr, buffer, &size), ERROR_SUCCESS);
     EXPECT_EQ(std::vector<BYTE>(buffer, buffer + 7), (std::vector<BYTE>{1, 2, 3, 4, 5, 6, 9}));
-    EXPECT_EQ(RegQueryValueEx(key, L"other", nullptr, nullptr, buffer, &size),
+    EXPECT_EQ(RegQueryValueEx(key, TEXT("other"), nullptr, nullptr, buffer, &size),
               ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(RegQueryValueEx(key, L"ipaddr", nullptr, nullptr, buffer, nullptr),
+    EXPECT_EQ(RegQueryValueEx(key, TEXT("ipaddr"), nullptr, nullptr, buffer, nullptr),
               ERROR_INVALID_PARAMETER);
 
     // Set again under another case: replaced, first spelling kept.
     const BYTE four[4] = {10, 0, 0, 1};
-    ASSERT_EQ(RegSetValueEx(key, L"IpAddr", 0, REG_DWORD, four, 4), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, TEXT("IpAddr"), 0, REG_DWORD, four, 4), ERROR_SUCCESS);
     WCHAR name[16];
     DWORD chars = 16;
     size = sizeof buffer;
     ASSERT_EQ(RegEnumValue(key, 0, name, &chars, nullptr, &type, buffer, &size), ERROR_SUCCESS);
-    EXPECT_EQ(std::wstring(name), L"ipaddr");
+    EXPECT_EQ(std::basic_string<WCHAR>(name), TEXT("ipaddr"));
     EXPECT_EQ(size, 4u);
     EXPECT_EQ(type, DWORD(REG_DWORD));
     RegCloseKey(key);
@@ -262,14 +272,14 @@ TEST_F(ApiTest, QueryValueSizesAndShortBuffers)
 TEST_F(ApiTest, ValuesEnumerateInTheOrderSetAndDelete)
 {
     DIFFERS_ON_WIN32("Wine enumerates a key's values in the order of their names");
-    HKEY key = Create(Root(), L"Values");
+    HKEY key = Create(Root(), TEXT("Values"));
     const BYTE byte = 7;
-    for (const wchar_t *name : {L"zeta", L"alpha", L"", L"mid"})
+    for (const WCHAR *name : {TEXT("zeta"), TEXT("alpha"), TEXT(""), TEXT("mid")})
         ASSERT_EQ(RegSetValueEx(key, name, 0, REG_BINARY, &byte, 1), ERROR_SUCCESS);
-    ASSERT_EQ(RegDeleteValue(key, L"ALPHA"), ERROR_SUCCESS);
-    EXPECT_EQ(RegDeleteValue(key, L"alpha"), ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(RegDeleteValue(key, TEXT("ALPHA")), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValue(key, TEXT("alpha")), ERROR_FILE_NOT_FOUND);
 
-    std::vector<std::wstring> names;
+    std::vector<std::basic_string<WCHAR>> names;
     for (DWORD i = 0;; ++i) {
         WCHAR name[8];
         DWORD chars = 8;
@@ -279,7 +289,7 @@ TEST_F(ApiTest, ValuesEnumerateInTheOrderSetAndDelete)
         ASSERT_EQ(rc, ERROR_SUCCESS);
         names.emplace_back(name, chars);
     }
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"zeta", L"", L"mid"}));
+    EXPECT_EQ(names, (std::vector<std::basic_string<WCHAR>>{TEXT("zeta"), TEXT(""), TEXT("mid")}));
 
     WCHAR name[4];
     DWORD chars = 4; // "zeta" needs 5 with its terminator
@@ -299,24 +309,25 @@ TEST_F(ApiTest, DeleteKeyTakesEverythingBelowAndOpenHandlesSeeItGone)
     DIFFERS_ON_WIN32(
         "desktop RegDeleteKey refuses a key that has subkeys (the program deletes with "
         "RegDeleteTree there, store/target.h)");
-    HKEY host = Create(Root(), L"Comm\\Tcpip\\Hosts\\nas");
-    HKEY deeper = Create(host, L"extra\\deeper");
-    HKEY tcpip = Create(Root(), L"Comm\\Tcpip");
+    HKEY host = Create(Root(), TEXT("Comm\\Tcpip\\Hosts\\nas"));
+    HKEY deeper = Create(host, TEXT("extra\\deeper"));
+    HKEY tcpip = Create(Root(), TEXT("Comm\\Tcpip"));
     const BYTE four[4] = {1, 2, 3, 4};
-    RegSetValueEx(host, L"ipaddr", 0, REG_BINARY, four, 4);
+    RegSetValueEx(host, TEXT("ipaddr"), 0, REG_BINARY, four, 4);
 
-    EXPECT_EQ(RegDeleteKey(tcpip, L"HOSTS"), ERROR_SUCCESS);
-    EXPECT_EQ(RegDeleteKey(tcpip, L"Hosts"), ERROR_FILE_NOT_FOUND);
-    EXPECT_TRUE(Subkeys(L"Comm\\Tcpip").empty());
+    EXPECT_EQ(RegDeleteKey(tcpip, TEXT("HOSTS")), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKey(tcpip, TEXT("Hosts")), ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(Subkeys(TEXT("Comm\\Tcpip")).empty());
 
     DWORD size = 4;
     BYTE buffer[4];
-    EXPECT_EQ(RegQueryValueEx(host, L"ipaddr", nullptr, nullptr, buffer, &size), ERROR_KEY_DELETED);
-    EXPECT_EQ(RegSetValueEx(deeper, L"x", 0, REG_BINARY, four, 4), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegQueryValueEx(host, TEXT("ipaddr"), nullptr, nullptr, buffer, &size),
+              ERROR_KEY_DELETED);
+    EXPECT_EQ(RegSetValueEx(deeper, TEXT("x"), 0, REG_BINARY, four, 4), ERROR_KEY_DELETED);
     HKEY key = nullptr;
-    EXPECT_EQ(
-        RegCreateKeyEx(deeper, L"again", 0, nullptr, 0, TEST_KEY_ACCESS, nullptr, &key, nullptr),
-        ERROR_KEY_DELETED);
+    EXPECT_EQ(RegCreateKeyEx(deeper, TEXT("again"), 0, nullptr, 0, TEST_KEY_ACCESS, nullptr, &key,
+                             nullptr),
+              ERROR_KEY_DELETED);
     WCHAR name[8];
     DWORD chars = 8;
     EXPECT_EQ(RegEnumKeyEx(host, 0, name, &chars, nullptr, nullptr, nullptr, nullptr),
@@ -325,9 +336,9 @@ TEST_F(ApiTest, DeleteKeyTakesEverythingBelowAndOpenHandlesSeeItGone)
     EXPECT_EQ(RegCloseKey(deeper), ERROR_SUCCESS);
 
     // A key of the same name made afterwards is a new, empty key.
-    CreateAndClose(L"Comm\\Tcpip\\Hosts\\nas");
-    EXPECT_TRUE(Subkeys(L"Comm\\Tcpip\\Hosts\\nas").empty());
-    EXPECT_EQ(RegDeleteKey(tcpip, L""), ERROR_INVALID_PARAMETER);
+    CreateAndClose(TEXT("Comm\\Tcpip\\Hosts\\nas"));
+    EXPECT_TRUE(Subkeys(TEXT("Comm\\Tcpip\\Hosts\\nas")).empty());
+    EXPECT_EQ(RegDeleteKey(tcpip, TEXT("")), ERROR_INVALID_PARAMETER);
     RegCloseKey(tcpip);
 }
 
@@ -336,9 +347,9 @@ TEST_F(ApiTest, BadHandlesAreRefusedNotFollowed)
     DIFFERS_ON_WIN32(
         "Windows gives a closed key's handle value to the next key opened, so the closed "
         "handle reaches that key");
-    HKEY key = Create(Root(), L"Comm");
+    HKEY key = Create(Root(), TEXT("Comm"));
     ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
-    HKEY reused = Create(Root(), L"Other");
+    HKEY reused = Create(Root(), TEXT("Other"));
     const HKEY bad[] = {key, nullptr, reinterpret_cast<HKEY>(0x1234),
                         reinterpret_cast<HKEY>(~uintptr_t(0))};
     for (HKEY handle : bad) {
@@ -347,19 +358,19 @@ TEST_F(ApiTest, BadHandlesAreRefusedNotFollowed)
         WCHAR name[8];
         DWORD chars = 8, size = 0;
         const BYTE byte = 1;
-        EXPECT_EQ(RegOpenKeyEx(handle, L"x", 0, TEST_KEY_ACCESS, &out), ERROR_INVALID_HANDLE);
-        EXPECT_EQ(
-            RegCreateKeyEx(handle, L"x", 0, nullptr, 0, TEST_KEY_ACCESS, nullptr, &out, nullptr),
-            ERROR_INVALID_HANDLE);
-        EXPECT_EQ(RegSetValueEx(handle, L"v", 0, REG_BINARY, &byte, 1), ERROR_INVALID_HANDLE);
-        EXPECT_EQ(RegQueryValueEx(handle, L"v", nullptr, nullptr, nullptr, &size),
+        EXPECT_EQ(RegOpenKeyEx(handle, TEXT("x"), 0, TEST_KEY_ACCESS, &out), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(RegCreateKeyEx(handle, TEXT("x"), 0, nullptr, 0, TEST_KEY_ACCESS, nullptr, &out,
+                                 nullptr),
+                  ERROR_INVALID_HANDLE);
+        EXPECT_EQ(RegSetValueEx(handle, TEXT("v"), 0, REG_BINARY, &byte, 1), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(RegQueryValueEx(handle, TEXT("v"), nullptr, nullptr, nullptr, &size),
                   ERROR_INVALID_HANDLE);
         EXPECT_EQ(RegEnumKeyEx(handle, 0, name, &chars, nullptr, nullptr, nullptr, nullptr),
                   ERROR_INVALID_HANDLE);
         EXPECT_EQ(RegEnumValue(handle, 0, name, &chars, nullptr, nullptr, nullptr, nullptr),
                   ERROR_INVALID_HANDLE);
-        EXPECT_EQ(RegDeleteKey(handle, L"x"), ERROR_INVALID_HANDLE);
-        EXPECT_EQ(RegDeleteValue(handle, L"v"), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(RegDeleteKey(handle, TEXT("x")), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(RegDeleteValue(handle, TEXT("v")), ERROR_INVALID_HANDLE);
     }
     EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegCloseKey(reinterpret_cast<HKEY>(0x1234)), ERROR_INVALID_HANDLE);
@@ -371,60 +382,62 @@ TEST_F(ApiTest, TheLocalMachineIsTheOnlyRoot)
 {
     LINUX_ONLY("our layer's registry has HKEY_LOCAL_MACHINE only");
     HKEY out = nullptr;
-    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, L"x", 0, TEST_KEY_ACCESS, &out),
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, TEXT("x"), 0, TEST_KEY_ACCESS, &out),
               ERROR_INVALID_HANDLE);
-    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, L"x", 0, nullptr, 0, TEST_KEY_ACCESS, nullptr, &out,
-                             nullptr),
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, TEXT("x"), 0, nullptr, 0, TEST_KEY_ACCESS, nullptr,
+                             &out, nullptr),
               ERROR_INVALID_HANDLE);
 }
 
 TEST_F(ApiTest, LargeSetsEnumerateCompletelyInOrderAfterChanges)
 {
-    std::vector<std::wstring> names;
+    std::vector<std::basic_string<WCHAR>> names;
     for (int i = 0; i < 5000; ++i)
-        names.push_back(L"Host-" + std::to_wstring((i * 7919) % 5000) + (i % 3 ? L"" : L"x"));
+        names.push_back(test_support::Numbered(TEXT("Host-"), (i * 7919) % 5000) +
+                        (i % 3 ? TEXT("") : TEXT("x")));
     std::mt19937 random(42);
     std::shuffle(names.begin(), names.end(), random);
-    HKEY set = Create(Root(), L"Big");
-    for (const std::wstring &name : names)
+    HKEY set = Create(Root(), TEXT("Big"));
+    for (const std::basic_string<WCHAR> &name : names)
         RegCloseKey(Create(set, name.c_str()));
     for (size_t i = 0; i < names.size(); i += 2)
         ASSERT_EQ(RegDeleteKey(set, names[i].c_str()), ERROR_SUCCESS);
     RegCloseKey(set);
 
-    std::vector<std::wstring> kept;
+    std::vector<std::basic_string<WCHAR>> kept;
     for (size_t i = 1; i < names.size(); i += 2)
         kept.push_back(names[i]);
-    std::sort(kept.begin(), kept.end(), [](const std::wstring &a, const std::wstring &b) {
-        return std::lexicographical_compare(
-            a.begin(), a.end(), b.begin(), b.end(),
-            [](wchar_t x, wchar_t y) { return std::towupper(x) < std::towupper(y); });
-    });
-    EXPECT_EQ(Subkeys(L"Big"), kept);
+    std::sort(kept.begin(), kept.end(),
+              [](const std::basic_string<WCHAR> &a, const std::basic_string<WCHAR> &b) {
+                  return std::lexicographical_compare(
+                      a.begin(), a.end(), b.begin(), b.end(),
+                      [](WCHAR x, WCHAR y) { return std::towupper(x) < std::towupper(y); });
+              });
+    EXPECT_EQ(Subkeys(TEXT("Big")), kept);
 }
 
 TEST_F(ApiTest, OrderHoldsThroughMixedWritesDeletesAndWalks)
 {
-    auto upperLess = [](const std::wstring &a, const std::wstring &b) {
+    auto upperLess = [](const std::basic_string<WCHAR> &a, const std::basic_string<WCHAR> &b) {
         return std::lexicographical_compare(
             a.begin(), a.end(), b.begin(), b.end(),
-            [](wchar_t x, wchar_t y) { return std::towupper(x) < std::towupper(y); });
+            [](WCHAR x, WCHAR y) { return std::towupper(x) < std::towupper(y); });
     };
-    std::set<std::wstring, decltype(upperLess)> model(upperLess);
+    std::set<std::basic_string<WCHAR>, decltype(upperLess)> model(upperLess);
     std::mt19937 random(7);
-    HKEY set = Create(Root(), L"Mixed");
+    HKEY set = Create(Root(), TEXT("Mixed"));
     auto add = [&](int count) {
         for (int i = 0; i < count; ++i) {
-            std::wstring name = L"n" + std::to_wstring(random() % 100000);
+            std::basic_string<WCHAR> name = test_support::Numbered(TEXT("n"), random() % 100000);
             if (i % 5 == 0)
-                name[0] = L'N';
+                name[0] = TEXT('N');
             if (model.insert(name).second)
                 RegCloseKey(Create(set, name.c_str()));
         }
     };
     auto check = [&](const char *when) {
-        std::vector<std::wstring> expected(model.begin(), model.end());
-        EXPECT_EQ(Subkeys(L"Mixed"), expected) << when;
+        std::vector<std::basic_string<WCHAR>> expected(model.begin(), model.end());
+        EXPECT_EQ(Subkeys(TEXT("Mixed")), expected) << when;
         // Single steps at scattered indexes, as a list would ask for them.
         for (int probe = 0; probe < 50 && !expected.empty(); ++probe) {
             DWORD index = DWORD(random() % expected.size());
@@ -432,14 +445,15 @@ TEST_F(ApiTest, OrderHoldsThroughMixedWritesDeletesAndWalks)
             DWORD chars = 64;
             ASSERT_EQ(RegEnumKeyEx(set, index, name, &chars, nullptr, nullptr, nullptr, nullptr),
                       ERROR_SUCCESS);
-            EXPECT_EQ(std::wstring(name), expected[index]) << when << " index " << index;
+            EXPECT_EQ(std::basic_string<WCHAR>(name), expected[index])
+                << when << " index " << index;
         }
     };
     add(3000); // many new keys: merged into the order in one pass
     check("after the first batch");
     add(100); // a few: put in one by one
     check("after a few more");
-    std::vector<std::wstring> names(model.begin(), model.end());
+    std::vector<std::basic_string<WCHAR>> names(model.begin(), model.end());
     std::shuffle(names.begin(), names.end(), random);
     for (size_t i = 0; i + 40 < names.size(); ++i) {
         ASSERT_EQ(RegDeleteKey(set, names[i].c_str()), ERROR_SUCCESS);

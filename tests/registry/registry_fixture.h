@@ -70,24 +70,24 @@ class RegistryTest : public ::testing::Test
     }
 #endif
 
-    static HKEY Create(HKEY base, const wchar_t *path)
+    static HKEY Create(HKEY base, const WCHAR *path)
     {
         HKEY key = nullptr;
         EXPECT_EQ(
             RegCreateKeyEx(base, path, 0, nullptr, 0, TEST_KEY_ACCESS, nullptr, &key, nullptr),
             ERROR_SUCCESS)
-            << "creating " << testing::PrintToString(std::wstring(path));
+            << "creating " << testing::PrintToString(std::basic_string<WCHAR>(path));
         return key;
     }
-    static void CreateAndClose(const wchar_t *path)
+    static void CreateAndClose(const WCHAR *path)
     {
         RegCloseKey(Create(Root(), path));
     }
 
     // The names of the subkeys of `path`, in enumeration order.
-    static std::vector<std::wstring> Subkeys(const wchar_t *path)
+    static std::vector<std::basic_string<WCHAR>> Subkeys(const WCHAR *path)
     {
-        std::vector<std::wstring> names;
+        std::vector<std::basic_string<WCHAR>> names;
         HKEY key = nullptr;
         if (RegOpenKeyEx(Root(), path, 0, TEST_KEY_ACCESS, &key) != ERROR_SUCCESS)
             return names;

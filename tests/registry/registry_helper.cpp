@@ -9,6 +9,8 @@
 //   try NAME    create the key NAME, print the call's result and exit normally
 #include <windows.h>
 
+#include "crt/utf8.h"
+
 #include "device/device.h"
 #include "registry/storage_faults.h"
 
@@ -23,13 +25,13 @@ namespace
 int WriteHosts(long count, long group)
 {
     for (long i = 0; i < count; ++i) {
-        std::wstring path = L"Comm\\Tcpip\\Hosts\\h" + std::to_wstring(i);
+        std::u16string path = u"Comm\\Tcpip\\Hosts\\h" + wce::Units(std::to_string(i));
         HKEY key = nullptr;
         if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, 0, nullptr, &key,
                            nullptr) != ERROR_SUCCESS)
             return 2;
         const BYTE address[4] = {10, BYTE(i >> 16), BYTE(i >> 8), BYTE(i)};
-        RegSetValueEx(key, L"ipaddr", 0, REG_BINARY, address, 4);
+        RegSetValueEx(key, u"ipaddr", 0, REG_BINARY, address, 4);
         RegCloseKey(key);
         if ((i + 1) % group == 0) {
             wce::device::RunIdleHooks();
@@ -60,7 +62,7 @@ int Hold()
 
 int SetKey(const char *name)
 {
-    std::wstring path(name, name + std::strlen(name));
+    std::u16string path(name, name + std::strlen(name));
     HKEY key = nullptr;
     if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, 0, nullptr, &key,
                        nullptr) != ERROR_SUCCESS)
@@ -72,7 +74,7 @@ int SetKey(const char *name)
 
 int Unsaved(const char *name)
 {
-    std::wstring path(name, name + std::strlen(name));
+    std::u16string path(name, name + std::strlen(name));
     HKEY key = nullptr;
     if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, 0, nullptr, &key,
                        nullptr) != ERROR_SUCCESS)
@@ -85,7 +87,7 @@ int Unsaved(const char *name)
 
 int TryKey(const char *name)
 {
-    std::wstring path(name, name + std::strlen(name));
+    std::u16string path(name, name + std::strlen(name));
     HKEY key = nullptr;
     LONG rc =
         RegCreateKeyEx(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, 0, nullptr, &key, nullptr);

@@ -1,6 +1,7 @@
 // The hive's storage as the person meets it: files that stop the start,
 // read-only and full storage (injected through the storage layer, and on
 // real mounts where the test may mount), and power cuts.
+#include "unit_text.h"
 #include "registry_fixture.h"
 
 #include "child_process.h"
@@ -335,37 +336,37 @@ void ExpectTheBound(const std::function<void(uint64_t free)> &leaveFree, uint64_
     const uint64_t need = kCommitCost + RowCost(3) + RowCost(4 + size);
     const std::string data(size, 'x');
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, L"big", 0, nullptr, 0, 0, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"big", 0, nullptr, 0, 0, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     ASSERT_EQ(CommitNow(), CommitOutcome::Committed);
 
     leaveFree(need - reserved - 64 * 1024);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(RegSetValueEx(key, L"data", 0, REG_BINARY,
+    EXPECT_EQ(RegSetValueEx(key, u"data", 0, REG_BINARY,
                             reinterpret_cast<const BYTE *>(data.data()), DWORD(size)),
               ERROR_DISK_FULL);
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("Storage memory is full"), std::string::npos) << said;
     DWORD got = 0;
-    EXPECT_EQ(RegQueryValueEx(key, L"data", nullptr, nullptr, nullptr, &got), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueEx(key, u"data", nullptr, nullptr, nullptr, &got), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(CommitNow(), CommitOutcome::NothingToCommit) << "the hive is left as it was";
 
     leaveFree(need - reserved + 64 * 1024);
-    EXPECT_EQ(RegSetValueEx(key, L"data", 0, REG_BINARY,
+    EXPECT_EQ(RegSetValueEx(key, u"data", 0, REG_BINARY,
                             reinterpret_cast<const BYTE *>(data.data()), DWORD(size)),
               ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_EQ(CommitNow(), CommitOutcome::Committed);
     CloseHive();
-    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"big", 0, 0, &key), ERROR_SUCCESS);
-    EXPECT_EQ(RegQueryValueEx(key, L"data", nullptr, nullptr, nullptr, &got), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, u"big", 0, 0, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueEx(key, u"data", nullptr, nullptr, nullptr, &got), ERROR_SUCCESS);
     EXPECT_EQ(got, DWORD(size));
     RegCloseKey(key);
 }
 
 TEST_F(StorageTest, AChangeNeedsItsBoundOfRoomInjected)
 {
-    CreateAndClose(L"Comm");
+    CreateAndClose(u"Comm");
     ASSERT_EQ(CommitNow(), CommitOutcome::Committed);
     uint64_t reserved = fs::file_size(device_ / "registry.reserve");
     EXPECT_EQ(reserved, 1u << 20);
@@ -378,7 +379,7 @@ TEST_F(StorageTest, AChangeNeedsItsBoundOfRoomOnASmallTmpfs)
     auto mounted = MountTmpfs("24m");
     SKIP_WITHOUT(mounted);
     UseDevice(*mounted);
-    CreateAndClose(L"Comm");
+    CreateAndClose(u"Comm");
     ASSERT_EQ(CommitNow(), CommitOutcome::Committed);
     uint64_t reserved = fs::file_size(*mounted / "registry.reserve");
     fs::path root = *mounted;
@@ -457,15 +458,15 @@ TEST_F(StorageTest, APowerCutLeavesACommittedStateNoOlderThanTheLastSync)
             if (durableAfter[k] < at)
                 required = commits[k].first;
 
-        std::vector<std::wstring> names = Subkeys(L"Comm\\Tcpip\\Hosts");
+        std::vector<std::u16string> names = Subkeys(u"Comm\\Tcpip\\Hosts");
         long count = long(names.size()) - 1; // and "nas"
         EXPECT_EQ(count % group, 0) << "write " << at << ": a commit holds whole groups";
         EXPECT_GE(count, required) << "write " << at << ": older than the last sync";
         EXPECT_LE(count, required + group) << "write " << at;
-        std::set<std::wstring> present(names.begin(), names.end());
+        std::set<std::u16string> present(names.begin(), names.end());
         for (long h = 0; h < count; h += 97)
-            ASSERT_TRUE(present.count(L"h" + std::to_wstring(h))) << "write " << at;
-        ASSERT_TRUE(present.count(L"nas")) << "write " << at;
+            ASSERT_TRUE(present.count(test_support::Numbered(u"h", h))) << "write " << at;
+        ASSERT_TRUE(present.count(u"nas")) << "write " << at;
     }
 }
 
@@ -510,15 +511,15 @@ class ProgramStorageTest : public StorageTest
     static long Hosts()
     {
         long hosts = 0;
-        for (const std::wstring &name : Subkeys(L"Comm\\Tcpip\\Hosts")) {
+        for (const std::u16string &name : Subkeys(u"Comm\\Tcpip\\Hosts")) {
             HKEY key = nullptr;
-            std::wstring path = L"Comm\\Tcpip\\Hosts\\" + name;
+            std::u16string path = u"Comm\\Tcpip\\Hosts\\" + name;
             if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, path.c_str(), 0, 0, &key) != ERROR_SUCCESS)
                 continue;
             BYTE address[4];
             DWORD size = 4;
             hosts +=
-                RegQueryValueEx(key, L"ipaddr", nullptr, nullptr, address, &size) == ERROR_SUCCESS;
+                RegQueryValueEx(key, u"ipaddr", nullptr, nullptr, address, &size) == ERROR_SUCCESS;
             RegCloseKey(key);
         }
         return hosts;
@@ -593,7 +594,7 @@ TEST_F(ProgramStorageTest, AnImportOnAReadOnlyMountKeepsNothingAndSaysNoSuccess)
     fs::create_directories(device);
     UseDevice(device);
     MakeHive();
-    ASSERT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, L"Comm"), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, u"Comm"), ERROR_SUCCESS);
     CloseHive();
     SKIP_WITHOUT(RemountReadOnly(device / "registry.db", true));
     ExpectImportOfNothing(device);

@@ -46,7 +46,7 @@ TEST(Icons, ProgramIconIsTheLargeImageOfItsGroup)
     EXPECT_EQ(icon->width, 32);
     EXPECT_EQ(icon->height, 32);
     EXPECT_EQ(icon->bitsPerPixel, 4);
-    EXPECT_EQ(icon->glyph, L'F') << "initial of the product name";
+    EXPECT_EQ(icon->glyph, u'F') << "initial of the product name";
     ASSERT_EQ(icon->pixels.size(), 32u * 32u);
 
     // The emblem: a navy disc in an aqua ring, a white F, a yellow spark.
@@ -84,11 +84,11 @@ TEST(Icons, ProgramIconIsShared)
 TEST(Icons, MissingIcons)
 {
     EXPECT_EQ(LoadIconW(ProgramInstance(), MAKEINTRESOURCEW(999)), nullptr);
-    EXPECT_EQ(LoadIconW(ProgramInstance(), L"NoSuchIcon"), nullptr);
+    EXPECT_EQ(LoadIconW(ProgramInstance(), u"NoSuchIcon"), nullptr);
     EXPECT_EQ(LoadIconW(ProgramInstance(), nullptr), nullptr);
     // A module's icon is not a stock icon.
     EXPECT_EQ(LoadIconW(nullptr, MAKEINTRESOURCEW(IDI_APP)), nullptr);
-    EXPECT_EQ(LoadIconW(nullptr, L"IDI_HAND"), nullptr);
+    EXPECT_EQ(LoadIconW(nullptr, u"IDI_HAND"), nullptr);
     int notAnIcon = 0;
     EXPECT_EQ(IconFromHandle(reinterpret_cast<HICON>(&notAnIcon)), nullptr);
     EXPECT_EQ(IconFromHandle(nullptr), nullptr);
@@ -101,13 +101,13 @@ TEST(Icons, StockIcons)
     struct StockCase {
         LPCWSTR name;
         LPCWSTR alias;
-        wchar_t glyph;
+        char16_t glyph;
     } cases[] = {
-        {IDI_HAND, IDI_ERROR, L'X'},
-        {IDI_EXCLAMATION, IDI_WARNING, L'!'},
-        {IDI_ASTERISK, IDI_INFORMATION, L'i'},
-        {IDI_QUESTION, IDI_QUESTION, L'?'},
-        {IDI_APPLICATION, IDI_APPLICATION, L'A'},
+        {IDI_HAND, IDI_ERROR, u'X'},
+        {IDI_EXCLAMATION, IDI_WARNING, u'!'},
+        {IDI_ASTERISK, IDI_INFORMATION, u'i'},
+        {IDI_QUESTION, IDI_QUESTION, u'?'},
+        {IDI_APPLICATION, IDI_APPLICATION, u'A'},
     };
     std::set<HICON> distinct;
     for (const StockCase &c : cases) {
@@ -272,7 +272,7 @@ TEST(Icons, ChoosesTheImageNearestTheSystemSize)
         ASSERT_NE(icon, nullptr);
         EXPECT_EQ(icon->width, c.side);
         EXPECT_EQ(icon->bitsPerPixel, c.bpp);
-        EXPECT_EQ(icon->glyph, L'A') << "no version block: no product initial";
+        EXPECT_EQ(icon->glyph, u'A') << "no version block: no product initial";
     }
 }
 
@@ -399,25 +399,25 @@ TEST(Icons, GlyphIsTheInitialOfTheProductName)
     struct GlyphCase {
         const char *what;
         std::function<std::vector<uint8_t>()> version;
-        wchar_t glyph;
+        char16_t glyph;
     } cases[] = {
-        {"lower-case name", [] { return VersionWithProduct(u"zeta tool"); }, L'Z'},
-        {"name starting with a blank", [] { return VersionWithProduct(u" x"); }, L'A'},
-        {"empty name", [] { return VersionWithProduct(u""); }, L'A'},
+        {"lower-case name", [] { return VersionWithProduct(u"zeta tool"); }, u'Z'},
+        {"name starting with a blank", [] { return VersionWithProduct(u" x"); }, u'A'},
+        {"empty name", [] { return VersionWithProduct(u""); }, u'A'},
         {"block cut short",
          [] {
              auto v = VersionWithProduct(u"Zeta");
              v.resize(v.size() / 2);
              return v;
          },
-         L'A'},
+         u'A'},
         {"root ending before its children",
          [] {
              auto v = VersionWithProduct(u"Zeta");
              v[0] = 40; // the root now ends right after its key
              return v;
          },
-         L'A'},
+         u'A'},
     };
     std::vector<uint32_t> palette(16, 0x808080);
     auto dib = MakeDib(

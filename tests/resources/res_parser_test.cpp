@@ -10,6 +10,8 @@
 #include "resource/module.h"
 #include "resource/res_file.h"
 
+#include "unit_text.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -58,17 +60,17 @@ TEST(ResParser, FindsNamedResourcesWithoutRegardToCase)
     });
     HINSTANCE module = wce::resource::RegisterModule(bytes.data(), bytes.size());
     ASSERT_NE(module, nullptr);
-    HRSRC blob = FindResourceW(module, L"blob", L"custom");
+    HRSRC blob = FindResourceW(module, u"blob", u"custom");
     ASSERT_NE(blob, nullptr);
     EXPECT_EQ(SizeofResource(module, blob), 2u);
-    EXPECT_EQ(FindResourceW(module, L"BLOB", L"Custom"), blob);
-    EXPECT_EQ(FindResourceW(module, L"Blob2", L"CUSTOM"), nullptr);
+    EXPECT_EQ(FindResourceW(module, u"BLOB", u"Custom"), blob);
+    EXPECT_EQ(FindResourceW(module, u"Blob2", u"CUSTOM"), nullptr);
     // "#300" names ordinal 300, as on Windows.
-    HRSRC numbered = FindResourceW(module, L"#300", RT_RCDATA);
+    HRSRC numbered = FindResourceW(module, u"#300", RT_RCDATA);
     ASSERT_NE(numbered, nullptr);
     EXPECT_EQ(numbered, FindResourceW(module, MAKEINTRESOURCEW(300), RT_RCDATA));
-    EXPECT_EQ(FindResourceW(module, L"#70000", RT_RCDATA), nullptr);
-    EXPECT_EQ(FindResourceW(module, L"#", RT_RCDATA), nullptr);
+    EXPECT_EQ(FindResourceW(module, u"#70000", RT_RCDATA), nullptr);
+    EXPECT_EQ(FindResourceW(module, u"#", RT_RCDATA), nullptr);
     // Handles of another kind are not resources.
     int notAResource = 0;
     EXPECT_EQ(LoadResource(module, reinterpret_cast<HRSRC>(&notAResource)), nullptr);
@@ -104,7 +106,7 @@ TEST(ResParser, FailuresSetTheLastError)
     int notAHandle = 0;
     auto bogusModule = reinterpret_cast<HINSTANCE>(&notAHandle);
     auto bogusResource = reinterpret_cast<HRSRC>(&notAHandle);
-    wchar_t text[8];
+    char16_t text[8];
     struct ErrorCase {
         const char *what;
         std::function<bool()> call; // true when the call failed as it should
@@ -131,7 +133,7 @@ TEST(ResParser, FailuresSetTheLastError)
          ERROR_RESOURCE_NAME_NOT_FOUND},
         {"stock icon that does not exist", [&] { return !LoadIconW(nullptr, MAKEINTRESOURCEW(7)); },
          ERROR_RESOURCE_NAME_NOT_FOUND},
-        {"module by name", [&] { return !GetModuleHandleW(L"other.dll"); }, ERROR_MOD_NOT_FOUND},
+        {"module by name", [&] { return !GetModuleHandleW(u"other.dll"); }, ERROR_MOD_NOT_FOUND},
     };
     for (const ErrorCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -288,7 +290,7 @@ TEST(ResParser, GarbledCopiesOfTheProgramsResources)
         if (!module)
             continue;
         ++accepted;
-        wchar_t text[64];
+        char16_t text[64];
         for (UINT id = 0; id < 20; ++id)
             LoadStringW(module, id, text, 64);
         for (WORD type :
@@ -321,20 +323,20 @@ TEST(ResParser, LoadStringFromMalformedStringBlocks)
     });
     HINSTANCE module = wce::resource::RegisterModule(bytes.data(), bytes.size());
     ASSERT_NE(module, nullptr);
-    wchar_t text[16];
+    char16_t text[16];
     EXPECT_EQ(LoadStringW(module, 16, text, 16), 3);
-    EXPECT_STREQ(text, L"abc");
+    EXPECT_TEXT_EQ(text, u"abc");
     EXPECT_EQ(LoadStringW(module, 17, text, 16), 0);
-    EXPECT_STREQ(text, L"");
+    EXPECT_TEXT_EQ(text, u"");
     EXPECT_EQ(LoadStringW(module, 18, text, 16), 0) << "past the lying count";
     EXPECT_EQ(LoadStringW(module, 32, text, 16), 0);
-    EXPECT_STREQ(text, L"");
-    // A surrogate pair is one character here; a lone surrogate becomes U+FFFD.
-    EXPECT_EQ(LoadStringW(module, 49, text, 16), 2);
-    EXPECT_EQ(text[0], static_cast<wchar_t>(0x1F600));
-    EXPECT_EQ(text[1], L'!');
+    EXPECT_TEXT_EQ(text, u"");
+    // Strings are UTF-16 units, as the API's text: a pair is two of them,
+    // and a lone half stands as it is.
+    EXPECT_EQ(LoadStringW(module, 49, text, 16), 3);
+    EXPECT_TEXT_EQ(text, u"\xD83D\xDE00!");
     EXPECT_EQ(LoadStringW(module, 50, text, 16), 1);
-    EXPECT_EQ(text[0], static_cast<wchar_t>(0xFFFD));
+    EXPECT_EQ(text[0], static_cast<char16_t>(0xD800));
 }
 
 } // namespace

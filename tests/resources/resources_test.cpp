@@ -11,6 +11,8 @@
 #include "resource/module.h"
 #include "template_reader.h"
 
+#include "unit_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -214,11 +216,11 @@ TEST(ProgramResources, DialogsAndStringsAreUsEnglishOnly)
 TEST(ProgramResources, ModuleHandleIsTheProgramsInstance)
 {
     EXPECT_EQ(GetModuleHandleW(nullptr), ProgramModule::instance);
-    EXPECT_EQ(GetModuleHandleW(L"ferrowyn.exe"), nullptr);
+    EXPECT_EQ(GetModuleHandleW(u"ferrowyn.exe"), nullptr);
     // A NULL module means the process's own, for finding as for loading.
     EXPECT_EQ(FindResourceW(nullptr, MAKEINTRESOURCEW(IDD_MAIN), RT_DIALOG),
               FindResourceW(ProgramModule::instance, MAKEINTRESOURCEW(IDD_MAIN), RT_DIALOG));
-    wchar_t text[32];
+    char16_t text[32];
     EXPECT_EQ(LoadStringW(nullptr, IDS_TITLE, text, 32), 8);
     // Registering the same bytes again is the same module.
     EXPECT_EQ(wce::resource::RegisterModule(wce_module_resources, wce_module_resources_size),
@@ -227,11 +229,11 @@ TEST(ProgramResources, ModuleHandleIsTheProgramsInstance)
 
 TEST(ProgramResources, StringTable)
 {
-    wchar_t text[128];
+    char16_t text[128];
     EXPECT_EQ(LoadStringW(ProgramModule::instance, IDS_TITLE, text, 128), 8);
-    EXPECT_STREQ(text, L"Ferrowyn");
+    EXPECT_TEXT_EQ(text, u"Ferrowyn");
     EXPECT_EQ(LoadStringW(ProgramModule::instance, IDS_WNDCLASS, text, 128), 13);
-    EXPECT_STREQ(text, L"FerrowynClass");
+    EXPECT_TEXT_EQ(text, u"FerrowynClass");
 }
 
 struct LoadStringCase {
@@ -239,44 +241,44 @@ struct LoadStringCase {
     UINT id;
     int capacity;
     int result;
-    const wchar_t *text;
+    const char16_t *text;
 };
 
 TEST(ProgramResources, LoadStringCapacities)
 {
     const LoadStringCase cases[] = {
-        {"exact fit", IDS_TITLE, 9, 8, L"Ferrowyn"},
-        {"one short: cut, terminated", IDS_TITLE, 8, 7, L"Ferrowy"},
-        {"room for three", IDS_WNDCLASS, 4, 3, L"Fer"},
-        {"room for the terminator only", IDS_TITLE, 1, 0, L""},
-        {"empty slot of a block", 2, 128, 0, L""},
-        {"id of a block not in the file", 1000, 128, 0, L""},
-        {"id beyond 16 bits", 0x10001, 128, 0, L""},
+        {"exact fit", IDS_TITLE, 9, 8, u"Ferrowyn"},
+        {"one short: cut, terminated", IDS_TITLE, 8, 7, u"Ferrowy"},
+        {"room for three", IDS_WNDCLASS, 4, 3, u"Fer"},
+        {"room for the terminator only", IDS_TITLE, 1, 0, u""},
+        {"empty slot of a block", 2, 128, 0, u""},
+        {"id of a block not in the file", 1000, 128, 0, u""},
+        {"id beyond 16 bits", 0x10001, 128, 0, u""},
     };
     for (const LoadStringCase &c : cases) {
         SCOPED_TRACE(c.what);
-        wchar_t text[130];
-        std::fill(std::begin(text), std::end(text), L'#');
+        char16_t text[130];
+        std::fill(std::begin(text), std::end(text), u'#');
         EXPECT_EQ(LoadStringW(ProgramModule::instance, c.id, text, c.capacity), c.result);
-        EXPECT_STREQ(text, c.text);
-        EXPECT_EQ(text[c.capacity], L'#') << "wrote past the capacity";
+        EXPECT_TEXT_EQ(text, c.text);
+        EXPECT_EQ(text[c.capacity], u'#') << "wrote past the capacity";
     }
 }
 
 TEST(ProgramResources, LoadStringReadOnlyPointer)
 {
-    const wchar_t *pointer = nullptr;
+    const char16_t *pointer = nullptr;
     int length =
         LoadStringW(ProgramModule::instance, IDS_WNDCLASS, reinterpret_cast<LPWSTR>(&pointer), 0);
     ASSERT_EQ(length, 13);
     ASSERT_NE(pointer, nullptr);
-    EXPECT_EQ(std::wstring(pointer, length), L"FerrowynClass");
+    EXPECT_EQ(std::u16string(pointer, length), u"FerrowynClass");
     // The pointer stays valid: a second call hands out the same text.
-    const wchar_t *again = nullptr;
+    const char16_t *again = nullptr;
     LoadStringW(ProgramModule::instance, IDS_WNDCLASS, reinterpret_cast<LPWSTR>(&again), 0);
     EXPECT_EQ(again, pointer);
 
-    const wchar_t *missing = L"unchanged";
+    const char16_t *missing = u"unchanged";
     EXPECT_EQ(LoadStringW(ProgramModule::instance, 1000, reinterpret_cast<LPWSTR>(&missing), 0), 0);
     EXPECT_EQ(missing, nullptr);
     EXPECT_EQ(LoadStringW(ProgramModule::instance, IDS_TITLE, nullptr, 128), 0);

@@ -10,7 +10,7 @@
 namespace
 {
 
-const wchar_t kProperAddress[] = L"Please enter a proper IP address!";
+const char16_t kProperAddress[] = u"Please enter a proper IP address!";
 
 class ImportTest : public StoreTest
 {
@@ -19,11 +19,11 @@ class ImportTest : public StoreTest
     {
         std::ofstream(wce::device::FileStoreRoot() / "HOSTS", std::ios::binary) << bytes;
     }
-    static std::vector<std::wstring> Names(LPCWSTR setKeyName)
+    static std::vector<std::u16string> Names(const char16_t *setKeyName)
     {
-        std::vector<std::wstring> names;
+        std::vector<std::u16string> names;
         for (const HostRow &row : Rows(setKeyName))
-            names.push_back(row.name + L"=" + row.address);
+            names.push_back(row.name + u"=" + row.address);
         return names;
     }
 };
@@ -55,14 +55,14 @@ std::string Crlf(const std::string &text)
 
 TEST_F(ImportTest, AMissingFileShowsItsMessageAndTouchesNothing)
 {
-    EXPECT_EQ(ImportHostsFile(L"\\HOSTS"), 0);
+    EXPECT_EQ(ImportHostsFile(u"\\HOSTS"), 0);
     ASSERT_EQ(wce::MessageBoxHistory().size(), 1u);
     const wce::MessageBoxRecord &box = wce::MessageBoxHistory()[0];
-    EXPECT_EQ(box.text, L"Cannot open file '\\HOSTS'!");
+    EXPECT_EQ(box.text, u"Cannot open file '\\HOSTS'!");
     EXPECT_EQ(box.owner, hwndMainDlg);
-    EXPECT_EQ(box.caption, L"Ferrowyn");
+    EXPECT_EQ(box.caption, u"Ferrowyn");
     EXPECT_EQ(box.type, UINT(MB_OK | MB_ICONERROR));
-    EXPECT_FALSE(KeyExists(L"Comm"));
+    EXPECT_FALSE(KeyExists(u"Comm"));
 }
 
 // A FIFO would wait for a writer and a device node never ends: neither is
@@ -72,15 +72,15 @@ TEST_F(ImportTest, WhatIsNoFileGivesTheMessageAtOnce)
     const std::filesystem::path hosts = wce::device::FileStoreRoot() / "HOSTS";
     std::filesystem::create_directories(hosts.parent_path());
     ASSERT_EQ(mkfifo(hosts.c_str(), 0600), 0);
-    EXPECT_EQ(ImportHostsFile(L"\\HOSTS"), 0);
+    EXPECT_EQ(ImportHostsFile(u"\\HOSTS"), 0);
     std::filesystem::remove(hosts);
     bool madeNode = mknod(hosts.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0;
     if (madeNode) {
-        EXPECT_EQ(ImportHostsFile(L"\\HOSTS"), 0);
+        EXPECT_EQ(ImportHostsFile(u"\\HOSTS"), 0);
     }
-    std::vector<std::wstring> expected(madeNode ? 2 : 1, L"Cannot open file '\\HOSTS'!");
+    std::vector<std::u16string> expected(madeNode ? 2 : 1, u"Cannot open file '\\HOSTS'!");
     EXPECT_EQ(Messages(), expected);
-    EXPECT_FALSE(KeyExists(L"Comm"));
+    EXPECT_FALSE(KeyExists(u"Comm"));
 }
 
 TEST_F(ImportTest, FilesWithNothingToImportShowNoMessage)
@@ -88,10 +88,10 @@ TEST_F(ImportTest, FilesWithNothingToImportShowNoMessage)
     for (const char *text : {"", "# only\n#comments\n", "\n\n   \n\t\n", "lonely-token\n",
                              "\xEF\xBB\xBF# marked comment\n"}) {
         WriteHostsFile(text);
-        EXPECT_EQ(ImportHostsFile(L"\\HOSTS"), 1) << text;
+        EXPECT_EQ(ImportHostsFile(u"\\HOSTS"), 1) << text;
     }
     EXPECT_TRUE(Messages().empty());
-    EXPECT_TRUE(Rows(L"Hosts").empty());
+    EXPECT_TRUE(Rows(u"Hosts").empty());
 }
 
 TEST_F(ImportTest, ThreeValidLinesGiveOneMessage)
@@ -101,12 +101,12 @@ TEST_F(ImportTest, ThreeValidLinesGiveOneMessage)
                    "10.0.0.5 printer printer.lan\n"
                    "\n"
                    "10.0.0.6\tscanner\n");
-    EXPECT_EQ(ImportHostsFile(L"\\HOSTS"), 1);
+    EXPECT_EQ(ImportHostsFile(u"\\HOSTS"), 1);
     ASSERT_EQ(wce::MessageBoxHistory().size(), 1u);
-    EXPECT_EQ(wce::MessageBoxHistory()[0].text, L"Successfully imported 3 hosts!");
+    EXPECT_EQ(wce::MessageBoxHistory()[0].text, u"Successfully imported 3 hosts!");
     EXPECT_EQ(wce::MessageBoxHistory()[0].type, UINT(MB_OK | MB_ICONINFORMATION));
-    EXPECT_EQ(Names(L"Hosts"), (std::vector<std::wstring>{L"nas=192.168.1.10", L"printer=10.0.0.5",
-                                                          L"scanner=10.0.0.6"}));
+    EXPECT_EQ(Names(u"Hosts"), (std::vector<std::u16string>{
+                                   u"nas=192.168.1.10", u"printer=10.0.0.5", u"scanner=10.0.0.6"}));
 }
 
 const char kRealHostsFile[] =
@@ -148,20 +148,20 @@ const char kRealHostsFile[] =
 TEST_F(ImportTest, ARealLookingHostsFile)
 {
     WriteHostsFile(kRealHostsFile);
-    EXPECT_EQ(ImportHostsFile(L"\\HOSTS"), 1);
-    std::vector<std::wstring> expected(6, kProperAddress);
-    expected.push_back(L"Successfully imported 10 hosts!");
+    EXPECT_EQ(ImportHostsFile(u"\\HOSTS"), 1);
+    std::vector<std::u16string> expected(6, kProperAddress);
+    expected.push_back(u"Successfully imported 10 hosts!");
     EXPECT_EQ(Messages(), expected);
-    EXPECT_EQ(Names(L"Hosts"), (std::vector<std::wstring>{
-                                   L"#hash-name=10.1.2.3",
-                                   L"0.0.0.0=0.0.0.0",
-                                   L"ads.example.com=0.0.0.0",
-                                   L"broadcasthost=255.255.255.255",
-                                   L"local=127.0.0.1",
-                                   L"localhost=127.0.0.1",
-                                   L"localhost.localdomain=127.0.0.1",
-                                   L"pixel.example.org=0.0.0.0",
-                                   L"tracker.example.net=0.0.0.0",
+    EXPECT_EQ(Names(u"Hosts"), (std::vector<std::u16string>{
+                                   u"#hash-name=10.1.2.3",
+                                   u"0.0.0.0=0.0.0.0",
+                                   u"ads.example.com=0.0.0.0",
+                                   u"broadcasthost=255.255.255.255",
+                                   u"local=127.0.0.1",
+                                   u"localhost=127.0.0.1",
+                                   u"localhost.localdomain=127.0.0.1",
+                                   u"pixel.example.org=0.0.0.0",
+                                   u"tracker.example.net=0.0.0.0",
                                }));
 }
 
@@ -181,16 +181,16 @@ TEST_F(ImportTest, EncodingsAndLineEndsReadAlike)
     };
     for (const Case &c : cases) {
         wce::ClearMessageBoxHistory();
-        DeleteHostEntry(L"Hosts", L"nas");
-        DeleteHostEntry(L"Hosts", L"printer");
-        DeleteHostEntry(L"Hosts", L"scanner");
+        DeleteHostEntry(u"Hosts", u"nas");
+        DeleteHostEntry(u"Hosts", u"printer");
+        DeleteHostEntry(u"Hosts", u"scanner");
         WriteHostsFile(c.bytes);
-        EXPECT_EQ(ImportHostsFile(L"\\HOSTS"), 1) << c.what;
-        EXPECT_EQ(Messages(), std::vector<std::wstring>{L"Successfully imported 3 hosts!"})
+        EXPECT_EQ(ImportHostsFile(u"\\HOSTS"), 1) << c.what;
+        EXPECT_EQ(Messages(), std::vector<std::u16string>{u"Successfully imported 3 hosts!"})
             << c.what;
-        EXPECT_EQ(Names(L"Hosts"),
-                  (std::vector<std::wstring>{L"nas=192.168.1.10", L"printer=10.0.0.5",
-                                             L"scanner=10.0.0.6"}))
+        EXPECT_EQ(Names(u"Hosts"),
+                  (std::vector<std::u16string>{u"nas=192.168.1.10", u"printer=10.0.0.5",
+                                               u"scanner=10.0.0.6"}))
             << c.what;
     }
 }
@@ -206,10 +206,10 @@ TEST_F(ImportTest, OverlongLinesAreOneLineEach)
     // Exactly 255 characters and the line end: the next line is a line of its own.
     std::string exact = "1.2.3.6 exact" + std::string(255 - 13, ' ') + "\n1.2.3.7 next\n";
     WriteHostsFile(longComment + cutName + longTail + exact);
-    EXPECT_EQ(ImportHostsFile(L"\\HOSTS"), 1);
-    EXPECT_EQ(Names(L"Hosts"),
-              (std::vector<std::wstring>{L"exact=1.2.3.6", L"kept=1.2.3.5", L"next=1.2.3.7"}));
-    EXPECT_EQ(Messages(), std::vector<std::wstring>{L"Successfully imported 3 hosts!"});
+    EXPECT_EQ(ImportHostsFile(u"\\HOSTS"), 1);
+    EXPECT_EQ(Names(u"Hosts"),
+              (std::vector<std::u16string>{u"exact=1.2.3.6", u"kept=1.2.3.5", u"next=1.2.3.7"}));
+    EXPECT_EQ(Messages(), std::vector<std::u16string>{u"Successfully imported 3 hosts!"});
 }
 
 TEST_F(ImportTest, TokensLongerThanTheTextCapacityPassTheLineOver)
@@ -218,38 +218,39 @@ TEST_F(ImportTest, TokensLongerThanTheTextCapacityPassTheLineOver)
     WriteHostsFile("1.2.3.4 " + std::string(128, 'a') + "\n" + std::string(121, '0') +
                    "1.2.3.4 too-long-address\n" + //
                    "1.2.3.5 " + longest + "\n" + "1.2.3.6 " + std::string(128, 'b') + " alias\n");
-    EXPECT_EQ(ImportHostsFile(L"\\HOSTS"), 1);
-    EXPECT_EQ(Names(L"Hosts"), std::vector<std::wstring>{std::wstring(127, L'n') + L"=1.2.3.5"});
-    EXPECT_EQ(Messages(), std::vector<std::wstring>{L"Successfully imported 1 hosts!"});
+    EXPECT_EQ(ImportHostsFile(u"\\HOSTS"), 1);
+    EXPECT_EQ(Names(u"Hosts"),
+              std::vector<std::u16string>{std::u16string(127, u'n') + u"=1.2.3.5"});
+    EXPECT_EQ(Messages(), std::vector<std::u16string>{u"Successfully imported 1 hosts!"});
 }
 
 TEST_F(ImportTest, OnlyTheActiveSetIsWrittenAndLaterLinesWin)
 {
-    ASSERT_EQ(WriteHostEntry(L"HostsInactive", L"nas", L"10.0.0.1"), 1);
-    ASSERT_EQ(WriteHostEntry(L"Hosts", L"printer", L"10.0.0.2"), 1);
+    ASSERT_EQ(WriteHostEntry(u"HostsInactive", u"nas", u"10.0.0.1"), 1);
+    ASSERT_EQ(WriteHostEntry(u"Hosts", u"printer", u"10.0.0.2"), 1);
     WriteHostsFile("192.168.1.10 NAS\n192.168.1.20 printer\n192.168.1.30 Printer\n");
-    EXPECT_EQ(ImportHostsFile(L"\\HOSTS"), 1);
-    EXPECT_EQ(Messages(), std::vector<std::wstring>{L"Successfully imported 3 hosts!"});
-    EXPECT_EQ(Names(L"Hosts"),
-              (std::vector<std::wstring>{L"NAS=192.168.1.10", L"printer=192.168.1.30"}));
-    EXPECT_EQ(Names(L"HostsInactive"), std::vector<std::wstring>{L"nas=10.0.0.1"});
+    EXPECT_EQ(ImportHostsFile(u"\\HOSTS"), 1);
+    EXPECT_EQ(Messages(), std::vector<std::u16string>{u"Successfully imported 3 hosts!"});
+    EXPECT_EQ(Names(u"Hosts"),
+              (std::vector<std::u16string>{u"NAS=192.168.1.10", u"printer=192.168.1.30"}));
+    EXPECT_EQ(Names(u"HostsInactive"), std::vector<std::u16string>{u"nas=10.0.0.1"});
 }
 
 TEST_F(ImportTest, RefusedLinesAreNotCounted)
 {
     WriteHostsFile("::1 localhost\n300.1.2.3 typo\n1.2.3.4 a\\b\n");
-    EXPECT_EQ(ImportHostsFile(L"\\HOSTS"), 1);
-    EXPECT_EQ(Messages(), std::vector<std::wstring>(2, kProperAddress))
+    EXPECT_EQ(ImportHostsFile(u"\\HOSTS"), 1);
+    EXPECT_EQ(Messages(), std::vector<std::u16string>(2, kProperAddress))
         << "no success message when nothing was written";
-    EXPECT_TRUE(Rows(L"Hosts").empty());
+    EXPECT_TRUE(Rows(u"Hosts").empty());
 }
 
 TEST_F(ImportTest, ImportedHostsAreInTheDatabaseAfterExit)
 {
     WriteHostsFile("192.168.1.10 nas\n");
-    ASSERT_EQ(ImportHostsFile(L"\\HOSTS"), 1);
+    ASSERT_EQ(ImportHostsFile(u"\\HOSTS"), 1);
     wce::device::RunExitHooks();
-    EXPECT_EQ(Names(L"Hosts"), std::vector<std::wstring>{L"nas=192.168.1.10"});
+    EXPECT_EQ(Names(u"Hosts"), std::vector<std::u16string>{u"nas=192.168.1.10"});
 }
 
 } // namespace

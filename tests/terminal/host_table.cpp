@@ -5,22 +5,24 @@
 // through it after the program has ended.
 #include <windows.h>
 
+#include "crt/utf8.h"
+
 #include <clocale>
 #include <cstdio>
 #include <cwchar>
+#include <string>
 
 namespace
 {
 
-void PrintSet(const wchar_t *set)
+void PrintSet(const char16_t *set)
 {
-    wchar_t path[64];
-    std::swprintf(path, 64, L"Comm\\Tcpip\\%ls", set);
+    std::u16string path = u"Comm\\Tcpip\\" + std::u16string(set);
     HKEY setKey = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, 0, &setKey) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, 0, &setKey) != ERROR_SUCCESS)
         return;
     for (DWORD i = 0;; ++i) {
-        wchar_t name[256];
+        char16_t name[256];
         DWORD length = 256;
         if (RegEnumKeyExW(setKey, i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
             ERROR_SUCCESS)
@@ -31,15 +33,15 @@ void PrintSet(const wchar_t *set)
         DWORD type = 0;
         bool known =
             RegOpenKeyExW(setKey, name, 0, 0, &host) == ERROR_SUCCESS &&
-            RegQueryValueExW(host, L"ipaddr", nullptr, &type, address, &size) == ERROR_SUCCESS &&
+            RegQueryValueExW(host, u"ipaddr", nullptr, &type, address, &size) == ERROR_SUCCESS &&
             type == REG_BINARY && size == 4;
         if (host)
             RegCloseKey(host);
         if (known)
-            std::printf("%ls %ls %d.%d.%d.%d\n", set, name, address[0], address[1], address[2],
-                        address[3]);
+            std::printf("%s %s %d.%d.%d.%d\n", wce::Utf8Of(set).c_str(), wce::Utf8Of(name).c_str(),
+                        address[0], address[1], address[2], address[3]);
         else
-            std::printf("%ls %ls -\n", set, name);
+            std::printf("%s %s -\n", wce::Utf8Of(set).c_str(), wce::Utf8Of(name).c_str());
     }
     RegCloseKey(setKey);
 }
@@ -49,7 +51,7 @@ void PrintSet(const wchar_t *set)
 int main()
 {
     std::setlocale(LC_ALL, "C.UTF-8");
-    PrintSet(L"Hosts");
-    PrintSet(L"HostsInactive");
+    PrintSet(u"Hosts");
+    PrintSet(u"HostsInactive");
     return 0;
 }

@@ -5,6 +5,8 @@
 
 #include "device/device.h"
 
+#include "unit_text.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -103,15 +105,15 @@ class Copies : public ::testing::Test
     {
         WNDCLASSW wc{};
         wc.lpfnWndProc = DefWindowProcW;
-        wc.lpszClassName = L"CopiesTestOwn";
+        wc.lpszClassName = u"CopiesTestOwn";
         RegisterClassW(&wc);
-        own = CreateWindowExW(0, L"CopiesTestOwn", L"own", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+        own = CreateWindowExW(0, u"CopiesTestOwn", u"own", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                               nullptr, nullptr);
     }
     void TearDown() override
     {
         DestroyWindow(own);
-        UnregisterClassW(L"CopiesTestOwn", nullptr);
+        UnregisterClassW(u"CopiesTestOwn", nullptr);
     }
     HWND own = nullptr;
 };
@@ -120,34 +122,34 @@ TEST_F(Copies, FindWindowSeesAnotherCopyOnTheSameDevice)
 {
     Copy copy("FerrowynClass", "Ferrowyn", ThisDevice());
     ASSERT_EQ(copy.Line(), "ready");
-    EXPECT_EQ(FindWindowW(L"CopiesTestOwn", nullptr), own) << "our own windows first";
-    HWND found = FindWindowW(L"FerrowynClass", L"Ferrowyn");
+    EXPECT_EQ(FindWindowW(u"CopiesTestOwn", nullptr), own) << "our own windows first";
+    HWND found = FindWindowW(u"FerrowynClass", u"Ferrowyn");
     ASSERT_NE(found, nullptr);
     EXPECT_NE(found, own);
     EXPECT_TRUE(IsWindow(found));
-    EXPECT_EQ(FindWindowW(L"ferrowynclass", nullptr), found);
-    EXPECT_EQ(FindWindowW(nullptr, L"Ferrowyn"), found);
-    wchar_t text[32];
+    EXPECT_EQ(FindWindowW(u"ferrowynclass", nullptr), found);
+    EXPECT_EQ(FindWindowW(nullptr, u"Ferrowyn"), found);
+    char16_t text[32];
     EXPECT_EQ(GetWindowTextW(found, text, 32), 8);
-    EXPECT_STREQ(text, L"Ferrowyn");
+    EXPECT_TEXT_EQ(text, u"Ferrowyn");
     EXPECT_EQ(GetClassNameW(found, text, 32), 13);
-    EXPECT_STREQ(text, L"FerrowynClass");
-    EXPECT_EQ(FindWindowW(L"FerrowynClass", L"Other"), nullptr);
-    EXPECT_EQ(FindWindowW(L"NoSuchClass", nullptr), nullptr);
+    EXPECT_TEXT_EQ(text, u"FerrowynClass");
+    EXPECT_EQ(FindWindowW(u"FerrowynClass", u"Other"), nullptr);
+    EXPECT_EQ(FindWindowW(u"NoSuchClass", nullptr), nullptr);
 }
 
 TEST_F(Copies, SetForegroundWindowReachesTheOtherCopy)
 {
     Copy copy("FerrowynClass", "Ferrowyn", ThisDevice());
     ASSERT_EQ(copy.Line(), "ready");
-    HWND found = FindWindowW(L"FerrowynClass", L"Ferrowyn");
+    HWND found = FindWindowW(u"FerrowynClass", u"Ferrowyn");
     ASSERT_NE(found, nullptr);
     EXPECT_TRUE(SetForegroundWindow(found));
     EXPECT_EQ(copy.Line(), "foreground Ferrowyn active 1");
     EXPECT_EQ(copy.Wait(), 0);
     EXPECT_FALSE(IsWindow(found)) << "that copy has ended";
     EXPECT_FALSE(SetForegroundWindow(found));
-    EXPECT_EQ(FindWindowW(L"FerrowynClass", L"Ferrowyn"), nullptr);
+    EXPECT_EQ(FindWindowW(u"FerrowynClass", u"Ferrowyn"), nullptr);
 }
 
 TEST_F(Copies, CopiesOnOtherDevicesAreNeverSeen)
@@ -155,7 +157,7 @@ TEST_F(Copies, CopiesOnOtherDevicesAreNeverSeen)
     fs::path other = ThisDevice() / "elsewhere";
     Copy copy("FerrowynClass", "Ferrowyn", other);
     ASSERT_EQ(copy.Line(), "ready");
-    EXPECT_EQ(FindWindowW(L"FerrowynClass", L"Ferrowyn"), nullptr);
+    EXPECT_EQ(FindWindowW(u"FerrowynClass", u"Ferrowyn"), nullptr);
     EXPECT_TRUE(fs::exists(other / "windows"));
 }
 
@@ -164,17 +166,17 @@ TEST_F(Copies, ADeadCopyLeavesNothingThatBlocks)
     {
         Copy dying("FerrowynClass", "Ferrowyn", ThisDevice());
         ASSERT_EQ(dying.Line(), "ready");
-        ASSERT_NE(FindWindowW(L"FerrowynClass", L"Ferrowyn"), nullptr);
+        ASSERT_NE(FindWindowW(u"FerrowynClass", u"Ferrowyn"), nullptr);
         dying.Kill();
     }
-    EXPECT_EQ(FindWindowW(L"FerrowynClass", L"Ferrowyn"), nullptr);
+    EXPECT_EQ(FindWindowW(u"FerrowynClass", u"Ferrowyn"), nullptr);
     size_t entries = 0;
     for (const auto &entry : fs::directory_iterator(ThisDevice() / "windows"))
         entries += entry.path().filename().string().rfind(std::to_string(getpid()) + "-", 0) != 0;
     EXPECT_EQ(entries, 0u) << "the dead copy's files were cleared away";
     Copy next("FerrowynClass", "Ferrowyn", ThisDevice());
     ASSERT_EQ(next.Line(), "ready");
-    HWND found = FindWindowW(L"FerrowynClass", L"Ferrowyn");
+    HWND found = FindWindowW(u"FerrowynClass", u"Ferrowyn");
     ASSERT_NE(found, nullptr);
     EXPECT_TRUE(SetForegroundWindow(found));
     EXPECT_EQ(next.Line(), "foreground Ferrowyn active 1");

@@ -1,6 +1,7 @@
 // Creating and destroying windows: the messages and their order, failures,
 // stale handles, the window tree and classes.
 #include "message_log.h"
+#include "unit_text.h"
 #include "platform_marks.h"
 
 using test::kLifeMessages;
@@ -29,16 +30,16 @@ TEST_F(CreateDestroy, CreationMessagesArriveBeforeCreateWindowReturns)
             EXPECT_EQ(seen->lpCreateParams, &marker);
             EXPECT_EQ(seen->cx, 30);
             EXPECT_EQ(seen->cy, 10);
-            EXPECT_STREQ(seen->lpszName, L"made");
-            wchar_t text[16];
-            titleDuringCreate =
-                GetWindowTextW(hwnd, text, 16) == 4 && std::wstring(text) == L"made";
+            EXPECT_TEXT_EQ(seen->lpszName, TEXT("made"));
+            WCHAR text[16];
+            titleDuringCreate = GetWindowTextW(hwnd, text, 16) == 4 &&
+                                std::basic_string<WCHAR>(text) == TEXT("made");
             EXPECT_TRUE(IsWindow(hwnd));
         }
         return false;
     };
-    HWND hwnd = CreateWindowExW(0, test::LoggingClass, L"made", WS_POPUP, 2, 3, 30, 10, nullptr,
-                                nullptr, nullptr, &marker);
+    HWND hwnd = CreateWindowExW(0, test::LoggingClass, TEXT("made"), WS_POPUP, 2, 3, 30, 10,
+                                nullptr, nullptr, nullptr, &marker);
     ASSERT_NE(hwnd, nullptr);
     EXPECT_NE(seen, nullptr);
     EXPECT_TRUE(titleDuringCreate);
@@ -55,7 +56,7 @@ TEST_F(CreateDestroy, CreationMessagesArriveBeforeCreateWindowReturns)
 
 TEST_F(CreateDestroy, VisibleTopLevelWindowIsShownAndActivated)
 {
-    HWND hwnd = Top(L"shown");
+    HWND hwnd = Top(TEXT("shown"));
     std::vector<UINT> expected{WM_NCCREATE,   WM_CREATE,   WM_SIZE,    WM_MOVE,
                                WM_SHOWWINDOW, WM_ACTIVATE, WM_SETFOCUS};
     EXPECT_EQ(MessagesAmong(hwnd, kLifeMessages), expected);
@@ -68,8 +69,8 @@ TEST_F(CreateDestroy, UnknownClassFails)
 {
     DIFFERS_ON_WIN32("Wine reports ERROR_CLASS_DOES_NOT_EXIST");
     SetLastError(0);
-    EXPECT_EQ(CreateWindowExW(0, L"NoSuchClass", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                              nullptr, nullptr),
+    EXPECT_EQ(CreateWindowExW(0, TEXT("NoSuchClass"), TEXT(""), WS_POPUP, 0, 0, 1, 1, nullptr,
+                              nullptr, nullptr, nullptr),
               nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS));
     EXPECT_TRUE(Log().empty());
@@ -85,7 +86,7 @@ TEST_F(CreateDestroy, CreateReturningMinusOneFreesTheWindowWithoutDestroy)
         *result = -1;
         return true;
     };
-    EXPECT_EQ(Top(L"refused"), nullptr);
+    EXPECT_EQ(Top(TEXT("refused")), nullptr);
     std::vector<UINT> expected{WM_NCCREATE, WM_CREATE, WM_NCDESTROY};
     EXPECT_EQ(MessagesAmong(made, kLifeMessages), expected);
     EXPECT_FALSE(IsWindow(made));
@@ -101,7 +102,7 @@ TEST_F(CreateDestroy, NcCreateReturningFalseSkipsCreateAndDestroy)
         *result = FALSE;
         return true;
     };
-    EXPECT_EQ(Top(L"refused"), nullptr);
+    EXPECT_EQ(Top(TEXT("refused")), nullptr);
     std::vector<UINT> expected{WM_NCCREATE, WM_NCDESTROY};
     EXPECT_EQ(MessagesOf(made), expected);
     EXPECT_FALSE(IsWindow(made));
@@ -109,11 +110,11 @@ TEST_F(CreateDestroy, NcCreateReturningFalseSkipsCreateAndDestroy)
 
 TEST_F(CreateDestroy, DestroyReachesTheWindowThenChildrenAndFreesChildrenFirst)
 {
-    HWND parent = Top(L"parent");
+    HWND parent = Top(TEXT("parent"));
     HWND first = Child(parent, 1, RECT{0, 0, 5, 1});
     HWND second = Child(parent, 2, RECT{0, 1, 5, 2});
     HWND grandchild = Child(first, 3, RECT{0, 0, 1, 1});
-    HWND owned = CreateWindowExW(0, test::LoggingClass, L"owned", WS_POPUP, 0, 0, 5, 5, parent,
+    HWND owned = CreateWindowExW(0, test::LoggingClass, TEXT("owned"), WS_POPUP, 0, 0, 5, 5, parent,
                                  nullptr, nullptr, nullptr);
     Log().clear();
     ASSERT_TRUE(DestroyWindow(parent));
@@ -148,9 +149,9 @@ TEST_F(CreateDestroy, WindowIsStillValidDuringDestroyMessages)
 
 TEST_F(CreateDestroy, StaleHandlesAreRecognisedAfterTheSlotIsReused)
 {
-    HWND old = Top(L"old");
+    HWND old = Top(TEXT("old"));
     ASSERT_TRUE(DestroyWindow(old));
-    HWND reused = Top(L"new");
+    HWND reused = Top(TEXT("new"));
     ASSERT_NE(reused, nullptr);
     EXPECT_NE(reused, old);
     EXPECT_FALSE(IsWindow(old));
@@ -158,9 +159,9 @@ TEST_F(CreateDestroy, StaleHandlesAreRecognisedAfterTheSlotIsReused)
     EXPECT_EQ(SendMessageW(old, WM_USER, 0, 0), 0);
     EXPECT_FALSE(PostMessageW(old, WM_USER, 0, 0));
     EXPECT_FALSE(DestroyWindow(old));
-    wchar_t text[8] = L"xxxxxxx";
+    WCHAR text[8] = TEXT("xxxxxxx");
     EXPECT_EQ(GetWindowTextW(old, text, 8), 0);
-    EXPECT_STREQ(text, L"");
+    EXPECT_TEXT_EQ(text, TEXT(""));
     EXPECT_TRUE(Log().empty());
     EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(0x12345678)));
 }
@@ -168,9 +169,9 @@ TEST_F(CreateDestroy, StaleHandlesAreRecognisedAfterTheSlotIsReused)
 TEST_F(CreateDestroy, DestroyingAStaleHandleReportsAnInvalidHandle)
 {
     DIFFERS_ON_WIN32("Wine reports ERROR_ACCESS_DENIED for a handle whose window is gone");
-    HWND old = Top(L"old");
+    HWND old = Top(TEXT("old"));
     ASSERT_TRUE(DestroyWindow(old));
-    ASSERT_NE(Top(L"new"), nullptr);
+    ASSERT_NE(Top(TEXT("new")), nullptr);
     SetLastError(0);
     EXPECT_FALSE(DestroyWindow(old));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
@@ -178,7 +179,7 @@ TEST_F(CreateDestroy, DestroyingAStaleHandleReportsAnInvalidHandle)
 
 TEST_F(CreateDestroy, ChildrenKeepCreationOrderAsTabOrder)
 {
-    HWND parent = Top(L"parent");
+    HWND parent = Top(TEXT("parent"));
     HWND a = Child(parent, 10, RECT{0, 0, 2, 1});
     HWND b = Child(parent, 11, RECT{2, 0, 4, 1});
     HWND c = Child(parent, 12, RECT{4, 0, 6, 1});
@@ -210,12 +211,12 @@ TEST_F(CreateDestroy, ChildrenKeepCreationOrderAsTabOrder)
 
 TEST_F(CreateDestroy, PopupOwnerIsItsParentAndOverlappedWindowsGetACaption)
 {
-    HWND owner = Top(L"owner");
-    HWND owned = CreateWindowExW(0, test::LoggingClass, L"popup", WS_POPUP, 0, 0, 5, 5, owner,
+    HWND owner = Top(TEXT("owner"));
+    HWND owned = CreateWindowExW(0, test::LoggingClass, TEXT("popup"), WS_POPUP, 0, 0, 5, 5, owner,
                                  nullptr, nullptr, nullptr);
     EXPECT_EQ(GetParent(owned), owner);
     EXPECT_EQ(GetWindow(owned, GW_OWNER), owner);
-    HWND overlapped = CreateWindowExW(0, test::LoggingClass, L"plain", 0, 0, 0, CW_USEDEFAULT,
+    HWND overlapped = CreateWindowExW(0, test::LoggingClass, TEXT("plain"), 0, 0, 0, CW_USEDEFAULT,
                                       CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(GetWindowLongW(overlapped, GWL_STYLE) & WS_CAPTION, WS_CAPTION);
 }
@@ -224,7 +225,7 @@ TEST_F(CreateDestroy, OverlappedWindowOfDefaultSizeFillsTheScreen)
 {
     DIFFERS_ON_WIN32("desktop Windows gives such a window a part of the screen (Wine three "
                      "quarters of each side)");
-    HWND overlapped = CreateWindowExW(0, test::LoggingClass, L"plain", 0, 0, 0, CW_USEDEFAULT,
+    HWND overlapped = CreateWindowExW(0, test::LoggingClass, TEXT("plain"), 0, 0, 0, CW_USEDEFAULT,
                                       CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
     RECT r;
     GetWindowRect(overlapped, &r);
@@ -239,7 +240,7 @@ TEST_F(CreateDestroy, FrameMakesTheClientAreaSmallerByWhatAdjustWindowRectExAdds
     const int height = 12 * GetSystemMetrics(SM_CYCAPTION);
     for (DWORD style :
          {DWORD(WS_POPUP), DWORD(WS_POPUP | WS_BORDER), DWORD(WS_POPUP | WS_CAPTION)}) {
-        HWND hwnd = Top(L"framed", style, RECT{0, 0, width, height});
+        HWND hwnd = Top(TEXT("framed"), style, RECT{0, 0, width, height});
         RECT client;
         GetClientRect(hwnd, &client);
         EXPECT_EQ(client.left, 0);
@@ -271,7 +272,7 @@ TEST_F(CreateDestroy, FramesOfTheCharacterDisplayAreCells)
         {WS_POPUP | WS_BORDER, 2, RECT{0, 0, 38, 2}}, // a one-line field: brackets only
     };
     for (const Case &c : cases) {
-        HWND hwnd = Top(L"framed", c.style, RECT{0, 0, 40, c.height});
+        HWND hwnd = Top(TEXT("framed"), c.style, RECT{0, 0, 40, c.height});
         RECT client;
         GetClientRect(hwnd, &client);
         EXPECT_TRUE(EqualRect(&client, &c.client)) << std::hex << c.style << " height " << c.height;
@@ -284,21 +285,21 @@ TEST_F(CreateDestroy, ClassNamesIgnoreCaseAndClassesWithWindowsStay)
     WNDCLASSW wc{};
     wc.lpfnWndProc = test::LoggingProc;
     wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"TESTLOGGINGWINDOW";
+    wc.lpszClassName = TEXT("TESTLOGGINGWINDOW");
     EXPECT_EQ(RegisterClassW(&wc), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_ALREADY_EXISTS));
     WNDCLASSW info{};
-    ASSERT_TRUE(GetClassInfoW(GetModuleHandleW(nullptr), L"testloggingwindow", &info));
+    ASSERT_TRUE(GetClassInfoW(GetModuleHandleW(nullptr), TEXT("testloggingwindow"), &info));
     EXPECT_EQ(info.lpfnWndProc, test::LoggingProc);
     EXPECT_EQ(info.cbWndExtra, static_cast<int>(2 * sizeof(LONG_PTR)));
-    HWND hwnd = CreateWindowExW(0, L"testLOGGINGwindow", L"", WS_POPUP, 0, 0, 1, 1, nullptr,
-                                nullptr, nullptr, nullptr);
+    HWND hwnd = CreateWindowExW(0, TEXT("testLOGGINGwindow"), TEXT(""), WS_POPUP, 0, 0, 1, 1,
+                                nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(hwnd, nullptr);
-    wchar_t name[64];
+    WCHAR name[64];
     EXPECT_EQ(GetClassNameW(hwnd, name, 64), 17);
-    EXPECT_STREQ(name, L"TestLoggingWindow");
+    EXPECT_TEXT_EQ(name, TEXT("TestLoggingWindow"));
     EXPECT_EQ(GetClassNameW(hwnd, name, 5), 4);
-    EXPECT_STREQ(name, L"Test");
+    EXPECT_TEXT_EQ(name, TEXT("Test"));
     EXPECT_FALSE(UnregisterClassW(test::LoggingClass, GetModuleHandleW(nullptr)));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_HAS_WINDOWS));
     DestroyWindow(hwnd);
@@ -310,14 +311,14 @@ TEST_F(CreateDestroy, ClassAtomsNameTheClass)
                "that name takes the atom dialog templates use");
     WNDCLASSW wc{};
     wc.lpfnWndProc = test::LoggingProc;
-    wc.lpszClassName = L"ListBox";
+    wc.lpszClassName = TEXT("ListBox");
     ATOM atom = RegisterClassW(&wc);
     EXPECT_EQ(atom, 0x0083); // the atom dialog templates use for list boxes
-    HWND hwnd = CreateWindowExW(0, MAKEINTRESOURCEW(atom), L"", WS_POPUP, 0, 0, 1, 1, nullptr,
+    HWND hwnd = CreateWindowExW(0, MAKEINTRESOURCEW(atom), TEXT(""), WS_POPUP, 0, 0, 1, 1, nullptr,
                                 nullptr, nullptr, nullptr);
     ASSERT_NE(hwnd, nullptr);
     DestroyWindow(hwnd);
-    EXPECT_TRUE(UnregisterClassW(L"listbox", nullptr));
+    EXPECT_TRUE(UnregisterClassW(TEXT("listbox"), nullptr));
 }
 
 } // namespace

@@ -46,7 +46,7 @@ class FocusInput : public test::WindowTest
 
 TEST_F(FocusInput, SetFocusTellsTheOldWindowThenTheNewOne)
 {
-    HWND top = Top(L"top");
+    HWND top = Top(u"top");
     HWND a = Child(top, 1, RECT{0, 0, 4, 1});
     HWND b = Child(top, 2, RECT{0, 1, 4, 2});
     EXPECT_EQ(SetFocus(a), top);
@@ -64,8 +64,8 @@ TEST_F(FocusInput, SetFocusTellsTheOldWindowThenTheNewOne)
 
 TEST_F(FocusInput, ActivationMovesBetweenTopLevelWindows)
 {
-    HWND first = Top(L"first");
-    HWND second = Top(L"second");
+    HWND first = Top(u"first");
+    HWND second = Top(u"second");
     EXPECT_EQ(GetActiveWindow(), second);
     Log().clear();
     EXPECT_EQ(SetActiveWindow(first), second);
@@ -79,7 +79,7 @@ TEST_F(FocusInput, ActivationMovesBetweenTopLevelWindows)
 
 TEST_F(FocusInput, HidingOrDestroyingTheFocusedChildGivesTheFocusToItsParent)
 {
-    HWND top = Top(L"top");
+    HWND top = Top(u"top");
     HWND outer = Child(top, 1, RECT{0, 0, 8, 3});
     HWND inner = Child(outer, 2, RECT{0, 0, 4, 1});
     SetFocus(inner);
@@ -97,9 +97,9 @@ TEST_F(FocusInput, HidingOrDestroyingTheFocusedChildGivesTheFocusToItsParent)
 
 TEST_F(FocusInput, ForegroundOfADisabledOwnerGoesToItsModalPopup)
 {
-    HWND frame = Top(L"frame", WS_POPUP); // hidden, as the program's frame is
-    HWND other = Top(L"other");
-    HWND dialog = CreateWindowExW(0, test::LoggingClass, L"dialog", WS_POPUP | WS_VISIBLE, 0, 0, 5,
+    HWND frame = Top(u"frame", WS_POPUP); // hidden, as the program's frame is
+    HWND other = Top(u"other");
+    HWND dialog = CreateWindowExW(0, test::LoggingClass, u"dialog", WS_POPUP | WS_VISIBLE, 0, 0, 5,
                                   5, frame, nullptr, nullptr, nullptr);
     EnableWindow(frame, FALSE);
     SetActiveWindow(other);
@@ -132,8 +132,8 @@ TEST_F(FocusInput, MessageBeepTellsTheDisplay)
 
 TEST_F(FocusInput, DestroyingTheActiveWindowActivatesItsOwner)
 {
-    HWND owner = Top(L"owner");
-    HWND popup = CreateWindowExW(0, test::LoggingClass, L"popup", WS_POPUP | WS_VISIBLE, 0, 0, 5, 5,
+    HWND owner = Top(u"owner");
+    HWND popup = CreateWindowExW(0, test::LoggingClass, u"popup", WS_POPUP | WS_VISIBLE, 0, 0, 5, 5,
                                  owner, nullptr, nullptr, nullptr);
     HWND field = Child(popup, 1, RECT{0, 0, 2, 1});
     SetFocus(field);
@@ -145,7 +145,7 @@ TEST_F(FocusInput, DestroyingTheActiveWindowActivatesItsOwner)
 
 TEST_F(FocusInput, KeysGoToTheFocusWindowAndTranslateToCharacters)
 {
-    HWND top = Top(L"top");
+    HWND top = Top(u"top");
     HWND field = Child(top, 1, RECT{0, 0, 10, 1});
     SetFocus(field);
     Pump();
@@ -172,7 +172,7 @@ TEST_F(FocusInput, KeysGoToTheFocusWindowAndTranslateToCharacters)
 
 TEST_F(FocusInput, AltMakesSystemKeysAndSystemCharacters)
 {
-    HWND top = Top(L"top");
+    HWND top = Top(u"top");
     Pump();
     Log().clear();
     Key(VK_MENU);
@@ -195,11 +195,11 @@ TEST_F(FocusInput, AltMakesSystemKeysAndSystemCharacters)
 
 TEST_F(FocusInput, CharactersOutsideTheLayoutArriveAsCharMessages)
 {
-    HWND top = Top(L"top");
+    HWND top = Top(u"top");
     Pump();
     Log().clear();
-    wce::input::TypeCharacter(L'\x00E9');
-    wce::input::TypeCharacter(L'\x4E2D');
+    wce::input::TypeCharacter(u'\x00E9');
+    wce::input::TypeCharacter(u'\x4E2D');
     Pump();
     ASSERT_EQ(MessagesOf(top), (std::vector<UINT>{WM_CHAR, WM_CHAR}));
     EXPECT_EQ(Log()[0].wParam, 0xE9u);
@@ -208,7 +208,7 @@ TEST_F(FocusInput, CharactersOutsideTheLayoutArriveAsCharMessages)
 
 TEST_F(FocusInput, ClicksReachTheChildUnderTheCursorInClientCoordinates)
 {
-    HWND top = Top(L"top", WS_POPUP | WS_VISIBLE | WS_CAPTION, RECT{10, 2, 40, 14});
+    HWND top = Top(u"top", WS_POPUP | WS_VISIBLE | WS_CAPTION, RECT{10, 2, 40, 14});
     HWND button = Child(top, 1, RECT{3, 4, 9, 5});
     Pump();
     Log().clear();
@@ -235,7 +235,7 @@ TEST_F(FocusInput, ClicksReachTheChildUnderTheCursorInClientCoordinates)
 
 TEST_F(FocusInput, DisabledWindowsReceiveNoClicksAndLoseTheFocus)
 {
-    HWND owner = Top(L"owner", WS_POPUP | WS_VISIBLE, RECT{0, 0, 20, 10});
+    HWND owner = Top(u"owner", WS_POPUP | WS_VISIBLE, RECT{0, 0, 20, 10});
     HWND field = Child(owner, 1, RECT{0, 0, 10, 1});
     SetFocus(field);
     Log().clear();
@@ -257,8 +257,8 @@ TEST_F(FocusInput, DisabledWindowsReceiveNoClicksAndLoseTheFocus)
 
 TEST_F(FocusInput, ClickOnAnInactiveWindowActivatesIt)
 {
-    HWND left = Top(L"left", WS_POPUP | WS_VISIBLE, RECT{0, 0, 10, 5});
-    HWND right = Top(L"right", WS_POPUP | WS_VISIBLE, RECT{20, 0, 30, 5});
+    HWND left = Top(u"left", WS_POPUP | WS_VISIBLE, RECT{0, 0, 10, 5});
+    HWND right = Top(u"right", WS_POPUP | WS_VISIBLE, RECT{20, 0, 30, 5});
     ASSERT_EQ(GetActiveWindow(), right);
     Log().clear();
     Click(3, 3);
@@ -269,8 +269,8 @@ TEST_F(FocusInput, ClickOnAnInactiveWindowActivatesIt)
 
 TEST_F(FocusInput, CaptureTakesTheMouseWherever)
 {
-    HWND left = Top(L"left", WS_POPUP | WS_VISIBLE, RECT{0, 0, 10, 5});
-    HWND right = Top(L"right", WS_POPUP | WS_VISIBLE, RECT{20, 0, 30, 5});
+    HWND left = Top(u"left", WS_POPUP | WS_VISIBLE, RECT{0, 0, 10, 5});
+    HWND right = Top(u"right", WS_POPUP | WS_VISIBLE, RECT{20, 0, 30, 5});
     SetCapture(left);
     EXPECT_EQ(GetCapture(), left);
     Pump();
@@ -289,7 +289,7 @@ TEST_F(FocusInput, CaptureTakesTheMouseWherever)
 
 TEST_F(FocusInput, CloseBoxClickClosesThroughSysCommand)
 {
-    HWND top = Top(L"closable", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, RECT{0, 0, 20, 6});
+    HWND top = Top(u"closable", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, RECT{0, 0, 20, 6});
     Pump();
     Log().clear();
     Click(18, 1);

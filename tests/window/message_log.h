@@ -54,7 +54,7 @@ inline LRESULT CALLBACK LoggingProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-inline constexpr const wchar_t *LoggingClass = L"TestLoggingWindow";
+inline constexpr const WCHAR *LoggingClass = TEXT("TestLoggingWindow");
 
 // The messages of one window (or all, with null) from the log, in order,
 // leaving out those in `ignored`.
@@ -167,7 +167,7 @@ class WindowTest : public ::testing::Test
         Log().clear();
     }
 
-    HWND Top(const wchar_t *title = L"top", DWORD style = WS_POPUP | WS_VISIBLE,
+    HWND Top(const WCHAR *title = TEXT("top"), DWORD style = WS_POPUP | WS_VISIBLE,
              RECT r = RECT{0, 0, 40, 12})
     {
         return CreateWindowExW(0, LoggingClass, title, style, r.left, r.top, r.right - r.left,
@@ -177,9 +177,10 @@ class WindowTest : public ::testing::Test
 
     HWND Child(HWND parent, int id, RECT r, DWORD style = WS_CHILD | WS_VISIBLE)
     {
-        return CreateWindowExW(
-            0, LoggingClass, L"", style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+        return CreateWindowExW(0, LoggingClass, TEXT(""), style, r.left, r.top, r.right - r.left,
+                               r.bottom - r.top, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                               GetModuleHandleW(nullptr), nullptr);
     }
 };
 

@@ -20,7 +20,7 @@ class Queue : public test::WindowTest
 
 TEST_F(Queue, SentMessagesRunAtOncePostedOnesWaitForDispatch)
 {
-    HWND hwnd = Top(L"q", WS_POPUP);
+    HWND hwnd = Top(u"q", WS_POPUP);
     Log().clear();
     React() = [](HWND, UINT message, WPARAM wParam, LPARAM, LRESULT *result) {
         if (message != WM_USER)
@@ -47,8 +47,8 @@ TEST_F(Queue, SentMessagesRunAtOncePostedOnesWaitForDispatch)
 
 TEST_F(Queue, FiltersPickByRangeAndWindow)
 {
-    HWND a = Top(L"a", WS_POPUP);
-    HWND b = Top(L"b", WS_POPUP);
+    HWND a = Top(u"a", WS_POPUP);
+    HWND b = Top(u"b", WS_POPUP);
     PostMessageW(a, WM_USER + 1, 0, 0);
     PostMessageW(b, WM_USER + 2, 0, 0);
     PostMessageW(nullptr, WM_USER + 3, 0, 0);
@@ -65,7 +65,7 @@ TEST_F(Queue, FiltersPickByRangeAndWindow)
 
 TEST_F(Queue, QuitComesAfterPostedMessagesWithItsExitCode)
 {
-    HWND hwnd = Top(L"q", WS_POPUP);
+    HWND hwnd = Top(u"q", WS_POPUP);
     PostQuitMessage(7);
     PostMessageW(hwnd, WM_USER, 0, 0);
     MSG msg;
@@ -79,7 +79,7 @@ TEST_F(Queue, QuitComesAfterPostedMessagesWithItsExitCode)
 
 TEST_F(Queue, GetMessageOnADestroyedWindowFails)
 {
-    HWND hwnd = Top(L"q", WS_POPUP);
+    HWND hwnd = Top(u"q", WS_POPUP);
     DestroyWindow(hwnd);
     MSG msg;
     EXPECT_EQ(GetMessageW(&msg, hwnd, 0, 0), -1);
@@ -87,7 +87,7 @@ TEST_F(Queue, GetMessageOnADestroyedWindowFails)
 
 TEST_F(Queue, MessagesForADestroyedWindowAreDropped)
 {
-    HWND hwnd = Top(L"q", WS_POPUP);
+    HWND hwnd = Top(u"q", WS_POPUP);
     PostMessageW(hwnd, WM_USER, 0, 0);
     DestroyWindow(hwnd);
     MSG msg;
@@ -96,7 +96,7 @@ TEST_F(Queue, MessagesForADestroyedWindowAreDropped)
 
 TEST_F(Queue, PaintIsGeneratedWhenIdleParentsFirstAndOnlyUntilValidated)
 {
-    HWND parent = Top(L"p");
+    HWND parent = Top(u"p");
     HWND child = Child(parent, 1, RECT{1, 1, 5, 3});
     PostMessageW(parent, WM_USER, 0, 0);
     MSG msg;
@@ -123,8 +123,8 @@ TEST_F(Queue, PaintIsGeneratedWhenIdleParentsFirstAndOnlyUntilValidated)
 
 TEST_F(Queue, AWindowFilterFindsThePaintOfItsOwnTree)
 {
-    HWND first = Top(L"first");
-    HWND second = Top(L"second", WS_POPUP | WS_VISIBLE, RECT{50, 0, 60, 5});
+    HWND first = Top(u"first");
+    HWND second = Top(u"second", WS_POPUP | WS_VISIBLE, RECT{50, 0, 60, 5});
     HWND child = Child(second, 1, RECT{0, 0, 2, 2});
     MSG msg;
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
@@ -137,7 +137,7 @@ TEST_F(Queue, AWindowFilterFindsThePaintOfItsOwnTree)
 
 TEST_F(Queue, HiddenWindowsAreNotPainted)
 {
-    HWND hidden = Top(L"hidden", WS_POPUP);
+    HWND hidden = Top(u"hidden", WS_POPUP);
     InvalidateRect(hidden, nullptr, TRUE);
     MSG msg;
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
@@ -145,7 +145,7 @@ TEST_F(Queue, HiddenWindowsAreNotPainted)
 
 TEST_F(Queue, BeginPaintErasesWithTheClassBrushAndReportsTheUpdate)
 {
-    HWND hwnd = Top(L"p", WS_POPUP | WS_VISIBLE, RECT{10, 5, 20, 8});
+    HWND hwnd = Top(u"p", WS_POPUP | WS_VISIBLE, RECT{10, 5, 20, 8});
     UpdateWindow(hwnd);
     InvalidateRect(hwnd, nullptr, TRUE);
     PAINTSTRUCT ps;
@@ -190,7 +190,7 @@ TEST_F(Queue, IdleLoopPaintsRunsHooksPresentsThenWaits)
         if (events)
             events->push_back("idle");
     });
-    HWND hwnd = Top(L"loop");
+    HWND hwnd = Top(u"loop");
     Log().clear();
     MSG msg;
     std::vector<UINT> got;

@@ -197,7 +197,7 @@ TEST(SingleCopyTest, ACopyKilledHoldingTheStartLockNeverBlocksTheNext)
     pid_t holder = fork();
     if (holder == 0) {
         setenv("FERROWYN_DEVICE", device.c_str(), 1);
-        FindWindowW(L"FerrowynClass", L"Ferrowyn");
+        FindWindowW(u"FerrowynClass", u"Ferrowyn");
         if (write(ready[1], "r", 1) != 1)
             _exit(1);
         for (;;)

@@ -4,6 +4,7 @@
 // which it reports as "foreground TITLE" before it ends with code 0.
 #include <windows.h>
 
+#include "crt/utf8.h"
 #include "window/display.h"
 #include "window/directory.h"
 
@@ -26,17 +27,18 @@ class WaitingDisplay final : public wce::Display
     void Present(const wce::Screen &) override {}
     void OnForeground(HWND window) override
     {
-        wchar_t title[64];
+        char16_t title[64];
         GetWindowTextW(window, title, 64);
-        std::printf("foreground %ls active %d\n", title, GetForegroundWindow() == window);
+        std::printf("foreground %s active %d\n", wce::Utf8Of(title).c_str(),
+                    GetForegroundWindow() == window);
         std::fflush(stdout);
         PostQuitMessage(0);
     }
 };
 
-std::wstring Wide(const char *text)
+std::u16string Wide(const char *text)
 {
-    std::wstring out;
+    std::u16string out;
     while (*text)
         out.push_back(static_cast<unsigned char>(*text++));
     return out;
@@ -50,8 +52,8 @@ int main(int argc, char **argv)
         return 2;
     WaitingDisplay display;
     wce::AttachDisplay(&display);
-    std::wstring className = Wide(argv[1]);
-    std::wstring title = Wide(argv[2]);
+    std::u16string className = Wide(argv[1]);
+    std::u16string title = Wide(argv[2]);
     WNDCLASSW wc{};
     wc.lpfnWndProc = DefWindowProcW;
     wc.lpszClassName = className.c_str();

@@ -1,6 +1,7 @@
 // What a window keeps: its text, its words, its geometry, and the metrics
 // of the cell display.
 #include "message_log.h"
+#include "unit_text.h"
 #include "platform_marks.h"
 
 using test::Log;
@@ -16,54 +17,56 @@ class WindowData : public test::WindowTest
 
 TEST_F(WindowData, TextGoesThroughMessagesAndRespectsTheCapacity)
 {
-    HWND hwnd = Top(L"");
+    HWND hwnd = Top(TEXT(""));
     Log().clear();
-    ASSERT_TRUE(SetWindowTextW(hwnd, L"hello world"));
+    ASSERT_TRUE(SetWindowTextW(hwnd, TEXT("hello world")));
     EXPECT_EQ(MessagesOf(hwnd, {WM_NCPAINT}), std::vector<UINT>{WM_SETTEXT});
     EXPECT_EQ(GetWindowTextLengthW(hwnd), 11);
     struct Case {
         int capacity;
         int result;
-        const wchar_t *text;
+        const WCHAR *text;
     };
-    const Case cases[] = {{64, 11, L"hello world"},
-                          {12, 11, L"hello world"},
-                          {11, 10, L"hello worl"},
-                          {5, 4, L"hell"},
-                          {1, 0, L""}};
+    const Case cases[] = {{64, 11, TEXT("hello world")},
+                          {12, 11, TEXT("hello world")},
+                          {11, 10, TEXT("hello worl")},
+                          {5, 4, TEXT("hell")},
+                          {1, 0, TEXT("")}};
     for (const Case &c : cases) {
-        wchar_t buffer[65];
-        std::fill(std::begin(buffer), std::end(buffer), L'#');
+        WCHAR buffer[65];
+        std::fill(std::begin(buffer), std::end(buffer), TEXT('#'));
         EXPECT_EQ(GetWindowTextW(hwnd, buffer, c.capacity), c.result) << c.capacity;
-        EXPECT_STREQ(buffer, c.text) << c.capacity;
-        EXPECT_EQ(buffer[c.capacity], L'#') << "wrote past the capacity " << c.capacity;
+        EXPECT_TEXT_EQ(buffer, c.text) << c.capacity;
+        EXPECT_EQ(buffer[c.capacity], TEXT('#')) << "wrote past the capacity " << c.capacity;
     }
-    wchar_t untouched[2] = {L'#', L'#'};
+    WCHAR untouched[2] = {TEXT('#'), TEXT('#')};
     EXPECT_EQ(GetWindowTextW(hwnd, untouched, 0), 0);
-    EXPECT_EQ(untouched[0], L'#');
+    EXPECT_EQ(untouched[0], TEXT('#'));
     SetWindowTextW(hwnd, nullptr);
     EXPECT_EQ(GetWindowTextLengthW(hwnd), 0);
 }
 
 TEST_F(WindowData, AProcedureMayKeepItsOwnText)
 {
-    HWND hwnd = Top(L"stored");
+    HWND hwnd = Top(TEXT("stored"));
     React() = [](HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) {
         if (message != WM_GETTEXT)
             return false;
-        auto *buffer = reinterpret_cast<wchar_t *>(lParam);
-        wcsncpy(buffer, L"own", wParam);
+        auto *buffer = reinterpret_cast<WCHAR *>(lParam);
+        const WCHAR own[] = TEXT("own");
+        for (WPARAM i = 0; i < wParam && i < 4; ++i)
+            buffer[i] = own[i];
         *result = 3;
         return true;
     };
-    wchar_t buffer[16];
+    WCHAR buffer[16];
     EXPECT_EQ(GetWindowTextW(hwnd, buffer, 16), 3);
-    EXPECT_STREQ(buffer, L"own");
+    EXPECT_TEXT_EQ(buffer, TEXT("own"));
 }
 
 TEST_F(WindowData, ExtraBytesAndWindowFields)
 {
-    HWND hwnd = Top(L"words");
+    HWND hwnd = Top(TEXT("words"));
     EXPECT_EQ(SetWindowLongPtrW(hwnd, 0, 1234), 0);
     EXPECT_EQ(SetWindowLongPtrW(hwnd, sizeof(LONG_PTR), -5), 0);
     EXPECT_EQ(GetWindowLongPtrW(hwnd, 0), 1234);
@@ -94,7 +97,7 @@ LRESULT CALLBACK Subclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 TEST_F(WindowData, SubclassingReplacesTheProcedureAndChainsToTheOldOne)
 {
-    HWND hwnd = Top(L"sub");
+    HWND hwnd = Top(TEXT("sub"));
     g_original = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Subclass)));
     EXPECT_EQ(g_original, test::LoggingProc);
@@ -106,7 +109,7 @@ TEST_F(WindowData, SubclassingReplacesTheProcedureAndChainsToTheOldOne)
 
 TEST_F(WindowData, CloseDestroysAPlainWindowAndSysCloseSendsClose)
 {
-    HWND hwnd = Top(L"closing");
+    HWND hwnd = Top(TEXT("closing"));
     Log().clear();
     SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_EQ(test::MessagesAmong(hwnd, {WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY}),
@@ -116,7 +119,7 @@ TEST_F(WindowData, CloseDestroysAPlainWindowAndSysCloseSendsClose)
 
 TEST_F(WindowData, MovingAWindowSendsSizeAndMove)
 {
-    HWND hwnd = Top(L"moving", WS_POPUP | WS_VISIBLE | WS_BORDER, RECT{0, 0, 10, 5});
+    HWND hwnd = Top(TEXT("moving"), WS_POPUP | WS_VISIBLE | WS_BORDER, RECT{0, 0, 10, 5});
     Log().clear();
     ASSERT_TRUE(MoveWindow(hwnd, 4, 2, 12, 6, TRUE));
     EXPECT_EQ(test::MessagesAmong(hwnd, {WM_SIZE, WM_MOVE}), (std::vector<UINT>{WM_MOVE, WM_SIZE}));
@@ -143,7 +146,7 @@ TEST_F(WindowData, MovingAWindowSendsSizeAndMove)
 
 TEST_F(WindowData, DisabledChildrenAreSkippedByWindowFromPoint)
 {
-    HWND top = Top(L"top", WS_POPUP | WS_VISIBLE, RECT{0, 0, 20, 10});
+    HWND top = Top(TEXT("top"), WS_POPUP | WS_VISIBLE, RECT{0, 0, 20, 10});
     HWND child = Child(top, 1, RECT{2, 2, 6, 4});
     EXPECT_EQ(WindowFromPoint(POINT{3, 3}), child);
     EnableWindow(child, FALSE);

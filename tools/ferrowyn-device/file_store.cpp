@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace
 {
 
-std::optional<std::wstring> DevicePath(const std::string &text, std::string &error)
+std::optional<std::u16string> DevicePath(const std::string &text, std::string &error)
 {
     auto utf16 = Utf16FromUtf8(text);
     if (!utf16 || text.empty() || text[0] != '\\') {
@@ -27,15 +27,7 @@ std::optional<std::wstring> DevicePath(const std::string &text, std::string &err
                 text;
         return std::nullopt;
     }
-    std::wstring out;
-    for (size_t i = 0; i < utf16->size(); ++i) {
-        char32_t c = (*utf16)[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < utf16->size()) {
-            c = 0x10000 + ((c - 0xD800) << 10) + ((*utf16)[++i] - 0xDC00);
-        }
-        out += static_cast<wchar_t>(c);
-    }
-    return out;
+    return utf16;
 }
 
 bool ReadWhole(const fs::path &file, std::string &bytes, std::string &error)

@@ -215,41 +215,44 @@ Program ScenarioRunner::State() const
     return m_program->HasEnded() ? Program::Ended : Program::Running;
 }
 
-std::string ScenarioRunner::MakeKey(const std::wstring &key)
+std::string ScenarioRunner::MakeKey(const std::u16string &key)
 {
-    return WriteRegistryKey(key) ? std::string() : "cannot write " + EncodeUtf8(key);
+    return WriteRegistryKey(WideOf(key)) ? std::string() : "cannot write " + EncodeUtf8(key);
 }
 
-std::string ScenarioRunner::SetBinary(const std::wstring &key, const std::wstring &name,
+std::string ScenarioRunner::SetBinary(const std::u16string &key, const std::u16string &name,
                                       const std::vector<uint8_t> &data)
 {
-    return WriteRegistryValue(key, name, REG_BINARY, data) ? std::string()
-                                                           : "cannot write " + EncodeUtf8(key);
+    return WriteRegistryValue(WideOf(key), WideOf(name), REG_BINARY, data)
+               ? std::string()
+               : "cannot write " + EncodeUtf8(key);
 }
 
-std::string ScenarioRunner::SetString(const std::wstring &key, const std::wstring &name,
-                                      const std::wstring &text)
+std::string ScenarioRunner::SetString(const std::u16string &key, const std::u16string &name,
+                                      const std::u16string &text)
 {
-    std::vector<uint8_t> data((text.size() + 1) * sizeof(wchar_t));
+    std::vector<uint8_t> data((text.size() + 1) * sizeof(char16_t));
     CopyMemory(data.data(), text.c_str(), data.size());
-    return WriteRegistryValue(key, name, REG_SZ, data) ? std::string()
-                                                       : "cannot write " + EncodeUtf8(key);
+    return WriteRegistryValue(WideOf(key), WideOf(name), REG_SZ, data)
+               ? std::string()
+               : "cannot write " + EncodeUtf8(key);
 }
 
-std::string ScenarioRunner::SetDword(const std::wstring &key, const std::wstring &name,
+std::string ScenarioRunner::SetDword(const std::u16string &key, const std::u16string &name,
                                      uint32_t value)
 {
     std::vector<uint8_t> data = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                                  static_cast<uint8_t>(value >> 16),
                                  static_cast<uint8_t>(value >> 24)};
-    return WriteRegistryValue(key, name, REG_DWORD, data) ? std::string()
-                                                          : "cannot write " + EncodeUtf8(key);
+    return WriteRegistryValue(WideOf(key), WideOf(name), REG_DWORD, data)
+               ? std::string()
+               : "cannot write " + EncodeUtf8(key);
 }
 
-std::string ScenarioRunner::PutFile(const std::wstring &devicePath,
+std::string ScenarioRunner::PutFile(const std::u16string &devicePath,
                                     const std::vector<uint8_t> &bytes)
 {
-    return WriteDeviceFile(m_options.root, devicePath, bytes)
+    return WriteDeviceFile(m_options.root, WideOf(devicePath), bytes)
                ? std::string()
                : "cannot write " + EncodeUtf8(devicePath);
 }
@@ -317,7 +320,7 @@ std::string ScenarioRunner::BringMainDialogForward()
     return {};
 }
 
-std::string ScenarioRunner::Type(Field which, const std::wstring &text)
+std::string ScenarioRunner::Type(Field which, const std::u16string &text)
 {
     if (auto error = BringMainDialogForward(); !error.empty())
         return error;
@@ -341,7 +344,7 @@ std::string ScenarioRunner::Type(Field which, const std::wstring &text)
         if (auto error = Stroke(field, VK_BACK); !error.empty())
             return error;
     }
-    for (wchar_t c : text)
+    for (char16_t c : text)
         PostMessageW(field, WM_CHAR, c, 1);
     return Settle();
 }

@@ -36,20 +36,21 @@ class ScenarioRunner final : public Backend
     // 0 when every step was carried out.
     int Run(const Scenario &scenario);
 
-    std::string MakeKey(const std::wstring &key) override;
-    std::string SetBinary(const std::wstring &key, const std::wstring &name,
+    std::string MakeKey(const std::u16string &key) override;
+    std::string SetBinary(const std::u16string &key, const std::u16string &name,
                           const std::vector<uint8_t> &data) override;
-    std::string SetString(const std::wstring &key, const std::wstring &name,
-                          const std::wstring &text) override;
-    std::string SetDword(const std::wstring &key, const std::wstring &name,
+    std::string SetString(const std::u16string &key, const std::u16string &name,
+                          const std::u16string &text) override;
+    std::string SetDword(const std::u16string &key, const std::u16string &name,
                          uint32_t value) override;
-    std::string PutFile(const std::wstring &devicePath, const std::vector<uint8_t> &bytes) override;
+    std::string PutFile(const std::u16string &devicePath,
+                        const std::vector<uint8_t> &bytes) override;
     std::string SetLogPixelsY(long pixelsPerInch) override;
     std::string FailWriteAt(long write) override;
     std::string SetStorage(Storage storage) override;
 
     std::string Start() override;
-    std::string Type(Field field, const std::wstring &text) override;
+    std::string Type(Field field, const std::u16string &text) override;
     std::string Press(Button button) override;
     std::string Key(const KeyChord &key) override;
     std::string Tap(long row) override { return TapRow(row, false); }
