@@ -4,7 +4,9 @@
 #include "unit_text.h"
 #include "platform_marks.h"
 
-#include "device/clock.h"
+#if !defined(_WIN32)
+#include "device/clock.h" // our layer's clock: the Win32 build has none to hold
+#endif
 
 namespace lvtest
 {
@@ -204,6 +206,7 @@ TEST_F(ListViewInput, WheelScrollsThreeRowsANotch)
     EXPECT_EQ(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0), 0);
 }
 
+#if !defined(_WIN32)
 // Typed characters select a row with the very notifications a key press
 // that selects it sends; the device's clock, held here, parts the prefixes.
 TEST_F(ListViewInput, TypedCharactersSelectTheRowAsAKeyPressWould)
@@ -261,6 +264,7 @@ TEST_F(ListViewInput, TypedCharactersSelectTheRowAsAKeyPressWould)
     type(TEXT('z'));
     EXPECT_EQ(Notes(), std::vector<Note>{});
 }
+#endif
 
 TEST_F(ListViewInput, KeyboardFocusIsAnnounced)
 {
