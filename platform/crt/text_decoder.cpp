@@ -98,6 +98,18 @@ size_t TextDecoder::DecodeUtf8(std::string_view bytes, bool atEnd, TextUnits &ou
     size_t pos = 0;
     while (pos < bytes.size()) {
         unsigned char lead = Byte(bytes, pos);
+        // A run of ASCII without a CR, most of any hosts file, is its units.
+        if (lead < 0x80 && lead != '\r' && !m_heldCr) {
+            size_t end = pos + 1;
+            while (end < bytes.size() && Byte(bytes, end) < 0x80 && bytes[end] != '\r')
+                ++end;
+            size_t at = out.size();
+            out.resize(at + (end - pos));
+            for (size_t i = pos; i < end; ++i)
+                out[at++] = static_cast<WCHAR>(Byte(bytes, i));
+            pos = end;
+            continue;
+        }
         size_t length = Utf8Length(lead);
         size_t have = 1;
         while (length > 1 && have < length && pos + have < bytes.size() &&
