@@ -1,9 +1,12 @@
 // The message queue: posted against sent messages, filters, WM_QUIT,
 // generated WM_PAINT, and what the loop does when it runs out of work.
 #include "message_log.h"
+#include "platform_marks.h"
 
+#if !defined(_WIN32)
 #include "device/device.h"
 #include "window/display.h"
+#endif
 
 using test::Log;
 using test::MessagesOf;
@@ -20,7 +23,7 @@ class Queue : public test::WindowTest
 
 TEST_F(Queue, SentMessagesRunAtOncePostedOnesWaitForDispatch)
 {
-    HWND hwnd = Top(u"q", WS_POPUP);
+    HWND hwnd = Top(TEXT("q"), WS_POPUP);
     Log().clear();
     React() = [](HWND, UINT message, WPARAM wParam, LPARAM, LRESULT *result) {
         if (message != WM_USER)
@@ -47,8 +50,8 @@ TEST_F(Queue, SentMessagesRunAtOncePostedOnesWaitForDispatch)
 
 TEST_F(Queue, FiltersPickByRangeAndWindow)
 {
-    HWND a = Top(u"a", WS_POPUP);
-    HWND b = Top(u"b", WS_POPUP);
+    HWND a = Top(TEXT("a"), WS_POPUP);
+    HWND b = Top(TEXT("b"), WS_POPUP);
     PostMessageW(a, WM_USER + 1, 0, 0);
     PostMessageW(b, WM_USER + 2, 0, 0);
     PostMessageW(nullptr, WM_USER + 3, 0, 0);
@@ -65,7 +68,7 @@ TEST_F(Queue, FiltersPickByRangeAndWindow)
 
 TEST_F(Queue, QuitComesAfterPostedMessagesWithItsExitCode)
 {
-    HWND hwnd = Top(u"q", WS_POPUP);
+    HWND hwnd = Top(TEXT("q"), WS_POPUP);
     PostQuitMessage(7);
     PostMessageW(hwnd, WM_USER, 0, 0);
     MSG msg;
@@ -79,7 +82,7 @@ TEST_F(Queue, QuitComesAfterPostedMessagesWithItsExitCode)
 
 TEST_F(Queue, GetMessageOnADestroyedWindowFails)
 {
-    HWND hwnd = Top(u"q", WS_POPUP);
+    HWND hwnd = Top(TEXT("q"), WS_POPUP);
     DestroyWindow(hwnd);
     MSG msg;
     EXPECT_EQ(GetMessageW(&msg, hwnd, 0, 0), -1);
@@ -87,7 +90,7 @@ TEST_F(Queue, GetMessageOnADestroyedWindowFails)
 
 TEST_F(Queue, MessagesForADestroyedWindowAreDropped)
 {
-    HWND hwnd = Top(u"q", WS_POPUP);
+    HWND hwnd = Top(TEXT("q"), WS_POPUP);
     PostMessageW(hwnd, WM_USER, 0, 0);
     DestroyWindow(hwnd);
     MSG msg;
@@ -96,7 +99,9 @@ TEST_F(Queue, MessagesForADestroyedWindowAreDropped)
 
 TEST_F(Queue, PaintIsGeneratedWhenIdleParentsFirstAndOnlyUntilValidated)
 {
-    HWND parent = Top(u"p");
+    DIFFERS_ON_WIN32("Wine erases a window's background when it is shown, so the parent's own "
+                     "WM_PAINT has nothing left to erase");
+    HWND parent = Top(TEXT("p"));
     HWND child = Child(parent, 1, RECT{1, 1, 5, 3});
     PostMessageW(parent, WM_USER, 0, 0);
     MSG msg;
@@ -123,8 +128,10 @@ TEST_F(Queue, PaintIsGeneratedWhenIdleParentsFirstAndOnlyUntilValidated)
 
 TEST_F(Queue, AWindowFilterFindsThePaintOfItsOwnTree)
 {
-    HWND first = Top(u"first");
-    HWND second = Top(u"second", WS_POPUP | WS_VISIBLE, RECT{50, 0, 60, 5});
+    DIFFERS_ON_WIN32("Wine paints the top-level window made last first, and a window filter "
+                     "finds that window's own WM_PAINT only, not its children's");
+    HWND first = Top(TEXT("first"));
+    HWND second = Top(TEXT("second"), WS_POPUP | WS_VISIBLE, RECT{50, 0, 60, 5});
     HWND child = Child(second, 1, RECT{0, 0, 2, 2});
     MSG msg;
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
@@ -137,7 +144,7 @@ TEST_F(Queue, AWindowFilterFindsThePaintOfItsOwnTree)
 
 TEST_F(Queue, HiddenWindowsAreNotPainted)
 {
-    HWND hidden = Top(u"hidden", WS_POPUP);
+    HWND hidden = Top(TEXT("hidden"), WS_POPUP);
     InvalidateRect(hidden, nullptr, TRUE);
     MSG msg;
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
@@ -145,7 +152,7 @@ TEST_F(Queue, HiddenWindowsAreNotPainted)
 
 TEST_F(Queue, BeginPaintErasesWithTheClassBrushAndReportsTheUpdate)
 {
-    HWND hwnd = Top(u"p", WS_POPUP | WS_VISIBLE, RECT{10, 5, 20, 8});
+    HWND hwnd = Top(TEXT("p"), WS_POPUP | WS_VISIBLE, RECT{10, 5, 20, 8});
     UpdateWindow(hwnd);
     InvalidateRect(hwnd, nullptr, TRUE);
     PAINTSTRUCT ps;
@@ -155,10 +162,24 @@ TEST_F(Queue, BeginPaintErasesWithTheClassBrushAndReportsTheUpdate)
     EXPECT_EQ(ps.rcPaint.right, 10);
     EXPECT_EQ(ps.rcPaint.bottom, 3);
     EndPaint(hwnd, &ps);
-    EXPECT_EQ(wce::TheScreen().At(10, 5).background, RGB(255, 255, 255));
-    EXPECT_EQ(wce::TheScreen().At(9, 5).background, RGB(0, 128, 128));
 }
 
+TEST_F(Queue, TheClassBrushReachesTheCharacterDisplay)
+{
+    LINUX_ONLY("reads what our layer's character display shows");
+#if !defined(_WIN32)
+    HWND hwnd = Top(TEXT("p"), WS_POPUP | WS_VISIBLE, RECT{10, 5, 20, 8});
+    UpdateWindow(hwnd);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd, &ps);
+    EndPaint(hwnd, &ps);
+    EXPECT_EQ(wce::TheScreen().At(10, 5).background, RGB(255, 255, 255));
+    EXPECT_EQ(wce::TheScreen().At(9, 5).background, RGB(0, 128, 128));
+#endif
+}
+
+#if !defined(_WIN32)
 // A display for the loop: counts calls and feeds one key, then quits.
 class ScriptedDisplay : public wce::Display
 {
@@ -181,8 +202,12 @@ class ScriptedDisplay : public wce::Display
     int waits = 0;
 };
 
+#endif
+
 TEST_F(Queue, IdleLoopPaintsRunsHooksPresentsThenWaits)
 {
+    LINUX_ONLY("our layer's display and idle hooks");
+#if !defined(_WIN32)
     ScriptedDisplay display;
     wce::AttachDisplay(&display);
     static std::vector<std::string> *events = &display.events;
@@ -190,7 +215,7 @@ TEST_F(Queue, IdleLoopPaintsRunsHooksPresentsThenWaits)
         if (events)
             events->push_back("idle");
     });
-    HWND hwnd = Top(u"loop");
+    HWND hwnd = Top(TEXT("loop"));
     Log().clear();
     MSG msg;
     std::vector<UINT> got;
@@ -206,12 +231,14 @@ TEST_F(Queue, IdleLoopPaintsRunsHooksPresentsThenWaits)
     EXPECT_EQ(msg.wParam, 3u);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 80);
     (void)hwnd;
+#endif
 }
 
 using QueueDeathTest = Queue;
 
 TEST_F(QueueDeathTest, WaitingWithoutADisplayEndsTheProcessWithCodeThree)
 {
+    LINUX_ONLY("our layer's headless display");
     EXPECT_EXIT(
         {
             MSG msg;
