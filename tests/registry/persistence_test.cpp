@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include <set>
 
 namespace
@@ -97,6 +99,46 @@ TEST_F(PersistenceTest, HiveComesBackAfterANormalExit)
         RegQueryValueEx(HKEY_LOCAL_MACHINE, TEXT("rootvalue"), nullptr, &type, nullptr, &size),
         ERROR_SUCCESS);
     EXPECT_EQ(type, DWORD(REG_DWORD));
+}
+
+// Text is 16-bit units, as on the device: a name cut at its capacity can
+// end in half a surrogate pair, and the database keeps every sequence of
+// units, pairs and lone halves alike, in names and in REG_SZ data.
+TEST_F(PersistenceTest, AnySequenceOfUnitsComesBackAsItWas)
+{
+    const std::basic_string<WCHAR> names[] = {
+        TEXT("pair \U0001F600"),
+        std::basic_string<WCHAR>(TEXT("cut ")) + static_cast<WCHAR>(0xD83D),
+        std::basic_string<WCHAR>(1, static_cast<WCHAR>(0xDE00)) + TEXT(" low first"),
+    };
+    for (const std::basic_string<WCHAR> &name : names) {
+        HKEY key = Create(HKEY_LOCAL_MACHINE, (TEXT("Comm\\Tcpip\\Hosts\\") + name).c_str());
+        EXPECT_EQ(RegSetValueEx(key, name.c_str(), 0, REG_SZ,
+                                reinterpret_cast<const BYTE *>(name.c_str()),
+                                static_cast<DWORD>((name.size() + 1) * sizeof(WCHAR))),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    CloseHive();
+    std::vector<std::basic_string<WCHAR>> listed = Subkeys(TEXT("Comm\\Tcpip\\Hosts"));
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::basic_string<WCHAR>> expected(std::begin(names), std::end(names));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+    for (const std::basic_string<WCHAR> &name : names) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, (TEXT("Comm\\Tcpip\\Hosts\\") + name).c_str(), 0,
+                               0, &key),
+                  ERROR_SUCCESS);
+        WCHAR data[32] = {};
+        DWORD type = 0, size = sizeof data;
+        EXPECT_EQ(RegQueryValueEx(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE *>(data),
+                                  &size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(size, (name.size() + 1) * sizeof(WCHAR));
+        EXPECT_EQ(std::basic_string<WCHAR>(data), name);
+        RegCloseKey(key);
+    }
 }
 
 TEST_F(PersistenceTest, ChangesAreCommittedWhenTheProgramWaitsForInput)
