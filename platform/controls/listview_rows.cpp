@@ -143,12 +143,6 @@ void CellTexts::Build(const View *texts, int count)
     m_units = std::move(units);
 }
 
-void Row::SetCell(int index, std::u16string_view text)
-{
-    // Cut at an embedded NUL, as a C string would end there.
-    cells.Set(index, text.substr(0, text.find(u'\0')));
-}
-
 RowStore::RowStore() = default;
 
 size_t RowStore::Locate(int index, int *first) const

@@ -60,7 +60,8 @@ struct Row {
     CellTexts cells;
 
     std::u16string_view Cell(int index) const { return cells.At(index); }
-    void SetCell(int index, std::u16string_view text);
+    // The list's texts arrive as C strings (TextOf), so `text` holds no NUL.
+    void SetCell(int index, std::u16string_view text) { cells.Set(index, text); }
     void InsertCell(int index) { cells.Insert(index); }
 };
 
