@@ -38,7 +38,7 @@ bool IsDigit(WCHAR c)
     return c >= u'0' && c <= u'9';
 }
 
-struct Spec {
+struct Conversion {
     bool left = false, zeros = false;
     int width = -1, precision = -1;
 };
@@ -54,16 +54,16 @@ class Writer
             Put(c);
     }
     // One converted field: `text` of `length` units, padded to the width.
-    void Field(const Spec &spec, const WCHAR *text, int length, bool numeric)
+    void Field(const Conversion &conv, const WCHAR *text, int length, bool numeric)
     {
-        int padding = spec.width > length ? spec.width - length : 0;
-        if (spec.left) {
+        int padding = conv.width > length ? conv.width - length : 0;
+        if (conv.left) {
             for (int i = 0; i < length; ++i)
                 Put(text[i]);
             Pad(padding, u' ');
             return;
         }
-        if (spec.zeros && numeric) {
+        if (conv.zeros && numeric) {
             // Zeros go after the sign.
             int i = 0;
             if (length > 0 && text[0] == u'-')
@@ -114,28 +114,28 @@ int FormatInto(WCHAR *buffer, const WCHAR *format, va_list args)
             out.Put(*f);
             continue;
         }
-        Spec spec;
+        Conversion conv;
         for (++f; *f == u'-' || *f == u'0'; ++f)
-            (*f == u'-' ? spec.left : spec.zeros) = true;
+            (*f == u'-' ? conv.left : conv.zeros) = true;
         if (*f == u'*') {
-            spec.width = va_arg(args, int);
-            if (spec.width < 0) {
-                spec.left = true;
-                spec.width = -spec.width;
+            conv.width = va_arg(args, int);
+            if (conv.width < 0) {
+                conv.left = true;
+                conv.width = -conv.width;
             }
             ++f;
         } else {
             for (; IsDigit(*f); ++f)
-                spec.width = (spec.width < 0 ? 0 : spec.width * 10) + (*f - u'0');
+                conv.width = (conv.width < 0 ? 0 : conv.width * 10) + (*f - u'0');
         }
         if (*f == u'.') {
-            spec.precision = 0;
+            conv.precision = 0;
             if (*++f == u'*') {
-                spec.precision = va_arg(args, int);
+                conv.precision = va_arg(args, int);
                 ++f;
             } else {
                 for (; IsDigit(*f); ++f)
-                    spec.precision = spec.precision * 10 + (*f - u'0');
+                    conv.precision = conv.precision * 10 + (*f - u'0');
             }
         }
         if (*f == u'l' || *f == u'h')
@@ -146,7 +146,7 @@ int FormatInto(WCHAR *buffer, const WCHAR *format, va_list args)
         case u'i': {
             int value = va_arg(args, int);
             uint32_t magnitude = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
-            out.Field(spec, text, FormatNumber(magnitude, value < 0, 10, false, text), true);
+            out.Field(conv, text, FormatNumber(magnitude, value < 0, 10, false, text), true);
             break;
         }
         case u'u':
@@ -154,12 +154,12 @@ int FormatInto(WCHAR *buffer, const WCHAR *format, va_list args)
         case u'X': {
             unsigned base = *f == u'u' ? 10 : 16;
             uint32_t value = va_arg(args, unsigned);
-            out.Field(spec, text, FormatNumber(value, false, base, *f == u'X', text), true);
+            out.Field(conv, text, FormatNumber(value, false, base, *f == u'X', text), true);
             break;
         }
         case u'c':
             text[0] = static_cast<WCHAR>(va_arg(args, int));
-            out.Field(spec, text, 1, false);
+            out.Field(conv, text, 1, false);
             break;
         case u's': {
             const WCHAR *s = va_arg(args, const WCHAR *);
@@ -167,9 +167,9 @@ int FormatInto(WCHAR *buffer, const WCHAR *format, va_list args)
             if (!s)
                 s = kNull;
             int length = 0;
-            while (s[length] && (spec.precision < 0 || length < spec.precision))
+            while (s[length] && (conv.precision < 0 || length < conv.precision))
                 ++length;
-            out.Field(spec, s, length, false);
+            out.Field(conv, s, length, false);
             break;
         }
         case u'%':
