@@ -61,6 +61,7 @@ class Backend
     virtual std::string Active() = 0;
     virtual std::string Focus() = 0;
     virtual std::string LabelFont(long controlId) = 0;
+    virtual std::string Geometry() = 0;
     virtual std::string GdiObjects() = 0;
     virtual std::string View() = 0;
 };

@@ -116,6 +116,7 @@ constexpr Command Commands[] = {
      {A::ControlId},
      1,
      [](B &b, const S &s) { return b.LabelFont(s.number); }},
+    {"geometry", Phase::WhileRunning, {}, 0, [](B &b, const S &) { return b.Geometry(); }},
     {"gdiobjects", Phase::Anytime, {}, 0, [](B &b, const S &) { return b.GdiObjects(); }},
     {"view", Phase::WhileRunning, {}, 0, [](B &b, const S &) { return b.View(); }},
 };

@@ -5,10 +5,11 @@
  * Space while it has the focus, or by BM_CLICK; each click sends
  * BN_CLICKED to the parent as WM_COMMAND.  BS_DEFPUSHBUTTON marks the
  * button that Enter presses; the dialog manager moves that look with
- * BM_SETSTYLE as the focus moves.  The face reads "[ Add ]": the text
- * centred with its mnemonic underlined, bold for the default button, in
- * the highlight colours while focused, and shaded while held down.  The
- * parent is asked for the background with WM_CTLCOLORBTN.
+ * BM_SETSTYLE as the focus moves.  The face is a raised 3-D button
+ * (DrawFrameControl), sunken while held down, with the text centred and
+ * its mnemonic underlined, bold for the default button and in the
+ * highlight colours while focused.  The parent is asked for the background
+ * with WM_CTLCOLORBTN.
  *
  * Not done: check boxes, radio buttons, group boxes and owner-drawn
  * buttons (drawn and clicked as push buttons), BS_NOTIFY notifications,
@@ -16,7 +17,6 @@
  */
 #include "controls/controls.h"
 #include "controls/instance.h"
-#include "gdi/mnemonic.h"
 
 #include <string>
 
@@ -45,26 +45,6 @@ bool IsDefault(HWND hwnd)
     return (StyleOf(hwnd) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
 }
 
-int WidthOf(HDC dc, const std::u16string &text)
-{
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    return size.cx;
-}
-
-// "[ Add ]" when it fits, then "[Add]", then the bare text.
-std::u16string Face(HDC dc, const std::u16string &label, int width)
-{
-    std::u16string plain = gdi::WithoutPrefixes(label);
-    for (const char16_t *open : {u"[ ", u"["}) {
-        std::u16string close = open[1] ? u" ]" : u"]";
-        if (WidthOf(dc, open + plain + close) <= width) {
-            return open + label + close;
-        }
-    }
-    return label;
-}
-
 HFONT CreateBoldOf(HGDIOBJ font)
 {
     LOGFONTW logfont{};
@@ -90,6 +70,8 @@ void Paint(HWND hwnd, ButtonState &state)
     SetBkColor(dc, GetSysColor(COLOR_3DFACE));
     HBRUSH brush = ControlBrush(hwnd, dc, WM_CTLCOLORBTN, COLOR_3DFACE);
     FillRect(dc, &client, brush);
+    RECT face = client;
+    DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (state.pushed ? DFCS_PUSHED : 0));
 
     HFONT bold = IsDefault(hwnd) ? CreateBoldOf(font) : nullptr;
     if (bold) {
@@ -104,8 +86,13 @@ void Paint(HWND hwnd, ButtonState &state)
         SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
         SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
     }
-    std::u16string face = Face(dc, WindowTextOf(hwnd), client.right - client.left);
-    DrawTextW(dc, face.c_str(), static_cast<int>(face.size()), &client,
+    std::u16string text = WindowTextOf(hwnd);
+    RECT inside = client;
+    InflateRect(&inside, -2, -2);
+    if (state.pushed) {
+        OffsetRect(&inside, 1, 1);
+    }
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &inside,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SelectObject(dc, oldFont);
     if (bold) {

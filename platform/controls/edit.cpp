@@ -70,6 +70,14 @@ int ClientWidth(HWND hwnd)
     return client.right - client.left;
 }
 
+// The line stands in the middle of the client area.
+int LineTop(HWND hwnd, int lineHeight)
+{
+    RECT client;
+    GetClientRect(hwnd, &client);
+    return std::max<int>(0, (client.bottom - client.top - lineHeight) / 2);
+}
+
 // The control's DC with its font selected, for measuring text: opened
 // once for an operation, however many measurements it takes.
 class TextMeasure
@@ -115,7 +123,8 @@ void UpdateCaret(HWND hwnd, const EditState &state)
 {
     if (state.focused) {
         TextMeasure measure(hwnd, state);
-        SetCaretPos(measure.Width(state.text, state.scroll, state.caret), 0);
+        SetCaretPos(measure.Width(state.text, state.scroll, state.caret),
+                    LineTop(hwnd, measure.LineHeight()));
     }
 }
 
@@ -413,7 +422,8 @@ int DrawRun(HDC dc, const RECT &client, const EditState &state, size_t from, siz
     GetTextExtentPoint32W(dc, state.text.data() + from, static_cast<int>(to - from), &size);
     // Only the run's own cells: the opaque fill must not wipe the runs before it.
     RECT run{x, client.top, std::min<LONG>(x + size.cx, client.right), client.bottom};
-    ExtTextOutW(dc, x, 0, ETO_CLIPPED | ETO_OPAQUE, &run, state.text.data() + from,
+    int top = std::max<int>(0, (client.bottom - client.top - size.cy) / 2);
+    ExtTextOutW(dc, x, top, ETO_CLIPPED | ETO_OPAQUE, &run, state.text.data() + from,
                 static_cast<UINT>(to - from), nullptr);
     return x + size.cx;
 }
@@ -463,6 +473,7 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 {
     if (message == WM_NCCREATE) {
         AttachInstance<EditState>(hwnd);
+        SinkBorder(hwnd);
     }
     auto *state = InstanceOf<EditState>(hwnd);
     if (!state) {

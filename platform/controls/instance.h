@@ -34,6 +34,18 @@ template <typename State> void DetachInstance(HWND hwnd)
 }
 
 // Sends a notification code to the control's parent as WM_COMMAND.
+// The sunken look of Windows since 95: a field or list created with
+// WS_BORDER gets the 3-D client edge instead of the line (at WM_NCCREATE,
+// before its client area is first measured).
+inline void SinkBorder(HWND hwnd)
+{
+    LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+    if (!(style & WS_BORDER))
+        return;
+    SetWindowLongW(hwnd, GWL_STYLE, style & ~WS_BORDER);
+    SetWindowLongW(hwnd, GWL_EXSTYLE, GetWindowLongW(hwnd, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
+}
+
 inline void NotifyParent(HWND hwnd, WORD code)
 {
     HWND parent = GetParent(hwnd);

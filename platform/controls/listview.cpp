@@ -51,6 +51,7 @@ LRESULT OnNcCreate(HWND hwnd, const CREATESTRUCTW *cs, WPARAM wParam, LPARAM lPa
     auto *lv = controls::AttachInstance<ListView>(hwnd);
     lv->self = hwnd;
     lv->notify = cs != nullptr ? cs->hwndParent : nullptr;
+    controls::SinkBorder(hwnd);
     return DefWindowProcW(hwnd, WM_NCCREATE, wParam, lParam);
 }
 
@@ -318,6 +319,7 @@ LRESULT OnPaint(ListView &lv, HDC given)
 LRESULT OnSetFont(ListView &lv, HFONT font, BOOL redraw)
 {
     lv.font = font;
+    lv.lineHeight = 0;
     if (redraw)
         InvalidateAll(lv);
     return 0;

@@ -59,6 +59,7 @@ struct ListView {
     HWND notify = nullptr; // the parent at creation: receives WM_NOTIFY
     DWORD exStyle = 0;
     HFONT font = nullptr;
+    mutable int lineHeight = 0; // of the font, measured when first needed
     bool hasFocus = false;
     bool redraw = true;
     bool buttonDown = false;

@@ -1,13 +1,15 @@
 /*
  * The list view's geometry and painting, report mode only.
  *
- * One row is one character cell high (the display's cells are pixels).
- * The header row, unless LVS_NOCOLUMNHEADER, takes the client area's top
- * row; the rows follow from the top index on. In column 0 the state image
- * (the check box "[ ]" / "[x]", SM_CXSMICON cells wide) comes first, then
- * the label; there are no small icons. Columns keep the widths the program
- * gave them; there is no horizontal scrolling. When the rows do not fit, a
- * scroll bar (listview_scrollbar.cpp) takes the client area's right edge.
+ * A row is the font's line height and two pixels high, as Wine's list view
+ * makes it.  The header, unless
+ * LVS_NOCOLUMNHEADER, is a line and six pixels high at the client area's
+ * top; the rows follow from the top index on.  In column 0 the state
+ * image (the check box, SM_CXSMICON wide) comes first, then the label
+ * after a gap of two pixels; there are no small icons. Columns keep the
+ * widths the program gave them; there is no horizontal scrolling. When the
+ * rows do not fit, a scroll bar (listview_scrollbar.cpp) takes the client
+ * area's right edge.
  */
 #include "controls/listview_internal.h"
 
@@ -19,7 +21,27 @@ namespace wce::listview
 namespace
 {
 
-constexpr int kRowHeight = 1;
+constexpr int kLabelGap = 2;
+
+int LineHeight(const ListView &lv)
+{
+    if (lv.lineHeight > 0)
+        return lv.lineHeight;
+    HDC dc = GetDC(lv.self);
+    HGDIOBJ old = lv.font != nullptr ? SelectObject(dc, lv.font) : nullptr;
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    if (old != nullptr)
+        SelectObject(dc, old);
+    ReleaseDC(lv.self, dc);
+    lv.lineHeight = std::max<int>(metrics.tmHeight, 1);
+    return lv.lineHeight;
+}
+
+int RowHeight(const ListView &lv)
+{
+    return LineHeight(lv) + 2;
+}
 
 RECT ClientRect(const ListView &lv)
 {
@@ -35,7 +57,7 @@ int StateWidth(const ListView &lv)
 
 int RowTop(const ListView &lv, int index)
 {
-    return HeaderHeight(lv) + (index - lv.top) * kRowHeight;
+    return HeaderHeight(lv) + (index - lv.top) * RowHeight(lv);
 }
 
 int ColumnRight(const ListView &lv, int column)
@@ -61,7 +83,7 @@ void DrawCellText(HDC dc, std::u16string_view text, RECT rc, UINT align)
     if (rc.right <= rc.left || text.empty())
         return;
     DrawTextW(dc, text.data(), static_cast<int>(text.size()), &rc,
-              DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | align);
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | align);
 }
 
 void PaintHeader(const ListView &lv, HDC dc, const RECT &client)
@@ -72,8 +94,19 @@ void PaintHeader(const ListView &lv, HDC dc, const RECT &client)
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
     for (int c = 0; c < static_cast<int>(lv.columns.size()); ++c) {
         const Column &column = lv.columns[static_cast<size_t>(c)];
-        // The last cell of each column stays empty, to part the titles.
-        RECT rc = {ColumnLeft(lv, c), 0, ColumnRight(lv, c) - 1, band.bottom};
+        RECT rc = {ColumnLeft(lv, c), 0, ColumnRight(lv, c), band.bottom};
+        // The raised edge of the title, drawn as lines: a character display
+        // shows the titles as plain text.
+        RECT line = {rc.right - 1, rc.top, rc.right, rc.bottom};
+        FillRect(dc, &line, GetSysColorBrush(COLOR_3DDKSHADOW));
+        line = {rc.left, rc.bottom - 1, rc.right, rc.bottom};
+        FillRect(dc, &line, GetSysColorBrush(COLOR_3DDKSHADOW));
+        line = {rc.left, rc.top, rc.right - 1, rc.top + 1};
+        FillRect(dc, &line, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+        line = {rc.left, rc.top, rc.left + 1, rc.bottom - 1};
+        FillRect(dc, &line, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+        rc.left += 6;
+        rc.right -= 6;
         DrawCellText(dc, column.text, rc, Alignment(column.fmt));
     }
 }
@@ -82,6 +115,7 @@ void PaintRow(const ListView &lv, HDC dc, int index)
 {
     const Row &row = lv.rows.At(index);
     int y = RowTop(lv, index);
+    int rowHeight = RowHeight(lv);
     int stateWidth = StateWidth(lv);
     bool selected = (row.state & LVIS_SELECTED) != 0;
     bool shown = selected && (lv.hasFocus || (lv.Style() & LVS_SHOWSELALWAYS));
@@ -95,20 +129,20 @@ void PaintRow(const ListView &lv, HDC dc, int index)
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         SetBkColor(dc, GetSysColor(COLOR_WINDOW));
         UINT image = (row.state & LVIS_STATEIMAGEMASK) >> 12;
-        RECT box = {0, y, stateWidth, y + kRowHeight};
+        RECT box = {2, y, stateWidth, y + rowHeight};
         if (image == 1 || image == 2)
             DrawFrameControl(dc, &box, DFC_BUTTON,
                              DFCS_BUTTONCHECK | (image == 2 ? DFCS_CHECKED : 0));
     }
-    RECT band = {stateWidth, y, RowsRight(lv), y + kRowHeight};
+    RECT band = {stateWidth, y, RowsRight(lv), y + rowHeight};
     if (band.right > band.left)
         FillRect(dc, &band, GetSysColorBrush(back));
     SetTextColor(dc, GetSysColor(fore));
     SetBkColor(dc, GetSysColor(back));
     for (int c = 0; c < static_cast<int>(lv.columns.size()); ++c) {
-        RECT rc = {ColumnLeft(lv, c), y, ColumnRight(lv, c) - 1, y + kRowHeight};
+        RECT rc = {ColumnLeft(lv, c) + kLabelGap, y, ColumnRight(lv, c) - kLabelGap, y + rowHeight};
         if (c == 0)
-            rc.left += stateWidth + (stateWidth > 0 ? 1 : 0);
+            rc.left += stateWidth;
         UINT align = c == 0 ? DT_LEFT : Alignment(lv.columns[static_cast<size_t>(c)].fmt);
         DrawCellText(dc, row.Cell(c), rc, align);
     }
@@ -122,14 +156,14 @@ void PaintRow(const ListView &lv, HDC dc, int index)
 
 int HeaderHeight(const ListView &lv)
 {
-    return (lv.Style() & LVS_NOCOLUMNHEADER) ? 0 : kRowHeight;
+    return (lv.Style() & LVS_NOCOLUMNHEADER) ? 0 : LineHeight(lv) + 6;
 }
 
 int CountPerPage(const ListView &lv)
 {
     RECT client = ClientRect(lv);
     return std::max(0, static_cast<int>(client.bottom - client.top) - HeaderHeight(lv)) /
-           kRowHeight;
+           RowHeight(lv);
 }
 
 int ColumnLeft(const ListView &lv, int column)
@@ -150,19 +184,20 @@ bool ItemRect(const ListView &lv, int index, int code, RECT *rect)
     if (!lv.ValidRow(index) || rect == nullptr)
         return false;
     int y = RowTop(lv, index);
+    int rowHeight = RowHeight(lv);
     int stateWidth = StateWidth(lv);
     int labelRight = lv.columns.empty() ? stateWidth : ColumnRight(lv, 0);
     switch (code) {
     case LVIR_BOUNDS:
-        *rect = {0, y, std::max(RowsRight(lv), stateWidth), y + kRowHeight};
+        *rect = {0, y, std::max(RowsRight(lv), stateWidth), y + rowHeight};
         return true;
     case LVIR_ICON:
         // No small image list: the icon has no width, right after the box.
-        *rect = {stateWidth, y, stateWidth, y + kRowHeight};
+        *rect = {stateWidth, y, stateWidth, y + rowHeight};
         return true;
     case LVIR_LABEL:
     case LVIR_SELECTBOUNDS:
-        *rect = {stateWidth, y, std::max(labelRight, stateWidth), y + kRowHeight};
+        *rect = {stateWidth, y, std::max(labelRight, stateWidth), y + rowHeight};
         return true;
     default:
         return false;
@@ -190,7 +225,7 @@ int HitTest(const ListView &lv, LVHITTESTINFO *info)
     info->flags = LVHT_NOWHERE;
     if (pt.y < HeaderHeight(lv))
         return -1;
-    int index = lv.top + (pt.y - HeaderHeight(lv)) / kRowHeight;
+    int index = lv.top + (pt.y - HeaderHeight(lv)) / RowHeight(lv);
     if (!lv.ValidRow(index))
         return -1;
     int stateWidth = StateWidth(lv);
@@ -226,7 +261,7 @@ void ScrollTo(ListView &lv, int top)
 
 void EnsureVisible(ListView &lv, int index, Partial partial)
 {
-    (void)partial; // rows are whole cells: never partly visible
+    (void)partial; // the page counts whole rows only: never partly visible
     if (!lv.ValidRow(index))
         return;
     int page = std::max(1, CountPerPage(lv));
@@ -247,7 +282,7 @@ void InvalidateRow(const ListView &lv, int index)
     if (!lv.redraw || index < lv.top || index >= lv.top + CountPerPage(lv))
         return;
     RECT client = ClientRect(lv);
-    RECT rc = {client.left, RowTop(lv, index), client.right, RowTop(lv, index) + kRowHeight};
+    RECT rc = {client.left, RowTop(lv, index), client.right, RowTop(lv, index) + RowHeight(lv)};
     InvalidateRect(lv.self, &rc, TRUE);
 }
 

@@ -14,6 +14,7 @@
  */
 #include "controls/instance.h"
 #include "controls/listview_internal.h"
+#include "gdi/shapes.h"
 
 #include <algorithm>
 
@@ -23,11 +24,6 @@ namespace wce::listview
 namespace
 {
 
-constexpr char16_t kUpArrow = u'\x25B2';
-constexpr char16_t kDownArrow = u'\x25BC';
-constexpr char16_t kTrack = u'\x2592';
-constexpr char16_t kThumb = u'\x2588';
-
 bool Inside(const RECT &rc, POINT pt)
 {
     return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
@@ -36,15 +32,6 @@ bool Inside(const RECT &rc, POINT pt)
 int Highest(const ListView &lv)
 {
     return std::max(0, lv.rows.Count() - std::max(1, CountPerPage(lv)));
-}
-
-void FillWith(HDC dc, const RECT &rc, char16_t glyph)
-{
-    // One glyph per cell of the part, centred across it.
-    for (int y = rc.top; y < rc.bottom; ++y) {
-        RECT line = {rc.left, y, rc.right, y + 1};
-        ExtTextOutW(dc, rc.left, y, ETO_OPAQUE, &line, &glyph, 1, nullptr);
-    }
 }
 
 // The thumb's top for a first row shown of `top`, within the track.
@@ -103,13 +90,7 @@ void PaintScrollBar(const ListView &lv, HDC dc)
     ScrollBarParts parts = ScrollBarLayout(lv);
     if (!parts.shown)
         return;
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    SetBkColor(dc, GetSysColor(COLOR_SCROLLBAR));
-    FillWith(dc, parts.up, kUpArrow);
-    FillWith(dc, parts.pageUp, kTrack);
-    FillWith(dc, parts.thumb, kThumb);
-    FillWith(dc, parts.pageDown, kTrack);
-    FillWith(dc, parts.down, kDownArrow);
+    gdi::DrawScrollBar(dc, parts.bar, parts.up.bottom - parts.up.top, parts.thumb);
 }
 
 LRESULT OnVScroll(ListView &lv, int code, int position)

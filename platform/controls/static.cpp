@@ -101,6 +101,11 @@ LRESULT SetIcon(HWND hwnd, StaticState &state, HICON icon)
 {
     HICON previous = state.icon;
     state.icon = icon;
+    // An icon control takes the icon's size, as on Windows.
+    if (icon && TypeOf(hwnd) == SS_ICON) {
+        SetWindowPos(hwnd, nullptr, 0, 0, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     InvalidateRect(hwnd, nullptr, TRUE);
     return reinterpret_cast<LRESULT>(previous);
 }

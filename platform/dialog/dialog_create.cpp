@@ -99,7 +99,7 @@ HWND CreateControl(HWND dialog, HINSTANCE instance, const TemplateItem &item, Ba
     if (className.empty()) {
         return nullptr;
     }
-    RECT rect = MapUnits(UnitsRect(item.x, item.y, item.cx, item.cy), units);
+    RECT rect = MapItem(item.x, item.y, item.cx, item.cy, units);
     const char16_t *text = item.text.IsString() ? item.text.text.c_str() : u"";
     DWORD style = (item.style | WS_CHILD) & ~static_cast<DWORD>(WS_POPUP);
     void *creationData =

@@ -45,10 +45,13 @@ BaseUnits UnitsOfFont(HFONT font)
         return units;
     }
     HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
+    static const char16_t Alphabet[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     TEXTMETRICW metrics{};
-    if (GetTextMetricsW(dc, &metrics)) {
-        if (metrics.tmAveCharWidth > 0) {
-            units.x = metrics.tmAveCharWidth;
+    SIZE extent{};
+    if (GetTextMetricsW(dc, &metrics) && GetTextExtentPoint32W(dc, Alphabet, 52, &extent)) {
+        int width = static_cast<int>((extent.cx / 26 + 1) / 2);
+        if (width > 0) {
+            units.x = width;
         }
         if (metrics.tmHeight > 0) {
             units.y = metrics.tmHeight;
@@ -73,6 +76,16 @@ RECT MapUnits(const RECT &units, BaseUnits base)
     pixels.right = ScaleRounded(units.right, base.x, 4);
     pixels.top = ScaleRounded(units.top, base.y, 8);
     pixels.bottom = ScaleRounded(units.bottom, base.y, 8);
+    return pixels;
+}
+
+RECT MapItem(int x, int y, int cx, int cy, BaseUnits base)
+{
+    RECT pixels;
+    pixels.left = ScaleRounded(x, base.x, 4);
+    pixels.top = ScaleRounded(y, base.y, 8);
+    pixels.right = pixels.left + ScaleRounded(cx, base.x, 4);
+    pixels.bottom = pixels.top + ScaleRounded(cy, base.y, 8);
     return pixels;
 }
 

@@ -1,12 +1,12 @@
 /*
  * dialog_units.h - dialog units and the fonts they are measured in.
  *
- * A dialog unit is a quarter of the average character width and an
- * eighth of the line height of the dialog's font.  On the character-cell
- * screen a character is one pixel (cell) wide and high, so four
- * horizontal and eight vertical units make one cell.  Rectangles are
- * mapped edge by edge, rounding as MulDiv does, so that controls that do
- * not overlap in dialog units do not overlap on the screen either.
+ * A dialog unit is a quarter of the base width and an eighth of the base
+ * height of the dialog's font, in device pixels, as Windows computes them:
+ * the width is the extent of "A".."Z" "a".."z" over 52, rounded ((cx / 26
+ * + 1) / 2), the height the font's tmHeight.  MapDialogRect maps a
+ * rectangle edge by edge; a template's control is placed as Windows places
+ * it, its position and its size each scaled with MulDiv.
  */
 #ifndef WCE_DIALOG_DIALOG_UNITS_H
 #define WCE_DIALOG_DIALOG_UNITS_H
@@ -20,6 +20,8 @@ namespace wce::dialog
 BaseUnits UnitsOfFont(HFONT font);
 BaseUnits SystemUnits();
 RECT MapUnits(const RECT &units, BaseUnits base);
+// A control's rectangle from its template's position and size.
+RECT MapItem(int x, int y, int cx, int cy, BaseUnits base);
 // Pixels back to dialog units, rounding up so the text still fits.
 int PixelsToUnitsX(int pixels, BaseUnits base);
 int PixelsToUnitsY(int pixels, BaseUnits base);

@@ -183,6 +183,11 @@ std::string LinuxBackend::LabelFont(long controlId)
     return Print(observe::LabelFont(controlId));
 }
 
+std::string LinuxBackend::Geometry()
+{
+    return Print(observe::Geometry());
+}
+
 std::string LinuxBackend::GdiObjects()
 {
     return Print(observe::GdiObjects());

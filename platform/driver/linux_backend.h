@@ -63,6 +63,7 @@ class LinuxBackend final : public Backend
     std::string Active() override;
     std::string Focus() override;
     std::string LabelFont(long controlId) override;
+    std::string Geometry() override;
     std::string GdiObjects() override;
     std::string View() override;
 

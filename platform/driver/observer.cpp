@@ -1,5 +1,7 @@
 #include "driver/observer.h"
 
+#include "driver/geometry.h"
+
 #include "driver/program_windows.h"
 #include "scenario/registry_listing.h"
 #include "scenario/text.h"
@@ -131,9 +133,32 @@ Observation LabelFont(long id)
     LOGFONTW font{};
     if (!gdi::LastTextFont(label, &font))
         return Fail("control " + std::to_string(id) + " has painted no text");
+    // The label's text as it is drawn: without its mnemonic prefix.
+    std::u16string text;
+    for (char16_t ch : WindowText(label))
+        if (ch != u'&')
+            text.push_back(ch);
+    HDC dc = GetDC(label);
+    HFONT made = CreateFontIndirectW(&font);
+    HGDIOBJ old = SelectObject(dc, made);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    DeleteObject(made);
+    ReleaseDC(label, dc);
     return {{"font height " + std::to_string(font.lfHeight) + " face " + Quote(font.lfFaceName) +
-             " weight " + std::to_string(font.lfWeight)},
+                 " weight " + std::to_string(font.lfWeight),
+             "text " + Quote(text) + " width " + std::to_string(size.cx) + " height " +
+                 std::to_string(size.cy)},
             std::nullopt};
+}
+
+Observation Geometry()
+{
+    HWND active = GetActiveWindow();
+    if (!active)
+        return Fail("no window is active");
+    return {DescribeGeometry(active), std::nullopt};
 }
 
 Observation GdiObjects()

@@ -28,6 +28,7 @@ Observation Registry();
 Observation Active();
 Observation Focus();
 Observation LabelFont(long id);
+Observation Geometry();
 Observation GdiObjects();
 Observation View();
 } // namespace observe

@@ -14,7 +14,7 @@ ScenarioDisplay::~ScenarioDisplay() = default;
 
 SIZE ScenarioDisplay::ScreenSize() const
 {
-    return SIZE{80, 25};
+    return SIZE{640, 480};
 }
 
 bool ScenarioDisplay::WaitForInput()

@@ -30,7 +30,7 @@ class ScenarioDisplay final : public Display
 
     SIZE ScreenSize() const override;
     bool WaitForInput() override;
-    void Present(const Screen &) override {}
+    void Present(const Surface &) override {}
     void OnForeground(HWND window) override;
 
   private:

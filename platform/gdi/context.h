@@ -7,7 +7,7 @@
 
 #include "gdi/dc.h"
 
-#include "gdi/screen.h"
+#include "gdi/surface.h"
 
 #include <vector>
 
@@ -20,9 +20,10 @@ struct DeviceContext {
     DcArea area = DcArea::Client;
     bool limited = false;
     RECT limit{};              // in DC coordinates
-    POINT origin{0, 0};        // screen cell of DC coordinate (0, 0)
-    RECT visible{};            // screen cells it may touch...
+    POINT origin{0, 0};        // screen pixel of DC coordinate (0, 0)
+    RECT visible{};            // screen pixels it may touch...
     std::vector<RECT> covered; // ...except these
+    RECT bounds{};             // the client area of the window's top-level window
     HFONT font = nullptr;
     HBRUSH brush = nullptr;
     HPEN pen = nullptr;
@@ -33,11 +34,17 @@ struct DeviceContext {
 
 DeviceContext *FindDC(HDC hdc);
 
-// Drawing one cell at DC coordinates, clipped; `clip` (DC coordinates)
-// narrows it further when given.
-bool CellVisible(const DeviceContext &dc, int x, int y, const RECT *clip);
-void PutCell(DeviceContext &dc, int x, int y, char32_t ch, uint8_t attributes, const RECT *clip);
-void FillCells(DeviceContext &dc, const RECT &rect, COLORREF colour);
+// Drawing at DC coordinates, clipped; `clip` (DC coordinates) narrows it
+// further when given.
+bool PixelVisible(const DeviceContext &dc, int x, int y, const RECT *clip);
+void PutPixel(DeviceContext &dc, int x, int y, COLORREF colour);
+void FillArea(DeviceContext &dc, const RECT &rect, COLORREF colour);
+// The screen rectangle a drawing may touch, and the parts of it that lie
+// under other windows.
+RECT ScreenClip(const DeviceContext &dc, const RECT *clip);
+std::vector<RECT> CoveredParts(const DeviceContext &dc, const RECT &screenClip);
+// Keeps a shape (its rectangle in DC coordinates) for character displays.
+void KeepShape(DeviceContext &dc, Shape shape, const RECT *clip);
 
 } // namespace wce::gdi
 

@@ -48,8 +48,9 @@ bool Inside(const RECT &r, LONG x, LONG y)
 // What of the screen a window's DC may touch.
 void ComputeVisible(DeviceContext &dc, WindowPlacer placer)
 {
-    Screen &screen = TheScreen();
-    RECT all{0, 0, screen.Width(), screen.Height()};
+    Surface &surface = TheSurface();
+    RECT all{0, 0, surface.Width(), surface.Height()};
+    dc.bounds = all;
     if (!dc.window) {
         dc.covered.clear();
         dc.visible = all;
@@ -66,6 +67,7 @@ void ComputeVisible(DeviceContext &dc, WindowPlacer placer)
     }
     IntersectRect(&area, &area, &all);
     dc.origin = place.origin;
+    IntersectRect(&dc.bounds, &all, &place.bounds);
     dc.visible = area;
     dc.covered = std::move(place.covered);
 }
@@ -120,7 +122,7 @@ void RefreshOpenDCs(WindowPlacer placer)
     DCs().ForEach([placer](DeviceContext &dc) { ComputeVisible(dc, placer); });
 }
 
-bool CellVisible(const DeviceContext &dc, int x, int y, const RECT *clip)
+bool PixelVisible(const DeviceContext &dc, int x, int y, const RECT *clip)
 {
     if (clip && !Inside(*clip, x, y))
         return false;
@@ -134,26 +136,80 @@ bool CellVisible(const DeviceContext &dc, int x, int y, const RECT *clip)
     return true;
 }
 
-void PutCell(DeviceContext &dc, int x, int y, char32_t ch, uint8_t attributes, const RECT *clip)
+void PutPixel(DeviceContext &dc, int x, int y, COLORREF colour)
 {
-    if (!CellVisible(dc, x, y, clip))
-        return;
-    Screen &screen = TheScreen();
-    LONG sx = dc.origin.x + x;
-    LONG sy = dc.origin.y + y;
-    if (CellWidth(ch) == 2 && !CellVisible(dc, x + 1, y, clip))
-        ch = U' ';
-    COLORREF back = dc.backMode == OPAQUE ? dc.backColour : screen.At(sx, sy).background;
-    screen.Put(sx, sy, ch, dc.textColour, back, attributes);
+    if (PixelVisible(dc, x, y, nullptr))
+        TheSurface().SetPixel(dc.origin.x + x, dc.origin.y + y, colour);
 }
 
-void FillCells(DeviceContext &dc, const RECT &rect, COLORREF colour)
+RECT ScreenClip(const DeviceContext &dc, const RECT *clip)
 {
-    Screen &screen = TheScreen();
-    for (LONG y = rect.top; y < rect.bottom; ++y)
-        for (LONG x = rect.left; x < rect.right; ++x)
-            if (CellVisible(dc, x, y, nullptr))
-                screen.Put(dc.origin.x + x, dc.origin.y + y, u' ', dc.textColour, colour, 0);
+    RECT out = dc.visible;
+    if (clip) {
+        RECT onScreen = *clip;
+        OffsetRect(&onScreen, dc.origin.x, dc.origin.y);
+        if (!IntersectRect(&out, &out, &onScreen))
+            return RECT{0, 0, 0, 0};
+    }
+    return out;
+}
+
+std::vector<RECT> CoveredParts(const DeviceContext &dc, const RECT &screenClip)
+{
+    std::vector<RECT> parts;
+    for (const RECT &r : dc.covered) {
+        RECT part;
+        if (IntersectRect(&part, &r, &screenClip))
+            parts.push_back(part);
+    }
+    return parts;
+}
+
+namespace
+{
+
+// `rect` less `hole`, as up to four rectangles.
+void Subtract(const RECT &rect, const RECT &hole, std::vector<RECT> *out)
+{
+    RECT cut;
+    if (!IntersectRect(&cut, &rect, &hole)) {
+        out->push_back(rect);
+        return;
+    }
+    if (cut.top > rect.top)
+        out->push_back(RECT{rect.left, rect.top, rect.right, cut.top});
+    if (cut.bottom < rect.bottom)
+        out->push_back(RECT{rect.left, cut.bottom, rect.right, rect.bottom});
+    if (cut.left > rect.left)
+        out->push_back(RECT{rect.left, cut.top, cut.left, cut.bottom});
+    if (cut.right < rect.right)
+        out->push_back(RECT{cut.right, cut.top, rect.right, cut.bottom});
+}
+
+} // namespace
+
+void FillArea(DeviceContext &dc, const RECT &rect, COLORREF colour)
+{
+    RECT area = ScreenClip(dc, &rect);
+    if (IsRectEmpty(&area))
+        return;
+    std::vector<RECT> pieces{area};
+    for (const RECT &hole : dc.covered) {
+        std::vector<RECT> rest;
+        for (const RECT &piece : pieces)
+            Subtract(piece, hole, &rest);
+        pieces = std::move(rest);
+    }
+    for (const RECT &piece : pieces)
+        TheSurface().Fill(piece, colour);
+}
+
+void KeepShape(DeviceContext &dc, Shape shape, const RECT *clip)
+{
+    OffsetRect(&shape.rect, dc.origin.x, dc.origin.y);
+    shape.clip = ScreenClip(dc, clip);
+    shape.hidden = CoveredParts(dc, shape.clip);
+    TheSurface().AddShape(std::move(shape));
 }
 
 } // namespace wce::gdi
@@ -197,9 +253,9 @@ int WINAPI GetDeviceCaps(HDC hdc, int nIndex)
         return dpi > 0 ? dpi : 96;
     }
     case HORZRES:
-        return wce::TheScreen().Width();
+        return wce::TheSurface().Width();
     case VERTRES:
-        return wce::TheScreen().Height();
+        return wce::TheSurface().Height();
     case BITSPIXEL:
         return 24;
     case PLANES:

@@ -1,10 +1,13 @@
-// Shapes on a cell grid: filled rectangles, outlines of box-drawing
-// characters, the focus rectangle (reverse video, toggled like Windows'
-// XOR), edges, check boxes and push buttons, icons.
+// Shapes in device pixels: filled rectangles, outlines, the focus
+// rectangle (XOR, as Windows draws it), 3-D edges, check boxes and push
+// buttons, scroll bars, icons.  Each shape is also kept on the surface for
+// character displays, which draw it with box characters.
+#include "gdi/shapes.h"
+
 #include "gdi/context.h"
 #include "gdi/objects.h"
 
-#include "gdi/screen.h"
+#include "gdi/surface.h"
 #include "resource/icon.h"
 
 #include <algorithm>
@@ -14,111 +17,113 @@ namespace
 
 using namespace wce::gdi;
 
-constexpr char16_t Horizontal = u'\x2500';
-constexpr char16_t Vertical = u'\x2502';
-constexpr char16_t TopLeft = u'\x250C';
-constexpr char16_t TopRight = u'\x2510';
-constexpr char16_t BottomLeft = u'\x2514';
-constexpr char16_t BottomRight = u'\x2518';
-
-void Text(DeviceContext &dc, int x, int y, std::u16string_view text)
+void HorizontalLine(DeviceContext &dc, int left, int right, int y, COLORREF colour)
 {
-    for (char16_t ch : text)
-        PutCell(dc, x++, y, ch, 0, nullptr);
+    for (int x = left; x < right; ++x)
+        PutPixel(dc, x, y, colour);
 }
 
-// An outline on the sides named by BF_* flags.
-void Outline(DeviceContext &dc, const RECT &r, UINT sides)
+void VerticalLine(DeviceContext &dc, int x, int top, int bottom, COLORREF colour)
 {
-    int right = r.right - 1;
-    int bottom = r.bottom - 1;
-    if (right < r.left || bottom < r.top)
+    for (int y = top; y < bottom; ++y)
+        PutPixel(dc, x, y, colour);
+}
+
+// One pixel band inside `r`: top and left in one colour, bottom and right
+// in another, on the sides named by BF_* flags.
+void Band(DeviceContext &dc, const RECT &r, UINT sides, COLORREF topLeft, COLORREF bottomRight)
+{
+    if (r.right <= r.left || r.bottom <= r.top)
         return;
-    for (int x = r.left; x <= right; ++x) {
-        if (sides & BF_TOP)
-            PutCell(dc, x, r.top, Horizontal, 0, nullptr);
-        if (sides & BF_BOTTOM)
-            PutCell(dc, x, bottom, Horizontal, 0, nullptr);
-    }
-    for (int y = r.top; y <= bottom; ++y) {
-        if (sides & BF_LEFT)
-            PutCell(dc, r.left, y, Vertical, 0, nullptr);
-        if (sides & BF_RIGHT)
-            PutCell(dc, right, y, Vertical, 0, nullptr);
-    }
-    if ((sides & (BF_TOP | BF_LEFT)) == (BF_TOP | BF_LEFT))
-        PutCell(dc, r.left, r.top, TopLeft, 0, nullptr);
-    if ((sides & (BF_TOP | BF_RIGHT)) == (BF_TOP | BF_RIGHT))
-        PutCell(dc, right, r.top, TopRight, 0, nullptr);
-    if ((sides & (BF_BOTTOM | BF_LEFT)) == (BF_BOTTOM | BF_LEFT))
-        PutCell(dc, r.left, bottom, BottomLeft, 0, nullptr);
-    if ((sides & (BF_BOTTOM | BF_RIGHT)) == (BF_BOTTOM | BF_RIGHT))
-        PutCell(dc, right, bottom, BottomRight, 0, nullptr);
+    if (sides & BF_TOP)
+        HorizontalLine(dc, r.left, r.right, r.top, topLeft);
+    if (sides & BF_LEFT)
+        VerticalLine(dc, r.left, r.top, r.bottom, topLeft);
+    if (sides & BF_BOTTOM)
+        HorizontalLine(dc, r.left, r.right, r.bottom - 1, bottomRight);
+    if (sides & BF_RIGHT)
+        VerticalLine(dc, r.right - 1, r.top, r.bottom, bottomRight);
 }
 
-void ToggleReverse(DeviceContext &dc, const RECT &r)
+void Shrink(RECT &r, UINT sides)
 {
-    wce::Screen &screen = wce::TheScreen();
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            if (CellVisible(dc, x, y, nullptr)) {
-                int sx = dc.origin.x + x;
-                int sy = dc.origin.y + y;
-                screen.SetAttributes(sx, sy, screen.At(sx, sy).attributes ^ wce::CellReverse);
-            }
+    if (sides & BF_LEFT)
+        ++r.left;
+    if (sides & BF_TOP)
+        ++r.top;
+    if (sides & BF_RIGHT)
+        --r.right;
+    if (sides & BF_BOTTOM)
+        --r.bottom;
 }
 
-int Luminance(COLORREF c)
+// The 3-D edge of DrawEdge: an outer and an inner band, each raised or
+// sunken.  Returns the rectangle inside it.
+RECT Edge(DeviceContext &dc, RECT r, UINT edge, UINT sides)
 {
-    return (GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114) / 1000;
+    if (edge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER)) {
+        bool raised = edge & BDR_RAISEDOUTER;
+        Band(dc, r, sides, GetSysColor(raised ? COLOR_3DLIGHT : COLOR_BTNSHADOW),
+             GetSysColor(raised ? COLOR_3DDKSHADOW : COLOR_BTNHIGHLIGHT));
+        Shrink(r, sides);
+    }
+    if (edge & (BDR_RAISEDINNER | BDR_SUNKENINNER)) {
+        bool raised = edge & BDR_RAISEDINNER;
+        Band(dc, r, sides, GetSysColor(raised ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW),
+             GetSysColor(raised ? COLOR_BTNSHADOW : COLOR_3DLIGHT));
+        Shrink(r, sides);
+    }
+    return r;
 }
 
-// The mean colour of the icon's pixels under one cell, or false when most
-// of them are transparent.
-bool CellColour(const wce::resource::Icon &icon, int column, int row, int columns, int rows,
-                COLORREF *out)
+wce::Shape MakeShape(wce::ShapeKind kind, const RECT &rect, COLORREF colour)
 {
-    int x0 = column * icon.width / columns;
-    int x1 = std::max(x0 + 1, (column + 1) * icon.width / columns);
-    int y0 = row * icon.height / rows;
-    int y1 = std::max(y0 + 1, (row + 1) * icon.height / rows);
-    long r = 0, g = 0, b = 0, opaque = 0, all = 0;
-    for (int y = y0; y < y1 && y < icon.height; ++y) {
-        for (int x = x0; x < x1 && x < icon.width; ++x) {
-            uint32_t argb = icon.Pixel(x, y);
-            ++all;
-            if ((argb >> 24) < 0x80)
-                continue;
-            ++opaque;
-            r += (argb >> 16) & 0xFF;
-            g += (argb >> 8) & 0xFF;
-            b += argb & 0xFF;
-        }
-    }
-    if (opaque == 0 || opaque * 2 < all)
-        return false;
-    *out = RGB(r / opaque, g / opaque, b / opaque);
-    return true;
+    wce::Shape shape;
+    shape.kind = kind;
+    shape.rect = rect;
+    shape.colour = colour;
+    return shape;
 }
-
-struct SavedColours {
-    DeviceContext &dc;
-    COLORREF text;
-    COLORREF back;
-    int mode;
-    explicit SavedColours(DeviceContext &d)
-        : dc(d), text(d.textColour), back(d.backColour), mode(d.backMode)
-    {
-    }
-    ~SavedColours()
-    {
-        dc.textColour = text;
-        dc.backColour = back;
-        dc.backMode = mode;
-    }
-};
 
 } // namespace
+
+namespace wce::gdi
+{
+
+void DrawScrollBar(HDC hdc, const RECT &bar, int arrow, const RECT &thumb)
+{
+    DeviceContext *dc = FindDC(hdc);
+    if (!dc || IsRectEmpty(&bar))
+        return;
+    FillArea(*dc, bar, GetSysColor(COLOR_SCROLLBAR));
+    auto button = [dc](const RECT &face) {
+        if (face.bottom <= face.top)
+            return;
+        FillArea(*dc, face, GetSysColor(COLOR_BTNFACE));
+        Edge(*dc, face, EDGE_RAISED, BF_RECT);
+    };
+    button(RECT{bar.left, bar.top, bar.right, bar.top + arrow});
+    button(RECT{bar.left, bar.bottom - arrow, bar.right, bar.bottom});
+    // The arrows: small triangles in the middle of their buttons.
+    COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+    int middle = (bar.left + bar.right) / 2;
+    for (int row = 0; row < 4 && arrow > 8; ++row) {
+        int up = bar.top + (arrow - 4) / 2 + row;
+        int down = bar.bottom - arrow + (arrow - 4) / 2 + 3 - row;
+        for (int x = middle - row; x <= middle + row; ++x) {
+            PutPixel(*dc, x, up, ink);
+            PutPixel(*dc, x, down, ink);
+        }
+    }
+    button(thumb);
+    wce::Shape shape = MakeShape(wce::ShapeKind::ScrollBar, bar, GetSysColor(COLOR_WINDOWTEXT));
+    shape.thumbTop = dc->origin.y + thumb.top;
+    shape.thumbBottom = dc->origin.y + thumb.bottom;
+    shape.arrow = arrow;
+    KeepShape(*dc, shape, nullptr);
+}
+
+} // namespace wce::gdi
 
 WINAPI_BEGIN
 
@@ -130,7 +135,7 @@ int WINAPI FillRect(HDC hDC, const RECT *lprc, HBRUSH hbr)
         return 0;
     if (!BrushColour(hbr, &colour))
         return 1;
-    FillCells(*dc, *lprc, colour);
+    FillArea(*dc, *lprc, colour);
     return 1;
 }
 
@@ -142,104 +147,131 @@ BOOL WINAPI Rectangle(HDC hdc, int nLeftRect, int nTopRect, int nRightRect, int 
     RECT r{nLeftRect, nTopRect, nRightRect, nBottomRect};
     COLORREF fill;
     if (BrushColour(dc->brush, &fill))
-        FillCells(*dc, r, fill);
+        FillArea(*dc, r, fill);
     GdiObject *pen = FindObject(dc->pen);
     if (!pen || pen->pen.lopnStyle == PS_NULL)
         return TRUE;
-    SavedColours saved(*dc);
-    dc->textColour = pen->pen.lopnColor;
-    dc->backMode = TRANSPARENT;
-    Outline(*dc, r, BF_RECT);
+    COLORREF colour = pen->pen.lopnColor;
+    Band(*dc, r, BF_RECT, colour, colour);
+    KeepShape(*dc, MakeShape(wce::ShapeKind::Frame, r, colour), nullptr);
     return TRUE;
 }
 
+// A dotted outline, every other pixel inverted, so drawing it twice takes
+// it away again.
 BOOL WINAPI DrawFocusRect(HDC hDC, const RECT *lprc)
 {
     DeviceContext *dc = FindDC(hDC);
     if (!dc || !lprc)
         return FALSE;
-    ToggleReverse(*dc, *lprc);
+    const RECT &r = *lprc;
+    wce::Surface &surface = wce::TheSurface();
+    auto invert = [&](int x, int y) {
+        if (((x + y) & 1) == 0 && PixelVisible(*dc, x, y, nullptr))
+            surface.InvertPixel(dc->origin.x + x, dc->origin.y + y);
+    };
+    for (int x = r.left; x < r.right; ++x) {
+        invert(x, r.top);
+        if (r.bottom - 1 > r.top)
+            invert(x, r.bottom - 1);
+    }
+    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        invert(r.left, y);
+        if (r.right - 1 > r.left)
+            invert(r.right - 1, y);
+    }
+    wce::Inversion inversion;
+    inversion.rect = r;
+    OffsetRect(&inversion.rect, dc->origin.x, dc->origin.y);
+    inversion.clip = ScreenClip(*dc, nullptr);
+    surface.ToggleInversion(inversion);
     return TRUE;
 }
 
-BOOL WINAPI DrawEdge(HDC hdc, LPRECT qrc, UINT, UINT grfFlags)
+BOOL WINAPI DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags)
 {
     DeviceContext *dc = FindDC(hdc);
     if (!dc || !qrc)
         return FALSE;
-    SavedColours saved(*dc);
-    dc->textColour = GetSysColor(COLOR_BTNSHADOW);
-    dc->backMode = TRANSPARENT;
-    Outline(*dc, *qrc, grfFlags & BF_RECT);
+    UINT sides = grfFlags & BF_RECT;
+    RECT inside = Edge(*dc, *qrc, edge, sides);
+    if (grfFlags & BF_MIDDLE)
+        FillArea(*dc, inside, GetSysColor(COLOR_BTNFACE));
+    wce::Shape shape = MakeShape(wce::ShapeKind::Frame, *qrc, GetSysColor(COLOR_BTNSHADOW));
+    shape.sides = sides;
+    KeepShape(*dc, shape, nullptr);
+    if (grfFlags & BF_ADJUST)
+        *qrc = inside;
     return TRUE;
 }
 
-// DFCS_BUTTONCHECK: "[ ]" or "[x]" in the first three cells of the middle
-// row.  DFCS_BUTTONPUSH: the face with a bracket (one row) or a box at its
-// edges, in reverse video while pushed.
+// DFCS_BUTTONCHECK: a sunken white box of 13 pixels, left in the rectangle
+// and in its middle row, ticked with DFCS_CHECKED.  DFCS_BUTTONPUSH: the
+// face with a raised edge, sunken while pushed.
 BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState)
 {
     DeviceContext *dc = FindDC(hdc);
     if (!dc || !lprc || uType != DFC_BUTTON)
         return FALSE;
-    SavedColours saved(*dc);
-    dc->textColour = GetSysColor((uState & DFCS_INACTIVE) ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
-    int height = lprc->bottom - lprc->top;
-    int width = lprc->right - lprc->left;
+    COLORREF ink = GetSysColor((uState & DFCS_INACTIVE) ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
     if ((uState & 0x1F) == DFCS_BUTTONCHECK) {
-        int y = lprc->top + std::max(height - 1, 0) / 2;
-        Text(*dc, lprc->left, y, (uState & DFCS_CHECKED) ? u"[x]" : u"[ ]");
+        int size = std::min<int>({13, lprc->right - lprc->left, lprc->bottom - lprc->top});
+        int top = lprc->top + (lprc->bottom - lprc->top - size) / 2;
+        RECT box{lprc->left, top, lprc->left + size, top + size};
+        FillArea(*dc, box, GetSysColor(COLOR_WINDOW));
+        RECT inside = Edge(*dc, box, EDGE_SUNKEN, BF_RECT);
+        if (uState & DFCS_CHECKED) {
+            // The tick: down from the left third, then up to the right.
+            int w = inside.right - inside.left;
+            int h = inside.bottom - inside.top;
+            for (int i = 0; i < w - 2; ++i) {
+                int x = inside.left + 1 + i;
+                int y = i < w / 3 ? inside.top + h / 2 + i - 1
+                                  : inside.top + h / 2 + w / 3 - 1 - (i - w / 3);
+                for (int t = 0; t < 3; ++t)
+                    PutPixel(*dc, x, y + t, ink);
+            }
+        }
+        wce::Shape shape = MakeShape(wce::ShapeKind::Check, box, ink);
+        shape.on = (uState & DFCS_CHECKED) != 0;
+        KeepShape(*dc, shape, nullptr);
         return TRUE;
     }
     if ((uState & 0x1F) == DFCS_BUTTONPUSH) {
-        dc->backColour = GetSysColor(COLOR_BTNFACE);
-        dc->backMode = OPAQUE;
-        FillCells(*dc, *lprc, dc->backColour);
-        if (height >= 3) {
-            Outline(*dc, *lprc, BF_RECT);
-        } else if (width >= 2) {
-            for (int y = lprc->top; y < lprc->bottom; ++y) {
-                PutCell(*dc, lprc->left, y, u'[', 0, nullptr);
-                PutCell(*dc, lprc->right - 1, y, u']', 0, nullptr);
-            }
-        }
-        if (uState & DFCS_PUSHED)
-            ToggleReverse(*dc, *lprc);
+        FillArea(*dc, *lprc, GetSysColor(COLOR_BTNFACE));
+        bool pushed = (uState & DFCS_PUSHED) != 0;
+        Edge(*dc, *lprc, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+        wce::Shape shape = MakeShape(wce::ShapeKind::Button, *lprc, ink);
+        shape.on = pushed;
+        KeepShape(*dc, shape, nullptr);
         return TRUE;
     }
     return FALSE;
 }
 
-// An icon becomes SM_CXICON by SM_CYICON cells: each cell takes the mean
-// colour of the pixels it covers (a cell mostly transparent is left as it
-// is), and the icon's glyph stands in the second cell of the top row.
+// The icon at SM_CXICON by SM_CYICON pixels, blended over what is there.
 BOOL WINAPI DrawIcon(HDC hDC, int X, int Y, HICON hIcon)
 {
     DeviceContext *dc = FindDC(hDC);
     const wce::resource::Icon *icon = wce::resource::IconFromHandle(hIcon);
     if (!dc || !icon || icon->width <= 0 || icon->height <= 0)
         return FALSE;
-    int columns = GetSystemMetrics(SM_CXICON);
-    int rows = GetSystemMetrics(SM_CYICON);
-    SavedColours saved(*dc);
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            bool glyphCell = row == 0 && column == std::min(1, columns - 1);
-            COLORREF colour;
-            if (CellColour(*icon, column, row, columns, rows, &colour)) {
-                dc->backMode = OPAQUE;
-                dc->backColour = colour;
-                dc->textColour = Luminance(colour) > 128 ? RGB(0, 0, 0) : RGB(255, 255, 255);
-            } else if (glyphCell) {
-                dc->backMode = TRANSPARENT;
-                dc->textColour = saved.text;
-            } else {
+    int width = GetSystemMetrics(SM_CXICON);
+    int height = GetSystemMetrics(SM_CYICON);
+    wce::Surface &surface = wce::TheSurface();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint32_t argb = icon->Pixel(x * icon->width / width, y * icon->height / height);
+            if ((argb >> 24) == 0 || !PixelVisible(*dc, X + x, Y + y, nullptr))
                 continue;
-            }
-            PutCell(*dc, X + column, Y + row, glyphCell ? icon->glyph : u' ', wce::CellBold,
-                    nullptr);
+            COLORREF colour = RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+            surface.BlendPixel(dc->origin.x + X + x, dc->origin.y + Y + y, colour,
+                               static_cast<uint8_t>(argb >> 24));
         }
-    }
+    wce::Shape shape =
+        MakeShape(wce::ShapeKind::Icon, RECT{X, Y, X + width, Y + height}, dc->textColour);
+    shape.glyph = icon->glyph;
+    KeepShape(*dc, shape, nullptr);
     return TRUE;
 }
 

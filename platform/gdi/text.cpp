@@ -1,12 +1,15 @@
-// Text: every font is one cell high and one cell per character wide (two
-// for East Asian wide characters).  A font's underline and a weight of
-// FW_BOLD or more become cell attributes.  The font a window's client DC
-// had selected when it drew text is remembered for tests (gdi_diag.h).
+// Text in device pixels: measured and drawn (anti-aliased) with the
+// device's font (font_face.h), each run also kept on the surface with the
+// position of every character for character displays.  A font's underline
+// and a weight of FW_BOLD or more are kept as attributes of the run.  The
+// font a window's client DC had selected when it drew text is remembered
+// for tests (gdi_diag.h).
 #include "gdi/context.h"
+#include "gdi/font_face.h"
 #include "gdi/gdi_diag.h"
 #include "gdi/objects.h"
 
-#include "crt/utf8.h"
+#include "gdi/surface.h"
 
 #include <algorithm>
 #include <map>
@@ -46,49 +49,94 @@ void NoteFont(const DeviceContext &dc)
         LastFonts()[dc.window] = font->font;
 }
 
-// The columns unit `i` of `text` takes: a surrogate pair is one character,
-// counted at its first unit; a lone half shows as U+FFFD.
-int UnitWidth(std::u16string_view text, size_t i)
+const FontFace &FaceOf(const DeviceContext &dc)
 {
-    if (i > 0 && text[i] >= 0xDC00 && text[i] < 0xE000 && text[i - 1] >= 0xD800 &&
-        text[i - 1] < 0xDC00)
-        return 0;
-    size_t units;
-    return CellWidth(CharacterAt(text, i, units));
+    GdiObject *font = FindObject(dc.font);
+    if (!font)
+        font = FindObject(GetStockObject(SYSTEM_FONT));
+    return FontFace::For(font ? font->font : LOGFONTW{});
 }
 
-int Width(std::u16string_view text)
+char16_t Shown(char16_t ch)
+{
+    return (ch == u'\t' || ch == u'\r' || ch == u'\n') ? u' ' : ch;
+}
+
+int Width(const FontFace &face, std::u16string_view text)
 {
     int width = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-        width += UnitWidth(text, i);
+    for (char16_t ch : text)
+        width += face.Advance(Shown(ch));
     return width;
 }
 
-// Draws a run of text from (x, y); `underlined` marks characters to
-// underline (the mnemonic of DrawText).  Returns the columns used.
+void DrawGlyph(DeviceContext &dc, const Glyph &glyph, int penX, int baseline, const RECT *clip)
+{
+    Surface &surface = TheSurface();
+    for (int gy = 0; gy < glyph.rows; ++gy) {
+        int y = baseline - glyph.top + gy;
+        for (int gx = 0; gx < glyph.width; ++gx) {
+            uint8_t coverage = glyph.coverage[static_cast<size_t>(gy) * glyph.width + gx];
+            int x = penX + glyph.left + gx;
+            if (coverage && PixelVisible(dc, x, y, clip))
+                surface.BlendPixel(dc.origin.x + x, dc.origin.y + y, dc.textColour, coverage);
+        }
+    }
+}
+
+// Whether the background under a run is still to paint (the DC's mode
+// says), or was painted already (the opaque rectangle of ExtTextOut).
+enum class Backdrop { ByMode, Painted };
+
+// Draws a run of text with its line's top left at (x, y); `underlined`
+// marks characters to underline (the mnemonic of DrawText).  Returns the
+// pixels it advanced.
 int DrawRun(DeviceContext &dc, int x, int y, std::u16string_view text,
-            const std::vector<bool> *underlined, const RECT *clip)
+            const std::vector<bool> *underlined, const RECT *clip,
+            Backdrop backdrop = Backdrop::ByMode)
 {
     NoteFont(dc);
-    uint8_t attributes = FontAttributes(dc);
-    int column = x;
-    for (size_t i = 0; i < text.size(); ++i) {
-        size_t units;
-        char32_t ch = CharacterAt(text, i, units);
-        if (ch == U'\t' || ch == U'\r' || ch == U'\n')
-            ch = U' ';
-        uint8_t cell = attributes;
-        if (underlined && i < underlined->size() && (*underlined)[i])
-            cell |= CellUnderline;
-        int width = CellWidth(ch);
-        i += units - 1;
-        if (width == 0)
-            continue;
-        PutCell(dc, column, y, ch, cell, clip);
-        column += width;
+    const FontFace &face = FaceOf(dc);
+    const FontMetrics &metrics = face.Metrics();
+    int width = Width(face, text);
+    if (backdrop == Backdrop::ByMode && dc.backMode == OPAQUE && width > 0) {
+        RECT box{x, y, x + width, y + metrics.height};
+        if (clip)
+            IntersectRect(&box, &box, clip);
+        FillArea(dc, box, dc.backColour);
     }
-    return column - x;
+    uint8_t attributes = FontAttributes(dc);
+    TextRun run;
+    run.top = dc.origin.y + y;
+    run.height = metrics.height;
+    run.foreground = dc.textColour;
+    run.background = dc.backColour;
+    run.opaque = backdrop == Backdrop::Painted || dc.backMode == OPAQUE;
+    run.clip = ScreenClip(dc, clip);
+    run.bounds = dc.bounds;
+    run.hidden = CoveredParts(dc, run.clip);
+    int baseline = y + metrics.ascent;
+    int pen = x;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char16_t ch = Shown(text[i]);
+        const Glyph &glyph = face.GlyphOf(ch);
+        uint8_t own = attributes;
+        if (underlined && i < underlined->size() && (*underlined)[i])
+            own |= CellUnderline;
+        DrawGlyph(dc, glyph, pen, baseline, clip);
+        if (own & CellUnderline)
+            for (int ux = pen; ux < pen + glyph.advance; ++ux)
+                if (PixelVisible(dc, ux, baseline + 1, clip))
+                    TheSurface().SetPixel(dc.origin.x + ux, dc.origin.y + baseline + 1,
+                                          dc.textColour);
+        run.text.push_back(ch);
+        run.x.push_back(dc.origin.x + pen);
+        run.right.push_back(dc.origin.x + pen + glyph.advance);
+        run.attributes.push_back(own);
+        pen += glyph.advance;
+    }
+    TheSurface().AddRun(std::move(run));
+    return pen - x;
 }
 
 struct PreparedText {
@@ -126,7 +174,8 @@ struct Line {
     size_t length;
 };
 
-std::vector<Line> SplitLines(const std::u16string &text, UINT format, int width)
+std::vector<Line> SplitLines(const FontFace &face, const std::u16string &text, UINT format,
+                             int width)
 {
     std::vector<Line> lines;
     if (format & DT_SINGLELINE) {
@@ -140,11 +189,11 @@ std::vector<Line> SplitLines(const std::u16string &text, UINT format, int width)
         // Word wrapping inside one paragraph.
         size_t lineStart = start;
         while ((format & DT_WORDBREAK) &&
-               Width(std::u16string_view(text).substr(lineStart, stop - lineStart)) > width) {
+               Width(face, std::u16string_view(text).substr(lineStart, stop - lineStart)) > width) {
             size_t fit = lineStart;
             int used = 0;
-            while (fit < stop && used + UnitWidth(text, fit) <= width)
-                used += UnitWidth(text, fit++);
+            while (fit < stop && used + face.Advance(Shown(text[fit])) <= width)
+                used += face.Advance(Shown(text[fit++]));
             size_t breakAt = text.rfind(u' ', fit);
             if (breakAt == std::u16string::npos || breakAt < lineStart || breakAt == lineStart)
                 breakAt = std::max(fit, lineStart + 1);
@@ -162,18 +211,19 @@ std::vector<Line> SplitLines(const std::u16string &text, UINT format, int width)
     return lines;
 }
 
-// Shortens a line to `width` columns ending in "...".
-void AddEllipsis(std::u16string &line, std::vector<bool> &underlined, int width)
+// Shortens a line to `width` pixels ending in "...".
+void AddEllipsis(const FontFace &face, std::u16string &line, std::vector<bool> &underlined,
+                 int width)
 {
     static const std::u16string dots = u"...";
-    if (Width(line) <= width)
+    if (Width(face, line) <= width)
         return;
-    int room = std::max(width - 3, 0);
+    int room = std::max(width - Width(face, dots), 0);
     size_t keep = 0;
     int used = 0;
-    while (keep < line.size() && used + UnitWidth(line, keep) <= room)
-        used += UnitWidth(line, keep++);
-    line = line.substr(0, keep) + dots.substr(0, static_cast<size_t>(std::min(width, 3)));
+    while (keep < line.size() && used + face.Advance(Shown(line[keep])) <= room)
+        used += face.Advance(Shown(line[keep++]));
+    line = line.substr(0, keep) + dots;
     underlined.resize(line.size(), false);
 }
 
@@ -201,12 +251,16 @@ BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm)
     if (!dc || !lptm)
         return FALSE;
     *lptm = TEXTMETRICW{};
-    lptm->tmHeight = 1;
-    lptm->tmAscent = 1;
-    lptm->tmAveCharWidth = 1;
-    lptm->tmMaxCharWidth = 2;
-    lptm->tmDigitizedAspectX = 96;
-    lptm->tmDigitizedAspectY = 96;
+    const FontMetrics &metrics = FaceOf(*dc).Metrics();
+    int dpi = GetDeviceCaps(hdc, LOGPIXELSY);
+    lptm->tmHeight = metrics.height;
+    lptm->tmAscent = metrics.ascent;
+    lptm->tmDescent = metrics.descent;
+    lptm->tmInternalLeading = metrics.internalLeading;
+    lptm->tmAveCharWidth = metrics.averageWidth;
+    lptm->tmMaxCharWidth = metrics.maxWidth;
+    lptm->tmDigitizedAspectX = dpi;
+    lptm->tmDigitizedAspectY = dpi;
     lptm->tmFirstChar = u' ';
     lptm->tmLastChar = 0xFFFF;
     lptm->tmDefaultChar = u'?';
@@ -224,10 +278,13 @@ BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm)
 
 BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE lpSize)
 {
-    if (!FindDC(hdc) || !lpSize || c < 0 || (!lpString && c > 0))
+    DeviceContext *dc = FindDC(hdc);
+    if (!dc || !lpSize || c < 0 || (!lpString && c > 0))
         return FALSE;
-    lpSize->cx = Width(std::u16string_view(lpString ? lpString : u"", static_cast<size_t>(c)));
-    lpSize->cy = 1;
+    const FontFace &face = FaceOf(*dc);
+    lpSize->cx =
+        Width(face, std::u16string_view(lpString ? lpString : u"", static_cast<size_t>(c)));
+    lpSize->cy = face.Metrics().height;
     return TRUE;
 }
 
@@ -238,11 +295,12 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int X, int Y, UINT fuOptions, const RECT *lprc,
     if (!dc)
         return FALSE;
     if (lprc && (fuOptions & ETO_OPAQUE))
-        FillCells(*dc, *lprc, dc->backColour);
+        FillArea(*dc, *lprc, dc->backColour);
     if (!lpString || cbCount == 0)
         return TRUE;
     const RECT *clip = (lprc && (fuOptions & ETO_CLIPPED)) ? lprc : nullptr;
-    DrawRun(*dc, X, Y, std::u16string_view(lpString, cbCount), nullptr, clip);
+    Backdrop backdrop = (lprc && (fuOptions & ETO_OPAQUE)) ? Backdrop::Painted : Backdrop::ByMode;
+    DrawRun(*dc, X, Y, std::u16string_view(lpString, cbCount), nullptr, clip, backdrop);
     return TRUE;
 }
 
@@ -257,14 +315,17 @@ int WINAPI DrawTextW(HDC hDC, LPCWSTR lpString, int nCount, LPRECT lpRect, UINT 
     PreparedText prepared = StripPrefixes(source, (uFormat & DT_NOPREFIX) != 0);
     int width = lpRect->right - lpRect->left;
     int height = lpRect->bottom - lpRect->top;
-    std::vector<Line> lines = SplitLines(prepared.text, uFormat, std::max(width, 1));
-    int textHeight = static_cast<int>(lines.size());
+    const FontFace &face = FaceOf(*dc);
+    int lineHeight = face.Metrics().height;
+    std::vector<Line> lines = SplitLines(face, prepared.text, uFormat, std::max(width, 1));
+    int textHeight = static_cast<int>(lines.size()) * lineHeight;
 
     if (uFormat & DT_CALCRECT) {
         int widest = 0;
         for (const Line &line : lines)
             widest = std::max(
-                widest, Width(std::u16string_view(prepared.text).substr(line.start, line.length)));
+                widest,
+                Width(face, std::u16string_view(prepared.text).substr(line.start, line.length)));
         lpRect->right = lpRect->left + widest;
         lpRect->bottom = lpRect->top + textHeight;
         return textHeight;
@@ -282,14 +343,14 @@ int WINAPI DrawTextW(HDC hDC, LPCWSTR lpString, int nCount, LPRECT lpRect, UINT 
             prepared.underlined.begin() + static_cast<long>(lines[i].start),
             prepared.underlined.begin() + static_cast<long>(lines[i].start + lines[i].length));
         if (uFormat & DT_END_ELLIPSIS)
-            AddEllipsis(text, underlined, width);
-        int textWidth = Width(text);
+            AddEllipsis(face, text, underlined, width);
+        int textWidth = Width(face, text);
         int x = lpRect->left;
         if (uFormat & DT_CENTER)
             x = lpRect->left + (width - textWidth) / 2;
         else if (uFormat & DT_RIGHT)
             x = lpRect->right - textWidth;
-        DrawRun(*dc, x, top + static_cast<int>(i), text, &underlined, clip);
+        DrawRun(*dc, x, top + static_cast<int>(i) * lineHeight, text, &underlined, clip);
     }
     if (uFormat & (DT_VCENTER | DT_BOTTOM))
         return top - lpRect->top + textHeight;

@@ -12,7 +12,7 @@ class HeadlessDisplay final : public Display
     explicit HeadlessDisplay(SIZE size) : m_size(size) {}
     SIZE ScreenSize() const override { return m_size; }
     bool WaitForInput() override { return false; }
-    void Present(const Screen &) override {}
+    void Present(const Surface &) override {}
 
   private:
     SIZE m_size;

@@ -14,7 +14,7 @@
 namespace wce
 {
 
-std::unique_ptr<Display> MakeHeadlessDisplay(SIZE size = SIZE{80, 25});
+std::unique_ptr<Display> MakeHeadlessDisplay(SIZE size = SIZE{640, 480});
 
 } // namespace wce
 

@@ -45,6 +45,7 @@ DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD dwErrCode);
 void WINAPI Sleep(DWORD dwMilliseconds);
 DWORD WINAPI GetTickCount(void);
+int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator);
 
 /* The program's entry point, called by the C runtime's start-up. */
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLine, int nCmdShow);

@@ -403,6 +403,10 @@
 #define SM_CYICON 12
 #define SM_CYVSCROLL 20
 #define SM_CYVTHUMB 9
+#define SM_CXFRAME 32
+#define SM_CYFRAME 33
+#define SM_CXMENUCHECK 71
+#define SM_CYMENUCHECK 72
 #define SM_CXEDGE 45
 #define SM_CYEDGE 46
 #define SM_CXSMICON 49
@@ -444,6 +448,8 @@
 #define BF_RIGHT 0x0004
 #define BF_BOTTOM 0x0008
 #define BF_RECT (BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM)
+#define BF_MIDDLE 0x0800
+#define BF_ADJUST 0x2000
 
 /* PeekMessage */
 #define PM_NOREMOVE 0x0000

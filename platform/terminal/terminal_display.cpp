@@ -105,11 +105,11 @@ std::wstring StatusText()
 
 } // namespace
 
-TerminalDisplay::TerminalDisplay()
+TerminalDisplay::TerminalDisplay() : m_block(DialogCellBlock())
 {
     SIZE terminal = TerminalSize();
-    m_screenSize = SIZE{std::max<LONG>(terminal.cx, MinScreenWidth),
-                        std::max<LONG>(terminal.cy, MinScreenHeight)};
+    m_screenSize = SIZE{std::max<LONG>(terminal.cx, MinScreenWidth) * m_block.width,
+                        std::max<LONG>(terminal.cy, MinScreenHeight) * m_block.height};
 }
 
 TerminalDisplay::~TerminalDisplay()
@@ -150,9 +150,9 @@ bool TerminalDisplay::StartCurses()
     return true;
 }
 
-void TerminalDisplay::Present(const Screen &screen)
+void TerminalDisplay::Present(const Surface &surface)
 {
-    m_screen = &screen;
+    m_surface = &surface;
     if (!StartCurses())
         return;
     Draw(Redraw::IfChanged);
@@ -163,13 +163,27 @@ void TerminalDisplay::Present(const Screen &screen)
     }
 }
 
+void TerminalDisplay::Render()
+{
+    if (m_surface->Version() == m_renderedVersion)
+        return;
+    m_cells = RenderCells(*m_surface, m_block);
+    m_renderedVersion = m_surface->Version();
+}
+
+// In cells.
 RECT TerminalDisplay::VisibleArea() const
 {
     RECT area{0, 0, 0, 0};
     EnumWindows(AddVisibleWindow, reinterpret_cast<LPARAM>(&area));
-    RECT all{0, 0, m_screen->Width(), m_screen->Height()};
+    if (IsRectEmpty(&area))
+        return area;
+    POINT topLeft = CellOfPixel(POINT{area.left, area.top}, m_block);
+    POINT bottomRight = CellOfPixel(POINT{area.right - 1, area.bottom - 1}, m_block);
+    RECT cells{topLeft.x, topLeft.y, bottomRight.x + 1, bottomRight.y + 1};
+    RECT all{0, 0, m_cells.Width(), m_cells.Height()};
     RECT visible;
-    if (!IntersectRect(&visible, &area, &all))
+    if (!IntersectRect(&visible, &cells, &all))
         return RECT{0, 0, 0, 0};
     return visible;
 }
@@ -214,11 +228,12 @@ void TerminalDisplay::DrawCell(int row, int column, const Cell &cell)
 
 void TerminalDisplay::Draw(Redraw when)
 {
-    if (!m_screen)
+    if (!m_surface)
         return;
+    Render();
     RECT area = VisibleArea();
-    const Caret &caret = m_screen->GetCaret();
-    Drawn drawn{m_screen->Version(), area, caret.visible, caret.position, COLS, LINES,
+    const CellCaret &caret = m_cells.GetCaret();
+    Drawn drawn{m_surface->Version(), area, caret.visible, caret.position, COLS, LINES,
                 StatusText()};
     if (when == Redraw::IfChanged && m_drawn && *m_drawn == drawn)
         return;
@@ -237,7 +252,7 @@ void TerminalDisplay::Draw(Redraw when)
     m_origin = POINT{(COLS - width) / 2 - area.left, (room - height) / 2 - area.top};
     for (int y = area.top; y < area.bottom; ++y) {
         for (int x = area.left; x < area.right; ++x) {
-            const Cell &cell = m_screen->At(x, y);
+            const Cell &cell = m_cells.At(x, y);
             if (!cell.continuation)
                 DrawCell(y + m_origin.y, x + m_origin.x, cell);
         }
@@ -268,11 +283,12 @@ void TerminalDisplay::ReadMouse()
     if (!m_showing)
         return;
     for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) {
-        POINT at{it->x - m_origin.x, it->y - m_origin.y};
+        POINT cell{it->x - m_origin.x, it->y - m_origin.y};
         if (it->bstate & BUTTON1_RELEASED)
             m_dragging = false;
-        if (at.x < 0 || at.y < 0)
+        if (cell.x < 0 || cell.y < 0)
             continue;
+        POINT at = PixelOfCell(cell, m_block);
         if (it->bstate & BUTTON1_PRESSED) {
             m_dragging = true;
             m_pending.push_back({InputStep::Kind::MouseDown, 0, 0, at});

@@ -1,8 +1,19 @@
 /*
  * terminal_display.h - the display of a program started in a terminal.
  *
- * The window system's screen is drawn with ncursesw: the part of it that
- * the visible top-level windows cover, centred in the terminal.  A
+ * The window system's screen is drawn with ncursesw in cells: the part of
+ * it that the visible top-level windows cover, centred in the terminal.
+ *
+ * A cell stands for a block of device pixels as wide as the dialog font's
+ * average character and as high as its line (DialogCellBlock, cells.h), so
+ * a dialog takes the same cells at any resolution of the device.  The
+ * surface becomes cells by the rules written at RenderCells (cells.cpp):
+ * text starts in the cell of its pixel position and takes a cell a
+ * character; a run never overwrites the next control, and a text that
+ * fits its pixel rectangle but not the cells left to it shows what fits
+ * with an ellipsis in its last cell; frames, buttons, check boxes and the
+ * scroll bar are box characters on the cells their edges lie in.  A click
+ * on a cell is a click on the pixel at the cell's centre.  A
  * terminal too small for that part says so instead (and takes no keys
  * or clicks meanwhile), and everything is drawn again when it is resized.
  * Keys, mouse clicks, drags and the wheel become the layer's input
@@ -22,6 +33,7 @@
 #ifndef WCE_TERMINAL_TERMINAL_DISPLAY_H
 #define WCE_TERMINAL_TERMINAL_DISPLAY_H
 
+#include "gdi/cells.h"
 #include "window/display.h"
 #include "terminal/terminal_colors.h"
 #include "terminal/terminal_keys.h"
@@ -43,7 +55,7 @@ class TerminalDisplay final : public Display
 
     SIZE ScreenSize() const override { return m_screenSize; }
     bool WaitForInput() override;
-    void Present(const Screen &screen) override;
+    void Present(const Surface &surface) override;
     void OnForeground(HWND window) override;
     void OnOtherCopyForeground(HWND window) override;
     void Beep() override;
@@ -77,17 +89,21 @@ class TerminalDisplay final : public Display
     void DrawCell(int row, int column, const Cell &cell);
     void DrawText(int row, int column, std::wstring_view text);
     void DrawStatusLine(int row, const std::wstring &status);
+    void Render();
     RECT VisibleArea() const;
     void ReadInput();
     void ReadAfterEscape();
     void ReadMouse();
 
-    SIZE m_screenSize;
-    const Screen *m_screen = nullptr;
+    SIZE m_screenSize; // pixels
+    CellBlock m_block;
+    const Surface *m_surface = nullptr;
+    uint64_t m_renderedVersion = ~uint64_t{0};
+    CellGrid m_cells{1, 1};
     enum class Curses { NotStarted, Running, Failed };
     Curses m_curses = Curses::NotStarted;
     ColorPairs m_colors;
-    // Where screen cell (0, 0) stands in the terminal, as last drawn.
+    // Where cell (0, 0) of the screen stands in the terminal, as last drawn.
     POINT m_origin{0, 0};
     bool m_showing = false;         // false while the terminal is too small
     bool m_ringWhenStarted = false; // another copy came before curses started

@@ -1,6 +1,7 @@
 // The caret: one per process, shown on the screen where its window's
-// client area puts it, so a terminal can place its cursor there.  The
-// caret's size is not kept: it is always one cell.
+// client area puts it, so a terminal can place its cursor there.  Its
+// height is kept for that (the terminal takes the cell of its middle);
+// its width is not.
 #include "window/handles.h"
 
 #include "window/display.h"
@@ -12,6 +13,7 @@ using namespace wce::window;
 
 HWND g_owner = nullptr;
 POINT g_position{0, 0};
+int g_height = 0;
 int g_hideCount = 1; // a new caret is hidden until ShowCaret
 
 void Reflect()
@@ -23,8 +25,9 @@ void Reflect()
         POINT at{client.left + g_position.x, client.top + g_position.y};
         caret.visible = PtInRect(&client, at);
         caret.position = at;
+        caret.height = g_height;
     }
-    wce::TheScreen().SetCaret(caret);
+    wce::TheSurface().SetCaret(caret);
 }
 
 } // namespace
@@ -41,12 +44,13 @@ void RefreshCaret()
 
 WINAPI_BEGIN
 
-BOOL WINAPI CreateCaret(HWND hWnd, HBITMAP, int, int)
+BOOL WINAPI CreateCaret(HWND hWnd, HBITMAP, int, int nHeight)
 {
     if (!Find(hWnd))
         return FALSE;
     g_owner = hWnd;
     g_position = POINT{0, 0};
+    g_height = nHeight;
     g_hideCount = 1;
     Reflect();
     return TRUE;

@@ -33,7 +33,7 @@ HWND ParentOrOwner(HWND requested, DWORD style, Window **parentOut)
 // CW_USEDEFAULT: top-level windows get the whole screen, children nothing.
 void ApplyDefaults(int &x, int &y, int &cx, int &cy, bool child)
 {
-    const Screen &screen = TheScreen();
+    const Surface &screen = TheSurface();
     if (x == CW_USEDEFAULT) {
         x = 0;
         y = 0;

@@ -9,7 +9,7 @@ namespace wce
 namespace
 {
 
-constexpr SIZE DefaultScreenSize{80, 25};
+constexpr SIZE DefaultScreenSize{640, 480};
 
 Display *g_display = nullptr;
 
@@ -19,7 +19,7 @@ void AttachDisplay(Display *display)
 {
     g_display = display;
     SIZE size = display ? display->ScreenSize() : DefaultScreenSize;
-    TheScreen().Resize(size.cx, size.cy);
+    TheSurface().Resize(size.cx, size.cy);
     window::RepaintEverything();
 }
 

@@ -1,12 +1,12 @@
 /*
  * display.h - what the window system needs of a display.
  *
- * The window system paints into one Screen (a grid of character cells,
- * gdi/screen.h).  When a message loop finds nothing to do it paints what
- * is invalid, runs the device's idle hooks, hands the screen to the
+ * The window system paints into one Surface of device pixels
+ * (gdi/surface.h); a character display draws it in cells (gdi/cells.h).  When a message loop finds
+ * nothing to do it paints what is invalid, runs the device's idle hooks, hands the screen to the
  * display (Present) and asks it for input (WaitForInput).  The display
  * feeds input back through keybd_event, mouse_event (MOUSEEVENTF_ABSOLUTE,
- * screen cells) and wce::input::TypeCharacter (window/input.h), then
+ * screen pixels) and wce::input::TypeCharacter (window/input.h), then
  * returns true.  It returns false when no input will ever come; the loop
  * then ends the process (window/messages.cpp says how).
  *
@@ -20,7 +20,7 @@
 
 #include <windows.h>
 
-#include "gdi/screen.h"
+#include "gdi/surface.h"
 
 namespace wce
 {
@@ -30,13 +30,13 @@ class Display
   public:
     virtual ~Display() = default;
 
-    // The size of the screen in cells; read when the display is attached.
+    // The size of the screen in pixels; read when the display is attached.
     virtual SIZE ScreenSize() const = 0;
     // Blocks until input was fed in (returns true) or until it is certain
     // that no input will ever come (returns false).
     virtual bool WaitForInput() = 0;
     // The painted screen, after every round of painting, before waiting.
-    virtual void Present(const Screen &screen) = 0;
+    virtual void Present(const Surface &surface) = 0;
     // Another copy of the program asked for `window` to be the foreground.
     virtual void OnForeground(HWND window) {}
     // This copy made `window`, another copy's, the foreground window.

@@ -1,10 +1,13 @@
-// The non-client frame that DefWindowProc paints on WM_NCPAINT: a line
-// around the window and, with WS_CAPTION, a caption row holding the title
-// and, with WS_SYSMENU, a close box in its last cell.  A frame too low for
-// top and bottom lines is a pair of brackets around the client area.
+// The non-client frame that DefWindowProc paints on WM_NCPAINT: a black
+// line for WS_BORDER, a raised edge for a dialog frame, a sunken one for
+// WS_EX_CLIENTEDGE, and with WS_CAPTION the caption bar holding the title
+// in bold and, with WS_SYSMENU, a close box at its end.
 #include "window/handles.h"
 
+#include "crt/utf8.h"
 #include "gdi/dc.h"
+
+#include <cwchar>
 
 namespace wce::window
 {
@@ -12,41 +15,49 @@ namespace wce::window
 namespace
 {
 
-void PutText(HDC hdc, int x, int y, const std::u16string &text)
+void Band(HDC hdc, RECT r, int colour)
 {
-    ExtTextOutW(hdc, x, y, 0, nullptr, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+    FillRect(hdc, &r, GetSysColorBrush(colour));
 }
 
-void DrawBrackets(HDC hdc, LONG width, LONG height)
+// The close box: a small raised face holding a cross.
+void DrawCloseBox(HDC hdc, const RECT &box)
 {
-    for (LONG y = 0; y < height; ++y) {
-        PutText(hdc, 0, y, u"[");
-        PutText(hdc, width - 1, y, u"]");
-    }
+    Band(hdc, box, COLOR_BTNFACE);
+    Band(hdc, RECT{box.left, box.top, box.right, box.top + 1}, COLOR_BTNHIGHLIGHT);
+    Band(hdc, RECT{box.left, box.top, box.left + 1, box.bottom}, COLOR_BTNHIGHLIGHT);
+    Band(hdc, RECT{box.left, box.bottom - 1, box.right, box.bottom}, COLOR_3DDKSHADOW);
+    Band(hdc, RECT{box.right - 1, box.top, box.right, box.bottom}, COLOR_3DDKSHADOW);
+    SetTextColor(hdc, GetSysColor(COLOR_BTNTEXT));
+    SetBkMode(hdc, TRANSPARENT);
+    RECT inside = box;
+    DrawTextW(hdc, u"\x00D7", 1, &inside, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
-void DrawBox(HDC hdc, LONG width, LONG height)
-{
-    std::u16string line(static_cast<size_t>(std::max<LONG>(width - 2, 0)), u'\x2500');
-    PutText(hdc, 0, 0, u"\x250C" + line + u"\x2510");
-    for (LONG y = 1; y < height - 1; ++y) {
-        PutText(hdc, 0, y, u"\x2502");
-        PutText(hdc, width - 1, y, u"\x2502");
-    }
-    PutText(hdc, 0, height - 1, u"\x2514" + line + u"\x2518");
-}
-
-void DrawCaption(HDC hdc, const Window &w, LONG width)
+void DrawCaption(HDC hdc, const Window &w, const RECT &caption)
 {
     bool active = GetActiveWindow() == w.handle;
+    Band(hdc, caption, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+    LOGFONTW logfont{};
+    logfont.lfHeight = -MulDiv(8, GetDeviceCaps(hdc, LOGPIXELSY), 72);
+    logfont.lfWeight = FW_BOLD;
+    CopyUnits(logfont.lfFaceName, u"Tahoma", LF_FACESIZE);
+    HFONT font = CreateFontIndirectW(&logfont);
+    HGDIOBJ old = SelectObject(hdc, font);
     SetTextColor(hdc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-    SetBkColor(hdc, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
-    SetBkMode(hdc, OPAQUE);
-    RECT row{1, 1, width - 1, 2};
-    ExtTextOutW(hdc, 1, 1, ETO_OPAQUE | ETO_CLIPPED, &row, w.text.c_str(),
-                static_cast<UINT>(w.text.size()), nullptr);
+    SetBkMode(hdc, TRANSPARENT);
+    LONG height = caption.bottom - caption.top;
+    RECT title = caption;
+    title.left += 2;
     if (w.style & WS_SYSMENU)
-        PutText(hdc, width - 2, 1, u"\x00D7");
+        title.right -= height;
+    DrawTextW(hdc, w.text.c_str(), static_cast<int>(w.text.size()), &title,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    SelectObject(hdc, old);
+    DeleteObject(font);
+    if (w.style & WS_SYSMENU)
+        DrawCloseBox(hdc, RECT{caption.right - height, caption.top + 2, caption.right - 2,
+                               caption.bottom - 2});
 }
 
 } // namespace
@@ -54,24 +65,46 @@ void DrawCaption(HDC hdc, const Window &w, LONG width)
 void PaintFrame(HWND hwnd)
 {
     Window *w = Find(hwnd);
-    if (!w || !(w->style & (WS_BORDER | WS_DLGFRAME)))
+    if (!w)
+        return;
+    RECT insets = FrameInsets(w->style, w->exStyle);
+    if (insets.left == 0 && insets.top == 0)
         return;
     RECT r = WindowRectOnScreen(*w);
-    LONG width = r.right - r.left;
-    LONG height = r.bottom - r.top;
-    if (width < 2 || height < 1)
+    RECT whole{0, 0, r.right - r.left, r.bottom - r.top};
+    if (whole.right < 2 || whole.bottom < 2)
         return;
     HDC hdc = gdi::OpenWindowDC(hwnd, gdi::DcArea::Window, nullptr, PlaceOnScreen);
-    SetTextColor(hdc, GetSysColor(COLOR_WINDOWFRAME));
-    SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
-    SetBkMode(hdc, OPAQUE);
-    RECT insets = FrameInsets(w->style, height);
-    if (insets.top == 0)
-        DrawBrackets(hdc, width, height);
-    else
-        DrawBox(hdc, width, height);
-    if ((w->style & WS_CAPTION) == WS_CAPTION && height >= 3)
-        DrawCaption(hdc, *w, width);
+    RECT edge = whole;
+    if ((w->exStyle & WS_EX_DLGMODALFRAME) || (w->style & WS_DLGFRAME)) {
+        DrawEdge(hdc, &edge, EDGE_RAISED, BF_RECT | BF_ADJUST);
+        LONG face = GetSystemMetrics(SM_CXDLGFRAME) - 2;
+        for (LONG i = 0; i < face; ++i) {
+            Band(hdc, RECT{edge.left, edge.top, edge.right, edge.top + 1}, COLOR_BTNFACE);
+            Band(hdc, RECT{edge.left, edge.bottom - 1, edge.right, edge.bottom}, COLOR_BTNFACE);
+            Band(hdc, RECT{edge.left, edge.top, edge.left + 1, edge.bottom}, COLOR_BTNFACE);
+            Band(hdc, RECT{edge.right - 1, edge.top, edge.right, edge.bottom}, COLOR_BTNFACE);
+            InflateRect(&edge, -1, -1);
+        }
+    } else if (w->style & WS_BORDER) {
+        HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWFRAME));
+        HGDIOBJ oldPen = SelectObject(hdc, pen);
+        HGDIOBJ oldBrush = SelectObject(hdc, GetStockObject(NULL_BRUSH));
+        Rectangle(hdc, edge.left, edge.top, edge.right, edge.bottom);
+        SelectObject(hdc, oldBrush);
+        SelectObject(hdc, oldPen);
+        DeleteObject(pen);
+        InflateRect(&edge, -1, -1);
+    }
+    if (w->exStyle & WS_EX_CLIENTEDGE)
+        DrawEdge(hdc, &edge, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    if ((w->style & WS_CAPTION) == WS_CAPTION) {
+        RECT caption = CaptionRect(*w);
+        OffsetRect(&caption, -r.left, -r.top);
+        DrawCaption(hdc, *w, caption);
+        Band(hdc, RECT{caption.left, caption.bottom, caption.right, caption.bottom + 1},
+             COLOR_BTNFACE);
+    }
     gdi::CloseWindowDC(hdc);
 }
 

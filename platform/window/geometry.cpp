@@ -1,6 +1,8 @@
 // Where windows are: rectangles, the frame, coordinate mapping and hit
-// testing.  One cell is one pixel.  WS_BORDER draws a one-cell frame;
-// WS_CAPTION adds a caption row under the top frame line.
+// testing, in device pixels.  The frame is SM_CXBORDER thick for
+// WS_BORDER, SM_CXDLGFRAME for WS_DLGFRAME (and so WS_CAPTION) or
+// WS_EX_DLGMODALFRAME, with SM_CXEDGE more for WS_EX_CLIENTEDGE; WS_CAPTION
+// adds a caption of SM_CYCAPTION under its top.
 #include "window/handles.h"
 
 #include <algorithm>
@@ -8,16 +10,32 @@
 namespace wce::window
 {
 
-RECT FrameInsets(DWORD style, LONG height)
+RECT FrameInsets(DWORD style, DWORD exStyle)
 {
-    RECT insets{0, 0, 0, 0};
-    if (!(style & (WS_BORDER | WS_DLGFRAME)))
-        return insets;
-    if ((style & WS_CAPTION) == WS_CAPTION)
-        return RECT{1, 2, 1, 1};
-    if (height < MinFullFrameHeight)
-        return RECT{1, 0, 1, 0};
-    return RECT{1, 1, 1, 1};
+    LONG x = 0, y = 0;
+    if ((exStyle & WS_EX_DLGMODALFRAME) || (style & WS_DLGFRAME)) {
+        x = GetSystemMetrics(SM_CXDLGFRAME);
+        y = GetSystemMetrics(SM_CYDLGFRAME);
+    } else if (style & WS_BORDER) {
+        x = GetSystemMetrics(SM_CXBORDER);
+        y = GetSystemMetrics(SM_CYBORDER);
+    }
+    if (exStyle & WS_EX_CLIENTEDGE) {
+        x += GetSystemMetrics(SM_CXEDGE);
+        y += GetSystemMetrics(SM_CYEDGE);
+    }
+    LONG caption = (style & WS_CAPTION) == WS_CAPTION ? GetSystemMetrics(SM_CYCAPTION) : 0;
+    return RECT{x, y + caption, x, y};
+}
+
+RECT CaptionRect(const Window &w)
+{
+    if ((w.style & WS_CAPTION) != WS_CAPTION)
+        return RECT{0, 0, 0, 0};
+    RECT r = WindowRectOnScreen(w);
+    RECT in = FrameInsets(w.style, w.exStyle);
+    return RECT{r.left + in.left, r.top + in.bottom, r.right - in.right,
+                r.top + in.bottom + GetSystemMetrics(SM_CYCAPTION) - 1};
 }
 
 RECT WindowRectOnScreen(const Window &w)
@@ -38,7 +56,7 @@ RECT ClientSize(const Window &w)
 {
     LONG width = w.rect.right - w.rect.left;
     LONG height = w.rect.bottom - w.rect.top;
-    RECT in = FrameInsets(w.style, height);
+    RECT in = FrameInsets(w.style, w.exStyle);
     LONG left = in.left;
     LONG top = in.top;
     LONG right = std::max(left, width - in.right);
@@ -49,7 +67,7 @@ RECT ClientSize(const Window &w)
 RECT ClientRectOnScreen(const Window &w)
 {
     RECT r = WindowRectOnScreen(w);
-    RECT in = FrameInsets(w.style, r.bottom - r.top);
+    RECT in = FrameInsets(w.style, w.exStyle);
     r.left += in.left;
     r.top += in.top;
     r.right = std::max(r.left, r.right - in.right);
@@ -138,8 +156,9 @@ LRESULT NonClientHit(const Window &w, POINT screen)
         return HTNOWHERE;
     if (Inside(ClientRectOnScreen(w), screen))
         return HTCLIENT;
-    if ((w.style & WS_CAPTION) == WS_CAPTION && screen.y == whole.top + 1) {
-        if ((w.style & WS_SYSMENU) && screen.x == whole.right - 2)
+    RECT caption = CaptionRect(w);
+    if (Inside(caption, screen)) {
+        if ((w.style & WS_SYSMENU) && screen.x >= caption.right - (caption.bottom - caption.top))
             return HTCLOSE;
         return HTCAPTION;
     }
@@ -182,11 +201,11 @@ BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect)
     return TRUE;
 }
 
-BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL, DWORD)
+BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL, DWORD dwExStyle)
 {
     if (!lpRect)
         return FALSE;
-    RECT in = FrameInsets(dwStyle, lpRect->bottom - lpRect->top + MinFullFrameHeight - 1);
+    RECT in = FrameInsets(dwStyle, dwExStyle);
     lpRect->left -= in.left;
     lpRect->top -= in.top;
     lpRect->right += in.right;

@@ -144,7 +144,7 @@ void Idle(HWND filter, UINT first, UINT last)
     if (!display)
         EndForLackOfInput();
     RefreshCaret();
-    display->Present(TheScreen());
+    display->Present(TheSurface());
     if (!display->WaitForInput())
         EndForLackOfInput();
     ProcessForeignRequests();

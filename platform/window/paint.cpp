@@ -148,18 +148,18 @@ void PlaceOnScreen(HWND hwnd, gdi::DcArea which, gdi::WindowPlace *place)
     auto at = std::find(top.begin(), top.end(), root);
     AddShownWindows({top.begin(), at}, &place->covered);
     place->area = area;
+    if (Window *r = Find(root))
+        place->bounds = ClientRectOnScreen(*r);
 }
 
 void InvalidateScreenArea(const RECT &screenRect)
 {
-    Screen &screen = TheScreen();
+    Surface &screen = TheSurface();
     RECT area;
     RECT all{0, 0, screen.Width(), screen.Height()};
     if (!IntersectRect(&area, &screenRect, &all))
         return;
-    for (LONG y = area.top; y < area.bottom; ++y)
-        for (LONG x = area.left; x < area.right; ++x)
-            screen.Put(x, y, u' ', RGB(0, 0, 0), DesktopColour, 0);
+    screen.Fill(area, DesktopColour);
     std::vector<HWND> top = TopLevelWindows();
     for (HWND hwnd : top)
         if (Window *w = Find(hwnd); w && (w->style & WS_VISIBLE))
@@ -218,7 +218,7 @@ bool NextWindowToPaint(HWND *out, HWND within)
 
 void RepaintEverything()
 {
-    Screen &screen = TheScreen();
+    Surface &screen = TheSurface();
     InvalidateScreenArea(RECT{0, 0, screen.Width(), screen.Height()});
 }
 

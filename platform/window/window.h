@@ -115,9 +115,12 @@ RECT ClientSize(const Window &w);
 // Where WM_MOVE says a window is: its client area's top left corner, in
 // its parent's client coordinates (the screen's for a top-level window).
 POINT ClientCornerInParent(HWND hwnd);
-// The thickness of the frame on each side, for a window of that style and height.
-constexpr LONG MinFullFrameHeight = 3;
-RECT FrameInsets(DWORD style, LONG height);
+// The thickness of the frame on each side, caption included, for a window
+// of those styles.
+RECT FrameInsets(DWORD style, DWORD exStyle);
+// The caption bar on the screen (empty without WS_CAPTION), the line
+// under it left out.
+RECT CaptionRect(const Window &w);
 // Visible: WS_VISIBLE on the window and every ancestor.
 bool IsShown(const Window &w);
 // Where a DC of the window draws and what covers it there: inside every

@@ -3,6 +3,9 @@
 // labels and icons.
 #include "dialog_test_support.h"
 #include "platform_marks.h"
+#if !defined(_WIN32)
+#include "surface_probe.h"
+#endif
 #include "test_template.h"
 
 #include <gtest/gtest.h>
@@ -96,18 +99,23 @@ class ControlTest : public testing::Test
         GetCaretPos(&p);
         return p;
     }
-#if !defined(_WIN32)
-    // The characters the screen shows across a control's client area.
-    std::basic_string<WCHAR> Shown(WORD id)
+    // The width of a text in a control's font.
+    int Extent(WORD id, const std::u16string &text)
     {
-        RECT client;
-        GetClientRect(Item(id), &client);
-        std::basic_string<WCHAR> row;
-        for (int x = 0; x < client.right; ++x) {
-            POINT p = ClientCell(Item(id), x, 0);
-            row.push_back(wce::TheScreen().At(p.x, p.y).ch);
-        }
-        return row;
+        HDC dc = GetDC(Item(id));
+        HGDIOBJ old =
+            SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(Item(id), WM_GETFONT, 0, 0)));
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        SelectObject(dc, old);
+        ReleaseDC(Item(id), dc);
+        return size.cx;
+    }
+#if !defined(_WIN32)
+    // The text the control's client area shows, run after run.
+    std::u16string Shown(WORD id)
+    {
+        return surface_probe::TextIn(Item(id));
     }
 #endif
 
@@ -166,14 +174,12 @@ TEST_F(ControlTest, EditShowsTheTextOnBothSidesOfTheCaretAndSelection)
     Press(VK_LEFT);  // abc|def
     Type(TEXT("X")); // abcX|def
     Pump(dialog);
-    EXPECT_EQ(Shown(kField).substr(0, 8), TEXT("abcXdef "));
+    EXPECT_EQ(Shown(kField), u"abcXdef");
     PressWith(VK_SHIFT, VK_RIGHT); // abcX[d]ef
     Pump(dialog);
-    EXPECT_EQ(Shown(kField).substr(0, 8), TEXT("abcXdef "));
-    POINT selected = ClientCell(Item(kField), 4, 0);
-    POINT plain = ClientCell(Item(kField), 5, 0);
-    EXPECT_NE(wce::TheScreen().At(selected.x, selected.y).background,
-              wce::TheScreen().At(plain.x, plain.y).background)
+    EXPECT_EQ(Shown(kField), u"abcXdef");
+    EXPECT_NE(surface_probe::CharIn(Item(kField), 4).background,
+              surface_probe::CharIn(Item(kField), 5).background)
         << "the selection is drawn in its own colours";
 #endif
 }
@@ -251,23 +257,28 @@ TEST_F(ControlTest, EditScrollsToKeepTheCaretVisible)
     HWND narrow = Item(kNarrow);
     RECT client;
     GetClientRect(narrow, &client);
-    ASSERT_EQ(client.right, 6); // 24 dialog units
+    const std::u16string typed = u"abcdefghijklmnop";
+    ASSERT_LT(client.right, Extent(kNarrow, typed)) << "the text is wider than the field";
     Focus(kNarrow);
-    Type(TEXT("abcdefghij"));
+    Type(typed.c_str());
     Pump(dialog);
-    EXPECT_EQ(TextOf(narrow), TEXT("abcdefghij"));
+    EXPECT_EQ(TextOf(narrow), typed);
     POINT caret = CaretPos();
-    EXPECT_GE(caret.x, 0);
+    EXPECT_GT(caret.x, 0);
     EXPECT_LT(caret.x, client.right) << "caret inside the field";
-    EXPECT_EQ(Shown(kNarrow), TEXT("fghij "));
+    std::u16string shown = Shown(kNarrow);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown.front(), u'a') << "scrolled";
+    EXPECT_EQ(typed.substr(typed.size() - shown.size()), shown) << "to the end of the text";
+    EXPECT_EQ(caret.x, Extent(kNarrow, shown));
     Press(VK_HOME);
     Pump(dialog);
     EXPECT_EQ(CaretPos().x, 0);
-    EXPECT_EQ(Shown(kNarrow), TEXT("abcdef"));
+    EXPECT_EQ(Shown(kNarrow), typed) << "from the start again (clipped to the field)";
     Press(VK_END);
     Pump(dialog);
-    EXPECT_EQ(CaretPos().x, 5);
-    EXPECT_EQ(Shown(kNarrow), TEXT("fghij "));
+    EXPECT_EQ(CaretPos().x, caret.x);
+    EXPECT_EQ(Shown(kNarrow), shown);
 #endif
 }
 
@@ -276,10 +287,16 @@ TEST_F(ControlTest, EditWithoutAutoScrollStopsAtItsWidth)
     LINUX_ONLY("reads what our layer's character display shows");
 #if !defined(_WIN32)
     Focus(kFixed);
-    Type(TEXT("abcdefghij"));
+    Type(u"xxxxxxxxxxxxxxxxxxxx");
     Pump(dialog);
-    EXPECT_EQ(TextOf(Item(kFixed)), TEXT("abcdef"));
-    EXPECT_EQ(Shown(kFixed), TEXT("abcdef"));
+    RECT client;
+    GetClientRect(Item(kFixed), &client);
+    std::u16string kept = TextOf(Item(kFixed));
+    ASSERT_FALSE(kept.empty());
+    EXPECT_LT(kept.size(), 20u);
+    EXPECT_LE(Extent(kFixed, kept), client.right) << "what it took fits";
+    EXPECT_GT(Extent(kFixed, kept + u"x"), client.right) << "one more would not";
+    EXPECT_EQ(Shown(kFixed), kept);
 #endif
 }
 
@@ -290,12 +307,12 @@ TEST_F(ControlTest, EditClickPlacesTheCaretAndFocuses)
     SetWindowTextW(Item(kField), TEXT("0123456789"));
     Focus(kButtonId);
     events.commands.clear();
-    ClickAt(ClientCell(Item(kField), 4, 0));
+    ClickAt(ClientCell(Item(kField), Extent(kField, u"0123") + 1, 4));
     Pump(dialog);
     EXPECT_EQ(GetFocus(), Item(kField));
     EXPECT_EQ(Selection(kField), std::make_pair(DWORD{4}, DWORD{4})) << "no select-all on a click";
     EXPECT_EQ(events.Count(kField, EN_SETFOCUS), 1);
-    ClickAt(ClientCell(Item(kField), 20, 0)); // past the text
+    ClickAt(ClientCell(Item(kField), Extent(kField, u"0123456789") + 20, 4)); // past the text
     Pump(dialog);
     EXPECT_EQ(Selection(kField), std::make_pair(DWORD{10}, DWORD{10}));
     Focus(kButtonId);
@@ -307,9 +324,9 @@ TEST_F(ControlTest, EditDragSelects)
 {
     LINUX_ONLY("points at characters by the cells of our layer's character display");
 #if !defined(_WIN32)
-    SetWindowTextW(Item(kField), TEXT("0123456789"));
-    POINT from = ClientCell(Item(kField), 2, 0);
-    POINT to = ClientCell(Item(kField), 6, 0);
+    SetWindowTextW(Item(kField), u"0123456789");
+    POINT from = ClientCell(Item(kField), Extent(kField, u"01") + 1, 4);
+    POINT to = ClientCell(Item(kField), Extent(kField, u"012345") + 1, 4);
     ButtonDown(from);
     ButtonUp(to);
     Pump(dialog);
@@ -375,25 +392,31 @@ TEST_F(ControlTest, ButtonFaceShowsTextMnemonicAndDefault)
     Focus(kField);
     HWND go = Item(kButtonId);
     HWND other = Item(kOther);
-    // "[ Go ]" centred in ten cells, the G underlined, bold as default.
-    std::basic_string<WCHAR> face;
-    for (int x = 0; x < 10; ++x) {
-        POINT p = ClientCell(go, x, 0);
-        face.push_back(wce::TheScreen().At(p.x, p.y).ch);
-    }
-    EXPECT_EQ(face, TEXT("  [ Go ]  "));
-    POINT g = ClientCell(go, 4, 0);
-    EXPECT_TRUE(wce::TheScreen().At(g.x, g.y).attributes & wce::CellUnderline);
-    EXPECT_TRUE(wce::TheScreen().At(g.x, g.y).attributes & wce::CellBold);
-    POINT o = ClientCell(other, 2, 0);
-    EXPECT_EQ(wce::TheScreen().At(o.x, o.y).ch, TEXT('O'));
-    EXPECT_FALSE(wce::TheScreen().At(o.x, o.y).attributes & wce::CellBold);
+    // "Go" centred on a raised face, the G underlined, bold as default.
+    EXPECT_EQ(surface_probe::TextIn(go), u"Go");
+    surface_probe::Shown g = surface_probe::CharIn(go, 0);
+    EXPECT_TRUE(g.attributes & wce::CellUnderline);
+    EXPECT_TRUE(g.attributes & wce::CellBold);
+    RECT client;
+    GetClientRect(go, &client);
+    const wce::TextRun &run = *surface_probe::RunsIn(go).front();
+    int left = g.x;
+    int right = run.right.back() - run.x.front() + left;
+    EXPECT_LE(std::abs((left - 0) - (client.right - right)), 3) << "centred";
+    bool faced = false;
+    RECT screenClient = surface_probe::ClientOnScreen(go);
+    for (const wce::Shape &shape : wce::TheSurface().Shapes())
+        faced = faced ||
+                (shape.kind == wce::ShapeKind::Button && EqualRect(&shape.rect, &screenClient));
+    EXPECT_TRUE(faced) << "a push button face for character displays";
+    EXPECT_EQ(surface_probe::CharIn(other, 0).ch, u'O');
+    EXPECT_FALSE(surface_probe::CharIn(other, 0).attributes & wce::CellBold);
 
     SendMessageW(other, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
     SendMessageW(go, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
     Pump(dialog);
-    EXPECT_TRUE(wce::TheScreen().At(o.x, o.y).attributes & wce::CellBold);
-    EXPECT_FALSE(wce::TheScreen().At(g.x, g.y).attributes & wce::CellBold);
+    EXPECT_TRUE(surface_probe::CharIn(other, 0).attributes & wce::CellBold);
+    EXPECT_FALSE(surface_probe::CharIn(go, 0).attributes & wce::CellBold);
     EXPECT_EQ(StyleOf(other) & BS_TYPEMASK, static_cast<DWORD>(BS_DEFPUSHBUTTON));
 #endif
 }
@@ -403,13 +426,12 @@ TEST_F(ControlTest, StaticTextRepaintsOnSetText)
     LINUX_ONLY("reads what our layer's character display shows");
 #if !defined(_WIN32)
     HWND label = Item(kLabel);
-    POINT first = ClientCell(label, 0, 0);
-    EXPECT_EQ(wce::TheScreen().At(first.x, first.y).ch, TEXT('L'));
-    EXPECT_TRUE(wce::TheScreen().At(first.x, first.y).attributes & wce::CellUnderline);
-    SetWindowTextW(label, TEXT("Plain"));
+    EXPECT_EQ(surface_probe::CharIn(label, 0).ch, u'L');
+    EXPECT_TRUE(surface_probe::CharIn(label, 0).attributes & wce::CellUnderline);
+    SetWindowTextW(label, u"Plain");
     Pump(dialog);
-    EXPECT_EQ(wce::TheScreen().At(first.x, first.y).ch, TEXT('P'));
-    EXPECT_FALSE(wce::TheScreen().At(first.x, first.y).attributes & wce::CellUnderline);
+    EXPECT_EQ(surface_probe::TextIn(label), u"Plain") << "the old text is gone";
+    EXPECT_FALSE(surface_probe::CharIn(label, 0).attributes & wce::CellUnderline);
 #endif
 }
 

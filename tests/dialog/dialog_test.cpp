@@ -5,6 +5,7 @@
 #include "unit_text.h"
 #if !defined(_WIN32)
 #include "gdi/gdi_diag.h"
+#include "surface_probe.h"
 #endif
 #include "platform_marks.h"
 #include "test_template.h"
@@ -199,27 +200,35 @@ TEST_F(DialogTest, DialogUnitsMapThroughTheFont)
     EXPECT_FALSE(MapDialogRect(nullptr, &size));
 }
 
-TEST_F(DialogTest, ControlCornersAreMappedLikeAnyRectangle)
+// A control of a template is placed as Windows places it: its position and
+// its size mapped each on its own, which can differ by a rounding from the
+// rectangle MapDialogRect gives for its corners.
+TEST_F(DialogTest, ControlsArePlacedByTheirPositionAndSizeEachMapped)
 {
-    DIFFERS_ON_WIN32("Wine maps a control's place and its size each on its own; our layer maps "
-                     "its corners, so that controls of the character display meet without gaps");
     ASSERT_TRUE(Open(TestDialog()));
-    RECT edit{48, 20, 108, 32};
-    MapDialogRect(dialog, &edit);
-    EXPECT_TRUE(SameRect(RectInDialog(dialog, Item(kCode)), edit));
+    RECT place{48, 20, 48, 20};
+    MapDialogRect(dialog, &place);
+    RECT size{0, 0, 60, 12};
+    MapDialogRect(dialog, &size);
+    RECT expected{place.left, place.top, place.left + size.right, place.top + size.bottom};
+    EXPECT_TRUE(SameRect(RectInDialog(dialog, Item(kCode)), expected));
 }
 
-TEST_F(DialogTest, DialogUnitsOfTheCharacterDisplayAreQuartersAndEighthsOfACell)
+TEST_F(DialogTest, DialogUnitsOfTheDevicesFontInPixels)
 {
-    LINUX_ONLY("the dialog units of our layer's character display");
+    LINUX_ONLY("the base units of our layer's Tahoma-metric face and system font");
     ASSERT_TRUE(Open(TestDialog()));
     RECT cell{0, 0, 4, 8};
     ASSERT_TRUE(MapDialogRect(dialog, &cell));
-    EXPECT_TRUE(SameRect(cell, RECT{0, 0, 1, 1}));
+    EXPECT_TRUE(SameRect(cell, RECT{0, 0, 7, 13}));
+    // MapDialogRect scales each edge; the control, placed by position and
+    // size (12 units high: 19.5 pixels, so 20), ends a pixel lower.
     RECT edit{48, 20, 108, 32};
     MapDialogRect(dialog, &edit);
-    EXPECT_TRUE(SameRect(edit, RECT{12, 3, 27, 4}));
-    EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(1, 1));
+    EXPECT_TRUE(SameRect(edit, RECT{84, 33, 189, 52}));
+    EXPECT_TRUE(SameRect(RectInDialog(dialog, Item(kCode)), RECT{84, 33, 189, 53}));
+    // The system font's: bold, 16 pixels high.
+    EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(9, 16));
 }
 
 TEST_F(DialogTest, TemplateFontGoesToDialogAndControls)
@@ -278,12 +287,12 @@ TEST_F(DialogTest, CentredOverAVisibleOwner)
                      "is, as the documentation of DS_CENTER says for Windows CE too");
     Dialog d = TestDialog();
     d.style |= DS_CENTER;
-    MakeOwner(RECT{2, 1, 62, 23});
+    MakeOwner(RECT{100, 50, 600, 450});
     ASSERT_TRUE(Open(d, owner));
     RECT rect;
     GetWindowRect(dialog, &rect);
-    EXPECT_LE(std::abs(rect.left + rect.right - 64), 1);
-    EXPECT_LE(std::abs(rect.top + rect.bottom - 24), 1);
+    EXPECT_LE(std::abs(rect.left + rect.right - 700), 1);
+    EXPECT_LE(std::abs(rect.top + rect.bottom - 500), 1);
 }
 
 TEST_F(DialogTest, PlacedRelativeToTheOwnerWithoutCentre)
@@ -671,19 +680,21 @@ TEST_F(DialogTest, StaticAsksForColoursWhenItPaints)
     ASSERT_TRUE(wce::gdi::LastTextFont(Item(kCodeLabel), &used));
     EXPECT_TEXT_EQ(used.lfFaceName, TEXT("Tahoma")) << "an unanswered label keeps the dialog font";
 
-    // The label's text cells carry the colour and the brush the answer gave.
-    POINT first = ClientCell(Item(kNameLabel), 0, 0);
-    const wce::Cell &cell = wce::TheScreen().At(first.x, first.y);
-    EXPECT_EQ(cell.ch, TEXT('N'));
-    EXPECT_EQ(cell.foreground, RGB(200, 0, 0));
-    EXPECT_TRUE(cell.attributes & wce::CellUnderline) << "the mnemonic is underlined";
-    EXPECT_EQ(cell.background, RGB(255, 255, 255))
+    // The label's text carries the colour and the brush the answer gave.
+    surface_probe::Shown first = surface_probe::CharIn(Item(kNameLabel), 0);
+    EXPECT_EQ(first.ch, u'N');
+    EXPECT_EQ(first.foreground, RGB(200, 0, 0));
+    EXPECT_TRUE(first.attributes & wce::CellUnderline) << "the mnemonic is underlined";
+    EXPECT_EQ(first.background, RGB(255, 255, 255))
         << "the answer set no background colour: the text has the DC's own";
-    POINT codeLabel = ClientCell(Item(kCodeLabel), 0, 0);
-    EXPECT_EQ(wce::TheScreen().At(codeLabel.x, codeLabel.y).background, GetSysColor(COLOR_3DFACE))
+    EXPECT_EQ(surface_probe::FilledAt(Item(kNameLabel), 1, 1), RGB(255, 255, 255));
+    EXPECT_EQ(surface_probe::FilledAt(Item(kCodeLabel), 1, 1), GetSysColor(COLOR_3DFACE))
         << "an unanswered label gets the dialog manager's colours";
-    POINT last = ClientCell(Item(kNameLabel), 8, 0);
-    EXPECT_EQ(wce::TheScreen().At(last.x, last.y).background, GetSysColor(COLOR_WINDOW));
+    RECT label;
+    GetClientRect(Item(kNameLabel), &label);
+    EXPECT_EQ(surface_probe::FilledAt(Item(kNameLabel), label.right - 1, 1),
+              GetSysColor(COLOR_WINDOW))
+        << "the answer's brush past the text";
     DestroyWindow(dialog);
     DeleteObject(labelFont);
 #endif
@@ -696,6 +707,7 @@ TEST_F(DialogTest, EditsButtonsAndTheDialogAskForTheirColours)
     HBRUSH field = CreateSolidBrush(RGB(250, 250, 0));
     HBRUSH button = CreateSolidBrush(RGB(200, 0, 0));
     HBRUSH back = CreateSolidBrush(RGB(0, 100, 0));
+    int buttonAsked = 0;
     probe.hook = [&](HWND d, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
         auto dc = reinterpret_cast<HDC>(wParam);
         auto control = reinterpret_cast<HWND>(lParam);
@@ -705,6 +717,7 @@ TEST_F(DialogTest, EditsButtonsAndTheDialogAskForTheirColours)
             return reinterpret_cast<INT_PTR>(field);
         }
         if (message == WM_CTLCOLORBTN && control == GetDlgItem(d, kAdd)) {
+            ++buttonAsked;
             return reinterpret_cast<INT_PTR>(button);
         }
         if (message == WM_CTLCOLORDLG && control == d) {
@@ -715,16 +728,13 @@ TEST_F(DialogTest, EditsButtonsAndTheDialogAskForTheirColours)
     ASSERT_TRUE(Open(TestDialog()));
     Type(TEXT("x"));
     Pump(dialog);
-    auto cellOf = [](HWND window, int x, int y) -> const wce::Cell & {
-        POINT p = ClientCell(window, x, y);
-        return wce::TheScreen().At(p.x, p.y);
-    };
-    EXPECT_EQ(cellOf(Item(kName), 0, 0).ch, TEXT('x'));
-    EXPECT_EQ(cellOf(Item(kName), 0, 0).foreground, RGB(0, 0, 200));
-    EXPECT_EQ(cellOf(Item(kName), 5, 0).background, RGB(250, 250, 0));
-    EXPECT_EQ(cellOf(Item(kCode), 5, 0).background, GetSysColor(COLOR_WINDOW));
-    EXPECT_EQ(cellOf(Item(kAdd), 0, 0).background, RGB(200, 0, 0));
-    EXPECT_EQ(cellOf(dialog, 0, 0).background, RGB(0, 100, 0));
+    EXPECT_EQ(surface_probe::CharIn(Item(kName), 0).ch, u'x');
+    EXPECT_EQ(surface_probe::CharIn(Item(kName), 0).foreground, RGB(0, 0, 200));
+    EXPECT_EQ(surface_probe::FilledAt(Item(kName), 30, 2), RGB(250, 250, 0));
+    EXPECT_EQ(surface_probe::FilledAt(Item(kCode), 30, 2), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(surface_probe::FilledAt(dialog, 0, 0), RGB(0, 100, 0));
+    // A push button asks too, though its raised face covers all of it.
+    EXPECT_GT(buttonAsked, 0);
     DestroyWindow(dialog);
     DeleteObject(field);
     DeleteObject(button);

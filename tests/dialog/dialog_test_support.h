@@ -81,7 +81,7 @@ class ScriptDisplay : public wce::Display
     size_t Remaining() const { return steps_.size(); }
     int Presented() const { return presented_; }
 
-    SIZE ScreenSize() const override { return SIZE{80, 25}; }
+    SIZE ScreenSize() const override { return SIZE{640, 480}; }
     bool WaitForInput() override
     {
         if (steps_.empty()) {
@@ -94,7 +94,7 @@ class ScriptDisplay : public wce::Display
         step();
         return true;
     }
-    void Present(const wce::Screen &) override { ++presented_; }
+    void Present(const wce::Surface &) override { ++presented_; }
 
   private:
     std::deque<std::function<void()>> steps_;

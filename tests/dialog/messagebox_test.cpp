@@ -24,8 +24,8 @@ class MessageBoxTest : public testing::Test
         wc.lpfnWndProc = DefWindowProcW;
         wc.lpszClassName = u"MessageBoxTestOwner";
         RegisterClassW(&wc);
-        owner = CreateWindowExW(0, u"MessageBoxTestOwner", u"Owner", WS_POPUP | WS_VISIBLE, 4, 2,
-                                60, 20, nullptr, nullptr, nullptr, nullptr);
+        owner = CreateWindowExW(0, u"MessageBoxTestOwner", u"Owner", WS_POPUP | WS_VISIBLE, 40, 20,
+                                560, 420, nullptr, nullptr, nullptr, nullptr);
     }
     void TearDown() override
     {
@@ -100,10 +100,14 @@ TEST_F(MessageBoxTest, ModalOverItsOwnerWithCaptionTextAndOk)
     EXPECT_FALSE(seen.hasCancel);
     EXPECT_EQ(seen.focusId, IDOK);
     EXPECT_EQ(seen.icon, LoadIconW(nullptr, IDI_HAND));
-    // Centred over the owner (4,2 .. 64,22), and wide enough for the text.
-    EXPECT_LE(std::abs(seen.rect.left + seen.rect.right - 68), 1);
-    EXPECT_LE(std::abs(seen.rect.top + seen.rect.bottom - 24), 1);
-    EXPECT_GE(seen.rect.right - seen.rect.left, 33);
+    // Centred over the owner (40,20 .. 600,440), and wide enough for the text.
+    EXPECT_LE(std::abs(seen.rect.left + seen.rect.right - 640), 1);
+    EXPECT_LE(std::abs(seen.rect.top + seen.rect.bottom - 460), 1);
+    HDC dc = GetDC(nullptr);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, u"Please enter a proper IP address!", 33, &size);
+    ReleaseDC(nullptr, dc);
+    EXPECT_GE(seen.rect.right - seen.rect.left, size.cx);
     EXPECT_FALSE(IsWindow(seen.box));
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_EQ(GetActiveWindow(), owner);
@@ -179,7 +183,8 @@ TEST_F(MessageBoxTest, LongTextIsWrappedInsideTheScreen)
     EXPECT_EQ(seen.text, text);
     EXPECT_GE(seen.rect.left, 0);
     EXPECT_LE(seen.rect.right, GetSystemMetrics(SM_CXSCREEN));
-    EXPECT_GE(seen.rect.bottom - seen.rect.top, 6) << "more than one line of text";
+    EXPECT_GE(seen.rect.bottom - seen.rect.top, GetSystemMetrics(SM_CYCAPTION) + 3 * 13)
+        << "more than one line of text";
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The program's own dialog templates, compiled by the resource compiler,
-// through the dialog manager: the main dialog's layout on the cell screen,
-// its tab order and keys, and the About box's icon from the module.
+// through the dialog manager: the main dialog's layout in pixels, the texts
+// of both dialogs in the cells of a terminal, the main dialog's tab order
+// and keys, and the About box's icon from the module.
 #include "dialog_test_support.h"
+#include "surface_probe.h"
 #include "resource/module.h"
 
 #include <commctrl.h>
@@ -72,45 +74,83 @@ class ProgramTemplates : public testing::Test
     HWND dialog = nullptr;
 };
 
-TEST_F(ProgramTemplates, MainDialogLaysOutOnCells)
+TEST_F(ProgramTemplates, MainDialogLaysOutInPixels)
 {
     ASSERT_TRUE(Open(IDD_MAIN));
+    // Tahoma at 8 points, 96 pixels per inch: base units 7 by 13.
+    RECT units{0, 0, 4, 8};
+    MapDialogRect(dialog, &units);
+    EXPECT_EQ(units.right, 7);
+    EXPECT_EQ(units.bottom, 13);
     RECT client;
     GetClientRect(dialog, &client);
-    EXPECT_EQ(client.right, 65);  // 258 units
-    EXPECT_EQ(client.bottom, 12); // 98 units
+    EXPECT_EQ(client.right, 452);  // 258 units
+    EXPECT_EQ(client.bottom, 159); // 98 units
     struct Case {
         int id;
-        RECT cells;
+        RECT window;
     };
-    // Edges in dialog units, divided by 4 across and 8 down, rounded.
+    // Position and size each scaled: x * 7 / 4, y * 13 / 8, rounded.
     const Case cases[] = {
-        {IDC_LABEL_HOSTNAME, {1, 1, 11, 2}}, {IDC_HOSTNAME, {12, 1, 26, 2}},
-        {IDC_LABEL_ADDRESS, {28, 1, 38, 2}}, {IDC_ADDRESS, {38, 1, 53, 2}},
-        {IDC_HOSTLIST, {1, 3, 53, 12}},      {IDC_ADD, {55, 1, 63, 2}},
-        {IDC_REMOVE, {55, 2, 63, 4}},        {IDC_IMPORT, {55, 4, 63, 6}},
-        {IDC_ABOUT, {55, 7, 63, 9}},         {IDOK, {55, 9, 63, 10}},
+        {IDC_LABEL_HOSTNAME, {7, 8, 75, 23}},    {IDC_HOSTNAME, {81, 7, 184, 27}},
+        {IDC_LABEL_ADDRESS, {194, 10, 262, 25}}, {IDC_ADDRESS, {268, 8, 371, 28}},
+        {IDC_HOSTLIST, {7, 36, 371, 150}},       {IDC_ADD, {385, 7, 443, 28}},
+        {IDC_REMOVE, {385, 31, 443, 52}},        {IDC_IMPORT, {385, 55, 443, 76}},
+        {IDC_ABOUT, {385, 89, 443, 110}},        {IDOK, {385, 114, 443, 135}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         RECT r = InDialog(c.id);
-        EXPECT_EQ(r.left, c.cells.left);
-        EXPECT_EQ(r.top, c.cells.top);
-        EXPECT_EQ(r.right, c.cells.right);
-        EXPECT_EQ(r.bottom, c.cells.bottom);
+        EXPECT_EQ(r.left, c.window.left);
+        EXPECT_EQ(r.top, c.window.top);
+        EXPECT_EQ(r.right, c.window.right);
+        EXPECT_EQ(r.bottom, c.window.bottom);
     }
-    // A one-line label shows what fits of its text rather than wrapping it away.
-    HWND label = GetDlgItem(dialog, IDC_LABEL_ADDRESS);
-    std::u16string shown;
-    for (int x = 0; x < 10; ++x) {
-        POINT p = ClientCell(label, x, 0);
-        shown.push_back(wce::TheScreen().At(p.x, p.y).ch);
-    }
-    EXPECT_EQ(shown, u"IP Address");
+    // The fields and the list have the sunken edge of WS_BORDER since
+    // Windows 95: two pixels a side.
+    GetClientRect(GetDlgItem(dialog, IDC_HOSTLIST), &client);
+    EXPECT_EQ(client.right, 360);
+    EXPECT_EQ(client.bottom, 110);
     // The main dialog has no owner to centre on: it stands in the middle of the screen.
     RECT window;
     GetWindowRect(dialog, &window);
     EXPECT_LE(std::abs(window.left + window.right - GetSystemMetrics(SM_CXSCREEN)), 1);
+}
+
+// What a terminal shows of the dialogs: labels whole, with their colons.
+TEST_F(ProgramTemplates, TheDialogsTextsShowWholeInCells)
+{
+    ASSERT_TRUE(Open(IDD_MAIN));
+    wce::CellGrid cells = surface_probe::Cells();
+    auto rowOf = [&](int id) {
+        RECT r = surface_probe::ClientOnScreen(GetDlgItem(dialog, id));
+        return cells.RowText(
+            surface_probe::CellOf(GetDlgItem(dialog, id), 0, (r.bottom - r.top) / 2).y);
+    };
+    EXPECT_NE(rowOf(IDC_LABEL_HOSTNAME).find(U"Host Name:"), std::u32string::npos);
+    std::u32string row = rowOf(IDC_LABEL_ADDRESS);
+    EXPECT_NE(row.find(U"IP Address:"), std::u32string::npos)
+        << std::string(row.begin(), row.end());
+    DestroyWindow(dialog);
+    dialog = nullptr;
+
+    ASSERT_TRUE(Open(IDD_ABOUT));
+    cells = surface_probe::Cells();
+    std::u32string all;
+    for (int y = 0; y < cells.Height(); ++y)
+        all += cells.RowText(y) + U"\n";
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+            continue;
+        char16_t text[128];
+        GetWindowTextW(child, text, 128);
+        std::u32string shown;
+        for (const char16_t *c = text; *c; ++c)
+            if (*c != u'&')
+                shown.push_back(*c);
+        EXPECT_NE(all.find(shown), std::u32string::npos)
+            << "whole: " << std::string(shown.begin(), shown.end());
+    }
 }
 
 TEST_F(ProgramTemplates, MainDialogKeys)

@@ -1,11 +1,14 @@
-// Drawing into the cell screen through window DCs: text with mnemonics,
-// alignment and ellipsis, clipping to the client area and under higher
-// windows, shapes, and the font a window last drew its text with.
+// Drawing into the pixel surface through window DCs: fonts measured in
+// pixels, text with mnemonics, alignment and ellipsis, clipping to the
+// client area and under higher windows, shapes, the font a window last
+// drew its text with, and how the surface becomes cells.
 #include <windows.h>
 
-#include "crt/utf8.h"
+#include "gdi/cells.h"
 #include "window/display.h"
+#include "crt/utf8.h"
 #include "gdi/gdi_diag.h"
+#include "surface_probe.h"
 
 #include "unit_text.h"
 
@@ -26,8 +29,9 @@ class Drawing : public ::testing::Test
         wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
         wc.lpszClassName = u"DrawingTest";
         ASSERT_NE(RegisterClassW(&wc), 0);
-        window = Make(RECT{10, 5, 40, 10});
+        window = Make(RECT{70, 65, 280, 130});
         hdc = GetDC(window);
+        SelectObject(hdc, DialogFont());
     }
     void TearDown() override
     {
@@ -35,7 +39,31 @@ class Drawing : public ::testing::Test
         for (HWND made : windows)
             DestroyWindow(made);
         UnregisterClassW(u"DrawingTest", nullptr);
-        wce::TheScreen().Clear();
+        wce::TheSurface().Fill(RECT{0, 0, wce::TheSurface().Width(), wce::TheSurface().Height()},
+                               RGB(255, 255, 255));
+    }
+
+    // Tahoma at 8 points and 96 pixels per inch, as dialogs ask for it.
+    static HFONT DialogFont(LONG height = -11, LONG weight = FW_NORMAL)
+    {
+        static std::vector<std::pair<std::pair<LONG, LONG>, HFONT>> made;
+        for (const auto &[key, font] : made)
+            if (key == std::make_pair(height, weight))
+                return font;
+        LOGFONTW lf{};
+        lf.lfHeight = height;
+        lf.lfWeight = weight;
+        wce::CopyUnits(lf.lfFaceName, u"Tahoma", LF_FACESIZE);
+        HFONT font = CreateFontIndirectW(&lf);
+        made.push_back({{height, weight}, font});
+        return font;
+    }
+    int Extent(const char16_t *text)
+    {
+        SIZE size{};
+        GetTextExtentPoint32W(hdc, text, static_cast<int>(std::char_traits<char16_t>::length(text)),
+                              &size);
+        return size.cx;
     }
 
     HWND Make(RECT r, HWND parent = nullptr, DWORD style = WS_POPUP | WS_VISIBLE)
@@ -46,188 +74,296 @@ class Drawing : public ::testing::Test
         return hwnd;
     }
 
-    // The client row of `window` as text, trailing blanks removed.
-    std::u16string Row(int y, int from = 0, int count = 30)
+    // The last run drawn.
+    static const wce::TextRun &LastRun() { return wce::TheSurface().Runs().back(); }
+    static const wce::Shape &LastShape() { return wce::TheSurface().Shapes().back(); }
+    // A row of the screen in cells of 7 by 13 pixels, trailing blanks removed.
+    static std::u32string CellRow(int row)
     {
-        std::u16string text;
-        for (int x = from; x < from + count; ++x) {
-            const wce::Cell &cell = wce::TheScreen().At(10 + x, 5 + y);
-            if (!cell.continuation)
-                text.push_back(cell.ch);
-        }
-        return text.erase(text.find_last_not_of(u' ') + 1);
+        return wce::RenderCells(wce::TheSurface(), wce::CellBlock{7, 13}).RowText(row);
     }
-    uint8_t Attributes(int x, int y) { return wce::TheScreen().At(10 + x, 5 + y).attributes; }
 
     std::vector<HWND> windows;
     HWND window = nullptr;
     HDC hdc = nullptr;
 };
 
+TEST_F(Drawing, FontsAreMeasuredInDevicePixels)
+{
+    struct Case {
+        LONG height, weight;
+        int tmHeight, ascent, descent;
+    };
+    // 8 points at 96, 120 and 130 pixels per inch, and the system font.
+    const Case cases[] = {
+        {-11, FW_NORMAL, 13, 11, 2},
+        {-13, FW_NORMAL, 16, 13, 3},
+        {-14, FW_NORMAL, 17, 14, 3},
+        {16, FW_BOLD, 16, 13, 3},
+    };
+    for (const Case &c : cases) {
+        SelectObject(hdc, DialogFont(c.height, c.weight));
+        TEXTMETRICW tm{};
+        ASSERT_TRUE(GetTextMetricsW(hdc, &tm));
+        EXPECT_EQ(tm.tmHeight, c.tmHeight) << c.height;
+        EXPECT_EQ(tm.tmAscent, c.ascent) << c.height;
+        EXPECT_EQ(tm.tmDescent, c.descent) << c.height;
+        EXPECT_GT(tm.tmAveCharWidth, 0);
+        SIZE size{};
+        ASSERT_TRUE(GetTextExtentPoint32W(hdc, u"Wi", 2, &size));
+        EXPECT_EQ(size.cy, c.tmHeight);
+        EXPECT_EQ(size.cx, Extent(u"W") + Extent(u"i")) << "advances add up";
+        EXPECT_GT(Extent(u"W"), Extent(u"i")) << "a proportional face";
+    }
+    SelectObject(hdc, DialogFont());
+    // The dialog base width: the alphabet's extent over 52, rounded.
+    int alphabet = Extent(u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ((alphabet / 26 + 1) / 2, 7);
+    EXPECT_EQ(Extent(u""), 0);
+}
+
 TEST_F(Drawing, DrawTextUnderlinesTheMnemonicAndDoublesAmpersands)
 {
-    RECT r{0, 0, 30, 1};
+    RECT r{0, 0, 200, 13};
     SetBkMode(hdc, TRANSPARENT);
-    EXPECT_EQ(DrawTextW(hdc, u"&Host Name:", -1, &r, DT_SINGLELINE | DT_LEFT), 1);
-    EXPECT_EQ(Row(0), u"Host Name:");
-    EXPECT_TRUE(Attributes(0, 0) & wce::CellUnderline);
-    for (int x = 1; x < 10; ++x)
-        EXPECT_FALSE(Attributes(x, 0) & wce::CellUnderline) << x;
-    RECT r2{0, 1, 30, 2};
+    EXPECT_EQ(DrawTextW(hdc, u"&Host Name:", -1, &r, DT_SINGLELINE | DT_LEFT), 13);
+    EXPECT_EQ(LastRun().text, u"Host Name:");
+    EXPECT_TRUE(LastRun().attributes[0] & wce::CellUnderline);
+    for (size_t i = 1; i < LastRun().text.size(); ++i)
+        EXPECT_FALSE(LastRun().attributes[i] & wce::CellUnderline) << i;
+    EXPECT_EQ(LastRun().right.back() - LastRun().x.front(), Extent(u"Host Name:"));
+    RECT r2{0, 13, 200, 26};
     DrawTextW(hdc, u"Fish && Chips &x", -1, &r2, DT_SINGLELINE);
-    EXPECT_EQ(Row(1), u"Fish & Chips x");
-    EXPECT_FALSE(Attributes(5, 1) & wce::CellUnderline);
-    EXPECT_TRUE(Attributes(13, 1) & wce::CellUnderline);
-    RECT r3{0, 2, 30, 3};
+    EXPECT_EQ(LastRun().text, u"Fish & Chips x");
+    EXPECT_FALSE(LastRun().attributes[5] & wce::CellUnderline);
+    EXPECT_TRUE(LastRun().attributes[13] & wce::CellUnderline);
+    RECT r3{0, 26, 200, 39};
     DrawTextW(hdc, u"&raw", -1, &r3, DT_SINGLELINE | DT_NOPREFIX);
-    EXPECT_EQ(Row(2), u"&raw");
+    EXPECT_EQ(LastRun().text, u"&raw");
 }
 
 TEST_F(Drawing, DrawTextAlignsCalculatesAndShortens)
 {
+    RECT client = surface_probe::ClientOnScreen(window);
+    const int width = 60;
     struct Case {
         UINT format;
         const char16_t *text;
-        std::u16string row;
+        std::u16string shown;
+        int left; // of the run, in the client area
     };
     const Case cases[] = {
-        {DT_SINGLELINE | DT_CENTER, u"mid", u"   mid"},
-        {DT_SINGLELINE | DT_RIGHT, u"end", u"       end"},
-        {DT_SINGLELINE | DT_END_ELLIPSIS, u"a very long text", u"a very ..."},
-        {DT_SINGLELINE, u"a very long text", u"a very lon"}, // clipped to the rectangle
+        {DT_SINGLELINE | DT_CENTER, u"mid", u"mid", (width - Extent(u"mid")) / 2},
+        {DT_SINGLELINE | DT_RIGHT, u"end", u"end", width - Extent(u"end")},
+        {DT_SINGLELINE | DT_END_ELLIPSIS, u"a very long text", u"a very lo...", 0},
+        {DT_SINGLELINE, u"a very long text", u"a very long text", 0}, // clipped
     };
     for (const Case &c : cases) {
-        RECT clear{0, 0, 30, 5};
-        FillRect(hdc, &clear, GetSysColorBrush(COLOR_WINDOW));
-        RECT r{0, 0, 10, 1};
+        RECT r{0, 0, width, 13};
         DrawTextW(hdc, c.text, -1, &r, c.format);
-        EXPECT_EQ(Row(0), c.row) << wce::Utf8Of(c.text);
+        EXPECT_EQ(LastRun().text, c.shown) << c.format;
+        EXPECT_EQ(LastRun().x.front() - client.left, c.left) << c.format;
+        EXPECT_EQ(LastRun().clip.right - client.left, width) << c.format;
     }
+    EXPECT_LE(Extent(u"a very lo..."), width);
+    EXPECT_GT(Extent(u"a very lon..."), width) << "the ellipsis keeps all that fits";
     RECT calc{2, 1, 2, 1};
-    EXPECT_EQ(DrawTextW(hdc, u"&Wide\x4E2D", -1, &calc, DT_SINGLELINE | DT_CALCRECT), 1);
-    EXPECT_EQ(calc.right, 2 + 6);
-    EXPECT_EQ(calc.bottom, 2);
-    EXPECT_EQ(Row(1), u"") << "DT_CALCRECT draws nothing";
-    RECT tall{0, 0, 10, 5};
-    EXPECT_EQ(DrawTextW(hdc, u"v", -1, &tall, DT_SINGLELINE | DT_VCENTER), 3);
-    EXPECT_EQ(Row(2), u"v");
-    RECT lines{0, 0, 10, 5};
-    EXPECT_EQ(DrawTextW(hdc, u"one two three", -1, &lines, DT_WORDBREAK | DT_CALCRECT), 2);
+    size_t runs = wce::TheSurface().Runs().size();
+    EXPECT_EQ(DrawTextW(hdc, u"&Wide", -1, &calc, DT_SINGLELINE | DT_CALCRECT), 13);
+    EXPECT_EQ(calc.right, 2 + Extent(u"Wide"));
+    EXPECT_EQ(calc.bottom, 1 + 13);
+    EXPECT_EQ(wce::TheSurface().Runs().size(), runs) << "DT_CALCRECT draws nothing";
+    RECT tall{0, 0, 100, 53};
+    EXPECT_EQ(DrawTextW(hdc, u"v", -1, &tall, DT_SINGLELINE | DT_VCENTER), 20 + 13);
+    EXPECT_EQ(LastRun().top - client.top, 20);
+    RECT lines{0, 0, Extent(u"one two") + 1, 60};
+    EXPECT_EQ(DrawTextW(hdc, u"one two three", -1, &lines, DT_WORDBREAK | DT_CALCRECT), 26);
 }
 
 TEST_F(Drawing, TextIsClippedToTheClientAreaAndUnderHigherWindows)
 {
-    HWND cover = Make(RECT{20, 5, 25, 6}); // above `window`, columns 10..14 of its row 0
+    RECT client = surface_probe::ClientOnScreen(window);
+    HWND cover = Make(RECT{client.left + 50, client.top, client.left + 80, client.top + 13});
     HDC coverDc = GetDC(cover);
-    ExtTextOutW(coverDc, 0, 0, 0, nullptr, u"CCCCC", 5, nullptr);
+    RECT coverAll{0, 0, 30, 13};
+    FillRect(coverDc, &coverAll, GetSysColorBrush(COLOR_HIGHLIGHT));
     ReleaseDC(cover, coverDc);
-    std::u16string line(40, u'x');
+    RECT all{0, 0, 300, 60};
+    FillRect(hdc, &all, GetSysColorBrush(COLOR_WINDOW));
+    uint32_t outside = wce::TheSurface().Pixel(client.left - 1, client.top);
+    std::u16string line(80, u'x');
     ExtTextOutW(hdc, -3, 0, 0, nullptr, line.c_str(), static_cast<UINT>(line.size()), nullptr);
-    EXPECT_EQ(Row(0), u"xxxxxxxxxxCCCCCxxxxxxxxxxxxxxx");
-    EXPECT_EQ(wce::TheScreen().At(9, 5).ch, u' ') << "left of the client area";
-    EXPECT_EQ(wce::TheScreen().At(40, 5).ch, u' ') << "right of the client area";
-    SIZE size;
-    ASSERT_TRUE(GetTextExtentPoint32W(hdc,
-                                      u"a\x4E2D"
-                                      u"b",
-                                      3, &size));
-    EXPECT_EQ(size.cx, 4);
-    EXPECT_EQ(size.cy, 1);
-    TEXTMETRICW tm;
-    ASSERT_TRUE(GetTextMetricsW(hdc, &tm));
-    EXPECT_EQ(tm.tmHeight, 1);
-    EXPECT_EQ(tm.tmAveCharWidth, 1);
+    const wce::TextRun &run = LastRun();
+    EXPECT_TRUE(EqualRect(&run.clip, &client)) << "clipped to the client area";
+    ASSERT_EQ(run.hidden.size(), 1u) << "and under the higher window";
+    EXPECT_EQ(run.hidden[0].left, client.left + 50);
+    auto differs = [](int x, int y) {
+        return wce::TheSurface().Pixel(x, y) != wce::PixelOf(GetSysColor(COLOR_WINDOW));
+    };
+    bool inked = false;
+    for (int y = client.top; y < client.top + 13; ++y)
+        for (int x = client.left; x < client.left + 50; ++x)
+            inked = inked || differs(x, y);
+    EXPECT_TRUE(inked) << "the text is drawn";
+    for (int y = client.top; y < client.top + 13; ++y)
+        for (int x = client.left + 50; x < client.left + 80; ++x)
+            ASSERT_EQ(wce::TheSurface().Pixel(x, y), wce::PixelOf(GetSysColor(COLOR_HIGHLIGHT)))
+                << "under the higher window at " << x << "," << y;
+    for (int y = client.top; y < client.top + 13; ++y)
+        ASSERT_EQ(wce::TheSurface().Pixel(client.left - 1, y), outside)
+            << "left of the client area";
 }
 
 TEST_F(Drawing, ChildrenClipOutOnlyWithClipChildren)
 {
-    HWND parent = Make(RECT{0, 15, 10, 17}, nullptr, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
-    HWND child = Make(RECT{2, 0, 4, 1}, parent, WS_CHILD | WS_VISIBLE);
-    ASSERT_NE(child, nullptr);
-    HDC pdc = GetDC(parent);
-    ExtTextOutW(pdc, 0, 0, 0, nullptr, u"pppppppppp", 10, nullptr);
-    ReleaseDC(parent, pdc);
-    EXPECT_EQ(wce::TheScreen().RowText(15).substr(0, 10), U"pp  pppppp");
+    int top = 300;
+    for (DWORD clip : {DWORD{0}, DWORD{WS_CLIPCHILDREN}}) {
+        HWND parent = Make(RECT{0, top, 100, top + 40}, nullptr, WS_POPUP | WS_VISIBLE | clip);
+        top += 50;
+        HWND child = Make(RECT{20, 0, 40, 10}, parent, WS_CHILD | WS_VISIBLE);
+        ASSERT_NE(child, nullptr);
+        HDC pdc = GetDC(parent);
+        RECT all{0, 0, 100, 40};
+        FillRect(pdc, &all, GetSysColorBrush(COLOR_HIGHLIGHT));
+        ReleaseDC(parent, pdc);
+        bool painted = surface_probe::FilledAt(child, 5, 5) == GetSysColor(COLOR_HIGHLIGHT);
+        EXPECT_EQ(painted, clip == 0) << clip;
+        EXPECT_EQ(surface_probe::FilledAt(parent, 5, 5), GetSysColor(COLOR_HIGHLIGHT));
+    }
 }
 
 // What a window lying over others hid is painted again when it goes: the
 // parent's background first, then the frames and insides of its children.
 TEST_F(Drawing, UncoveredChildrenGetTheirFramesBack)
 {
-    HWND parent = Make(RECT{0, 15, 20, 20});
-    HWND child = Make(RECT{2, 1, 8, 4}, parent, WS_CHILD | WS_VISIBLE | WS_BORDER);
+    HWND parent = Make(RECT{0, 195, 140, 260});
+    HWND child = Make(RECT{14, 13, 56, 52}, parent, WS_CHILD | WS_VISIBLE | WS_BORDER);
     ASSERT_NE(child, nullptr);
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageW(&msg);
-    auto topLine = [] {
-        std::u16string text;
-        for (int x = 2; x < 8; ++x)
-            text.push_back(wce::TheScreen().At(x, 16).ch);
-        return text;
-    };
-    const std::u16string top = u"\x250C\x2500\x2500\x2500\x2500\x2510";
-    ASSERT_EQ(topLine(), top);
-    HWND cover = Make(RECT{1, 15, 12, 20});
+    // Cells of 7 by 13 pixels: the child's frame spans columns 2 to 7 of
+    // rows 16 to 18.
+    const std::u32string top = U"  \x250C\x2500\x2500\x2500\x2500\x2510";
+    ASSERT_EQ(CellRow(16), top);
+    HWND cover = Make(RECT{7, 195, 84, 260});
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageW(&msg);
+    EXPECT_EQ(CellRow(16), U"");
     DestroyWindow(cover);
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageW(&msg);
-    EXPECT_EQ(topLine(), top);
-    EXPECT_EQ(wce::TheScreen().At(2, 17).ch, u'\x2502');
-    EXPECT_EQ(wce::TheScreen().At(7, 17).ch, u'\x2502');
+    EXPECT_EQ(CellRow(16), top);
+    EXPECT_EQ(CellRow(17), U"  \x2502    \x2502");
 }
 
-TEST_F(Drawing, ColoursAndModesApplyToCells)
+TEST_F(Drawing, ColoursAndModesApplyToPixelsAndRuns)
 {
-    RECT all{0, 0, 30, 5};
+    RECT all{0, 0, 200, 60};
     FillRect(hdc, &all, GetSysColorBrush(COLOR_WINDOW));
     SetTextColor(hdc, RGB(200, 0, 0));
     SetBkColor(hdc, RGB(0, 0, 200));
     EXPECT_EQ(GetTextColor(hdc), RGB(200, 0, 0));
     EXPECT_EQ(SetBkMode(hdc, OPAQUE), OPAQUE);
     ExtTextOutW(hdc, 0, 0, 0, nullptr, u"o", 1, nullptr);
+    EXPECT_TRUE(LastRun().opaque);
+    EXPECT_EQ(LastRun().foreground, RGB(200, 0, 0));
+    EXPECT_EQ(LastRun().background, RGB(0, 0, 200));
+    EXPECT_EQ(surface_probe::FilledAt(window, 0, 0), RGB(0, 0, 200)) << "the cell of the text";
     SetBkMode(hdc, TRANSPARENT);
-    ExtTextOutW(hdc, 1, 0, 0, nullptr, u"t", 1, nullptr);
-    const wce::Cell &opaque = wce::TheScreen().At(10, 5);
-    const wce::Cell &transparent = wce::TheScreen().At(11, 5);
-    EXPECT_EQ(opaque.foreground, RGB(200, 0, 0));
-    EXPECT_EQ(opaque.background, RGB(0, 0, 200));
-    EXPECT_EQ(transparent.background, RGB(255, 255, 255)) << "kept the background below";
-    RECT fill{0, 1, 3, 2};
+    ExtTextOutW(hdc, 20, 0, 0, nullptr, u"t", 1, nullptr);
+    EXPECT_FALSE(LastRun().opaque);
+    EXPECT_EQ(surface_probe::FilledAt(window, 20, 0), GetSysColor(COLOR_WINDOW))
+        << "kept the background below";
+    RECT fill{0, 20, 30, 30};
     FillRect(hdc, &fill, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_HIGHLIGHT + 1)));
-    EXPECT_EQ(wce::TheScreen().At(12, 6).background, GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(surface_probe::PixelAt(window, 29, 29), wce::PixelOf(GetSysColor(COLOR_HIGHLIGHT)));
+    EXPECT_EQ(surface_probe::PixelAt(window, 30, 29), wce::PixelOf(GetSysColor(COLOR_WINDOW)));
 }
 
-TEST_F(Drawing, ShapesOnTheGrid)
+TEST_F(Drawing, ShapesArePixelsAndKeptForCharacterDisplays)
 {
-    RECT box{0, 0, 3, 1};
+    RECT box{0, 0, 16, 16};
     EXPECT_TRUE(DrawFrameControl(hdc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED));
-    EXPECT_EQ(Row(0), u"[x]");
+    EXPECT_EQ(LastShape().kind, wce::ShapeKind::Check);
+    EXPECT_TRUE(LastShape().on);
+    EXPECT_EQ(LastShape().rect.right - LastShape().rect.left, 13);
     EXPECT_TRUE(DrawFrameControl(hdc, &box, DFC_BUTTON, DFCS_BUTTONCHECK));
-    EXPECT_EQ(Row(0), u"[ ]");
-    Rectangle(hdc, 0, 1, 4, 4);
-    EXPECT_EQ(Row(1), u"\x250C\x2500\x2500\x2510");
-    EXPECT_EQ(Row(2), u"\x2502  \x2502");
-    EXPECT_EQ(Row(3), u"\x2514\x2500\x2500\x2518");
-    RECT focus{5, 0, 8, 1};
+    EXPECT_FALSE(LastShape().on);
+    EXPECT_EQ(wce::TheSurface().Shapes().size(), 1u) << "the new box replaced the old one";
+    EXPECT_EQ(surface_probe::PixelAt(window, 6, 7), wce::PixelOf(GetSysColor(COLOR_WINDOW)));
+    Rectangle(hdc, 20, 0, 60, 30);
+    EXPECT_EQ(LastShape().kind, wce::ShapeKind::Frame);
+    EXPECT_EQ(surface_probe::PixelAt(window, 20, 10), wce::PixelOf(RGB(0, 0, 0)));
+    EXPECT_EQ(surface_probe::PixelAt(window, 59, 29), wce::PixelOf(RGB(0, 0, 0)));
+    EXPECT_EQ(surface_probe::PixelAt(window, 30, 10), wce::PixelOf(RGB(255, 255, 255)));
+    RECT focus{70, 0, 100, 16};
+    uint32_t before = surface_probe::PixelAt(window, 70, 0);
     DrawFocusRect(hdc, &focus);
-    EXPECT_TRUE(Attributes(6, 0) & wce::CellReverse);
+    EXPECT_EQ(wce::TheSurface().Inversions().size(), 1u);
+    EXPECT_NE(surface_probe::PixelAt(window, 70, 0), before);
     DrawFocusRect(hdc, &focus);
-    EXPECT_FALSE(Attributes(6, 0) & wce::CellReverse) << "a second call takes it away";
+    EXPECT_TRUE(wce::TheSurface().Inversions().empty()) << "a second call takes it away";
+    EXPECT_EQ(surface_probe::PixelAt(window, 70, 0), before);
 }
 
-TEST_F(Drawing, IconsShowTheirGlyphInTheirCells)
+TEST_F(Drawing, IconsAreDrawnAndKeepTheirGlyph)
 {
     HICON hand = LoadIconW(nullptr, IDI_HAND);
     ASSERT_NE(hand, nullptr);
     EXPECT_TRUE(DrawIcon(hdc, 2, 1, hand));
-    EXPECT_EQ(wce::TheScreen().At(10 + 3, 5 + 1).ch, u'X');
+    EXPECT_EQ(LastShape().kind, wce::ShapeKind::Icon);
+    EXPECT_EQ(LastShape().glyph, u'X');
+    EXPECT_EQ(LastShape().rect.right - LastShape().rect.left, GetSystemMetrics(SM_CXICON));
+    bool drawn = false;
+    for (int y = 1; y < 33; ++y)
+        for (int x = 2; x < 34; ++x)
+            drawn =
+                drawn || surface_probe::PixelAt(window, x, y) != wce::PixelOf(RGB(255, 255, 255));
+    EXPECT_TRUE(drawn);
     HICON info = LoadIconW(nullptr, IDI_ASTERISK);
     EXPECT_TRUE(DrawIcon(hdc, 2, 1, info));
-    EXPECT_EQ(wce::TheScreen().At(10 + 3, 5 + 1).ch, u'i');
+    EXPECT_EQ(LastShape().glyph, u'i');
     EXPECT_FALSE(DrawIcon(hdc, 0, 0, reinterpret_cast<HICON>(GetStockObject(WHITE_BRUSH))));
+}
+
+// The rules of RenderCells, on cells of 7 by 13 pixels; the window's
+// client area starts at pixel (70, 65): column 10, row 5.
+TEST_F(Drawing, RunsBecomeCellsByTheRules)
+{
+    struct Case {
+        const char *what;
+        int x;    // where the text starts in the client area
+        int clip; // the right edge of its clip rectangle
+        const char16_t *text;
+        std::u32string row;
+    };
+    const Case cases[] = {
+        {"in the cell of its pixel", 15, 200, u"abc", U"            abc"},
+        {"fits its pixels, not its cells: runs on", 0, 0, u"IP Address:", U"          IP Address:"},
+        {"cut in pixels: kept to its cells", 0, 30, u"a long label", U"          a lo\x2026"},
+    };
+    for (const Case &c : cases) {
+        RECT all{0, 0, 210, 65};
+        FillRect(hdc, &all, GetSysColorBrush(COLOR_WINDOW));
+        int width = Extent(c.text);
+        RECT clip{c.x, 0, c.clip ? c.clip : c.x + width, 13};
+        ExtTextOutW(hdc, c.x, 0, ETO_CLIPPED, &clip, c.text,
+                    static_cast<UINT>(std::char_traits<char16_t>::length(c.text)), nullptr);
+        EXPECT_EQ(CellRow(5), c.row) << c.what;
+    }
+    // A run stops before the next one, and marks the cut.
+    RECT all{0, 0, 210, 65};
+    FillRect(hdc, &all, GetSysColorBrush(COLOR_WINDOW));
+    ExtTextOutW(hdc, 0, 0, 0, nullptr, u"first words", 11, nullptr);
+    ExtTextOutW(hdc, 35, 0, 0, nullptr, u"next", 4, nullptr);
+    EXPECT_EQ(CellRow(5), U"          firs\x2026next");
+    // A frame lower than two lines is a pair of brackets on its middle row,
+    // and text inside starts after the bracket.
+    FillRect(hdc, &all, GetSysColorBrush(COLOR_WINDOW));
+    Rectangle(hdc, 0, 13, 70, 33);
+    ExtTextOutW(hdc, 2, 16, 0, nullptr, u"field", 5, nullptr);
+    EXPECT_EQ(CellRow(6), U"          [field   ]");
 }
 
 TEST_F(Drawing, TheFontOfTheLastTextIsRememberedPerWindow)
@@ -238,21 +374,22 @@ TEST_F(Drawing, TheFontOfTheLastTextIsRememberedPerWindow)
     lf.lfWeight = FW_NORMAL;
     wce::CopyUnits(lf.lfFaceName, u"Tahoma", LF_FACESIZE);
     HFONT font = CreateFontIndirectW(&lf);
-    HWND other = Make(RECT{0, 20, 5, 21});
+    HWND other = Make(RECT{0, 200, 50, 213});
     EXPECT_FALSE(wce::gdi::LastTextFont(other, nullptr));
+    SelectObject(hdc, GetStockObject(SYSTEM_FONT));
     HGDIOBJ old = SelectObject(hdc, font);
-    RECT r{0, 0, 10, 1};
+    RECT r{0, 0, 100, 13};
     DrawTextW(hdc, u"label", -1, &r, DT_SINGLELINE);
     SelectObject(hdc, old);
     LOGFONTW used;
     ASSERT_TRUE(wce::gdi::LastTextFont(window, &used));
     EXPECT_EQ(used.lfHeight, -11);
-    EXPECT_TEXT_EQ(used.lfFaceName, u"Tahoma");
-    EXPECT_FALSE(Attributes(0, 0) & wce::CellBold);
+    EXPECT_EQ(std::u16string(used.lfFaceName), u"Tahoma");
+    EXPECT_FALSE(LastRun().attributes[0] & wce::CellBold);
     ExtTextOutW(hdc, 0, 0, 0, nullptr, u"bold", 4, nullptr);
     ASSERT_TRUE(wce::gdi::LastTextFont(window, &used));
-    EXPECT_TEXT_EQ(used.lfFaceName, u"System");
-    EXPECT_TRUE(Attributes(0, 0) & wce::CellBold) << "the system font is bold";
+    EXPECT_EQ(std::u16string(used.lfFaceName), u"System");
+    EXPECT_TRUE(LastRun().attributes[0] & wce::CellBold) << "the system font is bold";
     EXPECT_TRUE(DeleteObject(font));
 }
 

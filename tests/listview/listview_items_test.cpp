@@ -4,6 +4,7 @@
 
 #include "dialog/test_template.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 

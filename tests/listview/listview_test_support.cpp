@@ -135,8 +135,8 @@ void ListViewTest::SetUp()
 {
     notes.clear();
     onNotify = nullptr;
-    parent_ = CreateWindowExW(0, kParentClass, TEXT("parent"), WS_POPUP | WS_VISIBLE, 0, 0, 60, 20,
-                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    parent_ = CreateWindowExW(0, kParentClass, u"parent", WS_POPUP | WS_VISIBLE, 0, 0, X(60),
+                              RowTop(20), nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(parent_, nullptr);
 }
 
@@ -150,10 +150,19 @@ void ListViewTest::TearDown()
 
 HWND ListViewTest::MakeList(DWORD style, int width, int rows)
 {
-    list_ = CreateWindowExW(0, WC_LISTVIEWW, TEXT("List1"), WS_CHILD | WS_VISIBLE | style, 0, 0,
-                            width * kCharWidth, rows + 1, parent_, reinterpret_cast<HMENU>(kListId),
-                            nullptr, nullptr);
+    list_ = CreateWindowExW(0, WC_LISTVIEWW, u"List1", WS_CHILD | WS_VISIBLE | style, 0, 0,
+                            width * kCharWidth, RowTop(rows), parent_,
+                            reinterpret_cast<HMENU>(kListId), nullptr, nullptr);
     EXPECT_NE(list_, nullptr);
+    static HFONT font = [] {
+        LOGFONTW lf{};
+        lf.lfHeight = -11;
+        lf.lfWeight = FW_NORMAL;
+        for (int i = 0; i < 7; ++i)
+            lf.lfFaceName[i] = static_cast<WCHAR>("Tahoma"[i]);
+        return CreateFontIndirectW(&lf);
+    }();
+    SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 #if defined(_WIN32)
     // Rows are as high as the font makes them: the list is made as high as
     // its header and `rows` rows, measured on a row that goes again.

@@ -38,13 +38,30 @@ Note TextChanged(int item);
 Note Code(UINT code, int item = -1);
 
 constexpr int kListId = 1014;
-// Horizontal sizes are given in characters: a cell of the character
-// display, some pixels of a real one.
+// Horizontal sizes are given in characters: some pixels of the display.
+// Our layer draws the tests' font (Tahoma at 8 points, 96 pixels per inch,
+// 13 pixels a line) with a header of 19 pixels, rows of 15 and the state
+// image 16 wide.
 #if defined(_WIN32)
 constexpr int kCharWidth = 8;
 #else
-constexpr int kCharWidth = 1;
+constexpr int kCharWidth = 7;
 #endif
+constexpr int kHeader = 19;
+constexpr int kRow = 15;
+constexpr int kStateWidth = 16;
+constexpr int X(int characters)
+{
+    return characters * kCharWidth;
+}
+constexpr int RowTop(int row)
+{
+    return kHeader + row * kRow;
+}
+constexpr int RowY(int row)
+{
+    return RowTop(row) + kRow / 2;
+}
 constexpr UINT kImage1 = 0x1000;
 constexpr UINT kImage2 = 0x2000;
 
@@ -58,6 +75,7 @@ class ListViewTest : public ::testing::Test
     // A list `width` characters wide with room for `rows` rows below its
     // header (no border).
     HWND MakeList(DWORD style, int width = 40, int rows = 5);
+    // Column widths in columns of kColumn pixels.
     void AddColumns(int width0 = 15, int width1 = 15);
     int Insert(int position, const WCHAR *text);
     BOOL SetSubItem(int row, int subItem, const WCHAR *text);

@@ -4,6 +4,7 @@
 #include "crt/utf8.h"
 
 #include "controls/listview.h"
+#include "gdi/cells.h"
 #include "window/display.h"
 #include "gdi/gdi_diag.h"
 
@@ -56,13 +57,19 @@ TEST_F(ListViewView, HitTestTellsTheCheckBoxFromTheLabel)
         UINT flags;
         int subItem;
     } cases[] = {
-        {0, 1, 0, LVHT_ONITEMSTATEICON, 0}, {2, 1, 0, LVHT_ONITEMSTATEICON, 0},
-        {3, 1, 0, LVHT_ONITEMLABEL, 0},     {14, 2, 1, LVHT_ONITEMLABEL, 0},
-        {15, 3, 2, LVHT_ONITEMLABEL, 1},    {29, 1, 0, LVHT_ONITEMLABEL, 1},
-        {30, 1, -1, LVHT_NOWHERE, 0},       {5, 0, -1, LVHT_NOWHERE, 0},
-        {5, 4, -1, LVHT_NOWHERE, 0},        {5, -1, -1, LVHT_ABOVE, 0},
-        {5, 6, -1, LVHT_BELOW, 0},          {-1, 1, -1, LVHT_TOLEFT, 0},
-        {40, 1, -1, LVHT_TORIGHT, 0},
+        {0, RowY(0), 0, LVHT_ONITEMSTATEICON, 0},
+        {kStateWidth - 1, RowY(0), 0, LVHT_ONITEMSTATEICON, 0},
+        {kStateWidth, RowY(0), 0, LVHT_ONITEMLABEL, 0},
+        {X(15) - 1, RowTop(1), 1, LVHT_ONITEMLABEL, 0},
+        {X(15), RowTop(3) - 1, 2, LVHT_ONITEMLABEL, 1},
+        {X(30) - 1, RowY(0), 0, LVHT_ONITEMLABEL, 1},
+        {X(30), RowY(0), -1, LVHT_NOWHERE, 0},
+        {X(5), kHeader - 1, -1, LVHT_NOWHERE, 0}, // the header
+        {X(5), RowY(3), -1, LVHT_NOWHERE, 0},
+        {X(5), -1, -1, LVHT_ABOVE, 0},
+        {X(5), RowTop(5), -1, LVHT_BELOW, 0},
+        {-1, RowY(0), -1, LVHT_TOLEFT, 0},
+        {X(40), RowY(0), -1, LVHT_TORIGHT, 0},
     };
     for (const Case &c : cases) {
         LVHITTESTINFO hit = {};
@@ -73,19 +80,19 @@ TEST_F(ListViewView, HitTestTellsTheCheckBoxFromTheLabel)
         EXPECT_EQ(hit.flags, c.flags) << c.x << "," << c.y;
         EXPECT_EQ(hit.iSubItem, c.subItem) << c.x << "," << c.y;
     }
-    EXPECT_EQ(ItemRect(1, LVIR_BOUNDS), (RECT{0, 2, 30, 3}));
-    EXPECT_EQ(ItemRect(1, LVIR_ICON), (RECT{3, 2, 3, 3}));
-    EXPECT_EQ(ItemRect(1, LVIR_LABEL), (RECT{3, 2, 15, 3}));
+    EXPECT_EQ(ItemRect(1, LVIR_BOUNDS), (RECT{0, RowTop(1), X(30), RowTop(2)}));
+    EXPECT_EQ(ItemRect(1, LVIR_ICON), (RECT{kStateWidth, RowTop(1), kStateWidth, RowTop(2)}));
+    EXPECT_EQ(ItemRect(1, LVIR_LABEL), (RECT{kStateWidth, RowTop(1), X(15), RowTop(2)}));
     RECT rc = {LVIR_BOUNDS, 0, 0, 0};
     EXPECT_FALSE(SendMessageW(list_, LVM_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&rc)));
 
     // Without check boxes the label starts at the left edge.
     SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, 0);
     LVHITTESTINFO hit = {};
-    hit.pt = {0, 1};
+    hit.pt = {0, RowY(0)};
     EXPECT_EQ(SendMessageW(list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 0);
     EXPECT_EQ(hit.flags, static_cast<UINT>(LVHT_ONITEMLABEL));
-    EXPECT_EQ(ItemRect(1, LVIR_LABEL), (RECT{0, 2, 15, 3}));
+    EXPECT_EQ(ItemRect(1, LVIR_LABEL), (RECT{0, RowTop(1), X(15), RowTop(2)}));
 }
 
 TEST_F(ListViewView, EnsureVisibleScrollAndTopIndex)
@@ -116,10 +123,10 @@ TEST_F(ListViewView, EnsureVisibleScrollAndTopIndex)
     SendMessageW(list_, LVM_ENSUREVISIBLE, 19, FALSE);
     EXPECT_EQ(Top(), 15);
     // Item rectangles follow the scrolling: row 15 is the first one shown.
-    EXPECT_EQ(ItemRect(15, LVIR_BOUNDS), (RECT{0, 1, 30, 2}));
-    EXPECT_EQ(ItemRect(0, LVIR_BOUNDS).top, -14);
+    EXPECT_EQ(ItemRect(15, LVIR_BOUNDS), (RECT{0, RowTop(0), X(30), RowTop(1)}));
+    EXPECT_EQ(ItemRect(0, LVIR_BOUNDS).top, RowTop(-15));
     LVHITTESTINFO hit = {};
-    hit.pt = {5, 1};
+    hit.pt = {X(5), RowY(0)};
     EXPECT_EQ(SendMessageW(list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 15);
     // Fewer rows than the top index allows: the list scrolls back.
     for (int i = 0; i < 10; ++i)
@@ -149,7 +156,7 @@ TEST_F(ListViewView, ScrollBarTapsThumbDragVScrollAndWheel)
     EXPECT_EQ(parts.up.bottom - parts.up.top, GetSystemMetrics(SM_CYVSCROLL));
     EXPECT_EQ(parts.down.bottom - parts.down.top, GetSystemMetrics(SM_CYVSCROLL));
     EXPECT_GE(parts.thumb.bottom - parts.thumb.top, GetSystemMetrics(SM_CYVTHUMB));
-    Tap(5, 3); // row 2 selected and focused
+    Tap(X(5), RowY(2)); // row 2 selected and focused
     Clear();
     auto middle = [](const RECT &rc) {
         return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom - 1) / 2};
@@ -246,8 +253,10 @@ TEST_F(ListViewView, ExtendedStyleMaskZeroMeansAllBits)
     EXPECT_EQ(SendMessageW(list_, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0), 0);
 }
 
-// What the list shows on the screen (the parent is a frameless popup at
-// the screen's origin, the list the top-left child in it).
+// What the list shows on a character display (the parent is a frameless
+// popup at the screen's origin, the list the top-left child in it), in
+// cells of kColumn by kRow pixels: the header on row 0, list row r on
+// cell row r + 1.
 class ListViewScreen : public ListViewView
 {
   protected:
@@ -255,15 +264,18 @@ class ListViewScreen : public ListViewView
     {
         InvalidateRect(list_, nullptr, TRUE);
         UpdateWindow(list_);
+        cells_ = wce::RenderCells(wce::TheSurface(), wce::CellBlock{kCharWidth, kRow});
     }
     std::basic_string<WCHAR> Line(int y)
     {
         std::u16string line;
-        for (char32_t c : wce::TheScreen().RowText(y))
+        for (char32_t c : cells_.RowText(y))
             wce::AppendUtf16(line, c);
-        return line;
+        return std::basic_string<WCHAR>(line.begin(), line.end());
     }
-    COLORREF Background(int x, int y) { return wce::TheScreen().At(x, y).background; }
+    const wce::Cell &CellAt(int x, int y) { return cells_.At(x, y); }
+    COLORREF Background(int x, int y) { return cells_.At(x, y).background; }
+    wce::CellGrid cells_{1, 1};
     static std::basic_string<WCHAR>
     At(std::initializer_list<std::pair<int, std::basic_string<WCHAR>>> parts)
     {
@@ -287,12 +299,17 @@ TEST_F(ListViewScreen, HeaderRowsCheckBoxesAndCutTexts)
     Insert(1, TEXT("a-very-long-name"));
     SetSubItem(1, 1, TEXT("192.168.100.200"));
     Paint();
-    EXPECT_EQ(Line(0), At({{0, TEXT("Host Name")}, {14, TEXT("Address")}}));
-    EXPECT_EQ(Line(1), At({{0, TEXT("[x]")}, {4, TEXT("alpha")}, {14, TEXT("10.0.0.1")}}));
-    // Cut with an ellipsis to the column, the last cell of each left free.
-    EXPECT_EQ(Line(2), At({{0, TEXT("[ ]")}, {4, TEXT("a-very...")}, {14, TEXT("192.168....")}}));
-    EXPECT_EQ(Text(1), TEXT("a-very-long-name")) << "only the screen is cut";
-    EXPECT_EQ(Line(3), TEXT(""));
+    EXPECT_EQ(Line(0), At({{0, u"Host Name"}, {14, u"Address"}}));
+    EXPECT_EQ(Line(1), At({{0, u"[x]"}, {4, u"alpha"}, {14, u"10.0.0.1"}}));
+    // Cut with an ellipsis to the column in pixels; each text keeps to the
+    // cells before the next column's.
+    std::u16string cut = Line(2);
+    EXPECT_EQ(cut.substr(0, 10), u"[ ] a-very");
+    EXPECT_EQ(cut[13], u'\x2026') << "the name's cells end before the address's";
+    EXPECT_EQ(cut.substr(14, 7), u"192.168");
+    EXPECT_NE(cut.find(u"...", 14), std::u16string::npos) << "the address cut in pixels";
+    EXPECT_EQ(Text(1), u"a-very-long-name") << "only the screen is cut";
+    EXPECT_EQ(Line(3), u"");
     EXPECT_EQ(Background(5, 1), GetSysColor(COLOR_WINDOW));
 }
 
@@ -312,14 +329,14 @@ TEST_F(ListViewScreen, SelectionIsHighlightedWithFocusAndGreyedWithout)
     Paint();
     EXPECT_EQ(Background(5, 2), GetSysColor(COLOR_HIGHLIGHT));
     EXPECT_EQ(Background(20, 2), GetSysColor(COLOR_HIGHLIGHT));
-    EXPECT_EQ(wce::TheScreen().At(5, 2).foreground, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    EXPECT_EQ(CellAt(5, 2).foreground, GetSysColor(COLOR_HIGHLIGHTTEXT));
     EXPECT_EQ(Background(1, 2), GetSysColor(COLOR_WINDOW)) << "the check box is not highlighted";
     // A focus row without the selection shows the focus in reverse video.
     SetState(1, 0, LVIS_SELECTED);
     SetState(0, LVIS_FOCUSED, LVIS_FOCUSED);
     Paint();
-    EXPECT_TRUE(wce::TheScreen().At(5, 1).attributes & wce::CellReverse);
-    EXPECT_FALSE(wce::TheScreen().At(5, 2).attributes & wce::CellReverse);
+    EXPECT_TRUE(CellAt(5, 1).attributes & wce::CellReverse);
+    EXPECT_FALSE(CellAt(5, 2).attributes & wce::CellReverse);
 
     // Without LVS_SHOWSELALWAYS a selection is not drawn while unfocused.
     SetWindowLongW(list_, GWL_STYLE, GetWindowLongW(list_, GWL_STYLE) & ~LVS_SHOWSELALWAYS);
@@ -336,16 +353,17 @@ TEST_F(ListViewScreen, ScrollBarWhenRowsOverflow)
     Fill(5);
     Paint();
     for (int y = 1; y <= 5; ++y)
-        EXPECT_EQ(wce::TheScreen().At(39, y).ch, TEXT(' ')) << "five rows fit";
+        EXPECT_EQ(CellAt(39, y).ch, u' ') << "five rows fit";
     Fill(15); // 20 rows, 5 shown: arrows at both ends, the thumb at the top
     Paint();
-    auto bar = [] {
-        std::basic_string<WCHAR> cells;
+    auto bar = [this] {
+        std::u16string cells;
         for (int y = 1; y <= 5; ++y)
-            cells += wce::TheScreen().At(39, y).ch;
+            cells += CellAt(39, y).ch;
         return cells;
     };
-    EXPECT_EQ(bar(), TEXT("\x25B2\x2588\x2592\x2592\x25BC"));
+    EXPECT_EQ(bar(), u"\x25B2\x2588\x2592\x2592\x25BC");
+    EXPECT_EQ(CellAt(38, 2).ch, u'\x2588') << "the bar, SM_CXVSCROLL wide, takes two cells";
     SendMessageW(list_, LVM_ENSUREVISIBLE, 19, FALSE);
     Paint();
     EXPECT_EQ(bar(), TEXT("\x25B2\x2592\x2592\x2588\x25BC"));
@@ -359,7 +377,7 @@ TEST_F(ListViewView, PaintingUsesTheListsFontAndLeavesNoGdiObject)
     AddColumns(8, 8);
     Fill(30);
     SetState(2, kImage2, LVIS_STATEIMAGEMASK);
-    Tap(5, 2);
+    Tap(X(5), RowY(1));
     LOGFONTW wanted = {};
     wanted.lfHeight = -11;
     std::char_traits<WCHAR>::copy(wanted.lfFaceName, TEXT("Tahoma"), 7);

@@ -10,6 +10,7 @@ Usage: terminal_session.py FERROWYN HOST_TABLE DEVICE_TOOL
 """
 
 import os
+import re
 import pathlib
 import shlex
 import shutil
@@ -147,6 +148,11 @@ class Terminal:
             pathlib.Path(path).unlink(missing_ok=True)
 
 
+def button(screen, label):
+    """Whether the screen shows a push button: its label between brackets."""
+    return re.search(r"\[ *" + re.escape(label) + r" *\]", screen) is not None
+
+
 def expect(condition, message):
     if not condition:
         raise Failure(message)
@@ -188,20 +194,25 @@ def session(work):
         "# hosts of the test\n"
         "10.0.0.7 beta\n"
         "10.0.0.8 gamma   # a trailing comment\n"
-        "10.0.0.9 averyveryverylonghostname.example\n")
+        "10.0.0.9 averyveryverylonghostname.example\n"
+        "255.255.255.255 host-name-eighteen\n")
     term = Terminal(work)
     try:
         term.start(device)
         # Waited for whole: tmux may show a screen the program is still drawing.
-        parts = ("Ferrowyn", "Host Name:", "IP Address", "[ Add ]", "[Remove]", "[Import]",
-                 "About...", "[ Exit ]", "Host Name      Address")
-        term.wait_for("the whole dialog", lambda s: all(text in s for text in parts))
-        # The caret of the Host Name field is the terminal's cursor.
-        field_x, field_y = term.find("Host Name: [")
+        # The labels whole, "IP Address:" with its colon, and every button.
+        parts = ("Ferrowyn", "Host Name:", "IP Address:", "About...", "Host Name", "Address")
+        buttons = ("Add", "Remove", "Import", "About...", "Exit")
+        term.wait_for("the whole dialog", lambda s: all(text in s for text in parts) and
+                      all(button(s, label) for label in buttons))
+        # The caret of the Host Name field is the terminal's cursor, right
+        # after the field's opening bracket.
+        label_x, field_y = term.find("Host Name:")
+        field_x = term.screen().splitlines()[field_y].index("[", label_x)
         term.wait_for("the cursor at the start of the Host Name field",
                       lambda s: term.flag("cursor_flag") == "1" and
                       int(term.flag("cursor_y")) == field_y and
-                      int(term.flag("cursor_x")) == field_x + len("Host Name: ["))
+                      int(term.flag("cursor_x")) == field_x + 1)
 
         # Add a host by typing; Enter presses the default button Add.
         term.text("alpha")
@@ -227,19 +238,27 @@ def session(work):
 
         # Import the hosts file; the message box is answered with a click.
         term.keys("M-m")
-        term.wait_text("Successfully imported 3 hosts!")
-        ok_x, ok_y = term.find("[ OK ]")
-        term.click(ok_x + 2, ok_y)
+        term.wait_for("the whole message box", lambda s: "Successfully imported 4 hosts!" in s and
+                      button(s, "OK"))
+        ok_x, ok_y = term.find("OK")
+        term.click(ok_x, ok_y)
         term.wait_for("the imported rows", lambda s: "Successfully" not in s and "gamma" in s and
                       "[x] beta" in s and "10.0.0.7" in s)
         long_row = term.row_of("[x] averyve")
-        expect("averyveryverylonghostname" not in long_row and "..." in long_row,
+        expect("averyveryverylonghostname" not in long_row and
+               ("..." in long_row or "\u2026" in long_row),
                f"a long host name is not cut with an ellipsis: {long_row!r}")
+        # A name of 18 characters and the widest address, whole in their columns.
+        row = term.row_of("[x] host-name-eighteen ")
+        expect("255.255.255.255" in row, f"the widest address is cut: {row!r}")
 
         # The About box, closed with Esc, then opened by a click, closed with Enter.
         term.keys("M-b")
-        term.wait_for("the whole About box", lambda s: "About" in s and "Version 1.5" in s and
-                      "All rights reserved." in s)
+        # Every line of the About box whole.
+        lines = ("Ferrowyn Project Ferrowyn", "Version 1.5", "Copyright (C) 2026 Ferrowyn Project",
+                 "All rights reserved.", "support@ferrowyn.example",
+                 "https://www.ferrowyn.example/")
+        term.wait_for("the whole About box", lambda s: all(line in s for line in lines))
         term.keys("Escape")
         term.wait_gone("Version 1.5")
         about_x, about_y = term.find("About...")
@@ -271,16 +290,17 @@ def session(work):
         term.wait_for("the bell of the running copy",
                       lambda s: term.flag("window_bell_flag", "test:0") == "1")
         # The bell comes with the whole dialog drawn again.
-        term.wait_text("[ Add ]")
+        term.wait_for("the dialog drawn again", lambda s: button(s, "Add"))
 
         # Too small a terminal says so; back at its size the dialog returns.
         term.tmux("resize-window", "-t", "test:0", "-x", "50", "-y", "12")
-        term.wait_text("Terminal too small: need 67x15")
+        term.wait_for("the terminal too small",
+                      lambda s: re.search(r"Terminal too small: need \d+x\d+", s))
         term.keys("Escape")  # nobody can see what it would do: ignored
         term.tmux("resize-window", "-t", "test:0", "-x", "100", "-y", "30")
         # tmux shows what it kept of the old screen until the program redraws.
         term.wait_for("the dialog drawn again",
-                      lambda s: "[ Add ]" in s and "Terminal too small" not in s)
+                      lambda s: button(s, "Add") and "Terminal too small" not in s)
 
         # Esc ends the program and gives the terminal back.
         term.keys("Escape")
@@ -292,6 +312,7 @@ def session(work):
 
     table = host_table(device)
     expected = ["Hosts alpha 10.0.0.1", "Hosts gamma 10.0.0.8",
+                "Hosts host-name-eighteen 255.255.255.255",
                 "Hosts averyveryverylonghostname.example 10.0.0.9"]
     expect(sorted(table) == sorted(expected), f"the registry holds {table}")
 
@@ -303,7 +324,7 @@ def signalled(work):
     term = Terminal(work)
     try:
         term.start(device)
-        term.wait_text("[ Add ]")
+        term.wait_for("the main dialog", lambda s: button(s, "Add"))
         shell = int(term.flag("pane_pid"))
         children = pathlib.Path(f"/proc/{shell}/task/{shell}/children").read_text().split()
         expect(len(children) == 1, f"the shell runs {children}")
@@ -335,8 +356,11 @@ def unknown_terminal(work):
 def first_row_shown(term):
     """The name in the host list's first row shown."""
     rows = term.screen().split("\n")
-    _, header = term.find("Host Name      Address")
-    return rows[header + 1].split("]", 1)[1].split()[0].rstrip(".")
+    _, header = term.find("Host Name", 1)
+    # The first row below the header with a check box; a row of the list is
+    # not always one line of cells below the one before.
+    first = next(row for row in rows[header + 1:] if "[x]" in row or "[ ]" in row)
+    return first.split("]", 1)[1].split()[0].rstrip(".\u2026")
 
 
 def long_list(work):
@@ -384,7 +408,7 @@ def long_list(work):
         expect(first_row_shown(term).startswith("esc"), "the escape row is not the first shown")
 
         # The wheel: two notches towards the user, three rows each.
-        list_x, list_y = term.find("Host Name      Address")
+        list_x, list_y = term.find("Host Name", 1)
         term.mouse(65, list_x + 5, list_y + 2)
         term.mouse(65, list_x + 5, list_y + 2)
         term.wait_for("the view six rows down", lambda s: first_row_shown(term) == "h000005")
@@ -425,7 +449,7 @@ def second_copy_says_so(work):
     term = Terminal(work)
     try:
         term.start(device)
-        term.wait_text("[ Add ]")
+        term.wait_for("the main dialog", lambda s: button(s, "Add"))
         term.start(device, "second")
         term.wait_text("PROGRAM ENDED", "test:second")
         said = (work / "second.stderr").read_text()

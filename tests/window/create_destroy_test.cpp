@@ -257,25 +257,33 @@ TEST_F(CreateDestroy, FrameMakesTheClientAreaSmallerByWhatAdjustWindowRectExAdds
     }
 }
 
-TEST_F(CreateDestroy, FramesOfTheCharacterDisplayAreCells)
+TEST_F(CreateDestroy, FramesAreAsThickAsTheSystemMetricsSay)
 {
-    LINUX_ONLY("the frames of our layer's character display");
+    LINUX_ONLY("the frame thicknesses of our layer's device");
     struct Case {
         DWORD style;
-        int height;
-        RECT client;
+        DWORD exStyle;
+        RECT client; // of a window of 100 by 60 pixels
     };
+    // SM_CXBORDER 1, SM_CXDLGFRAME 3, SM_CXEDGE 2, SM_CYCAPTION 19.
     const Case cases[] = {
-        {WS_POPUP, 12, RECT{0, 0, 40, 12}},
-        {WS_POPUP | WS_BORDER, 12, RECT{0, 0, 38, 10}},
-        {WS_POPUP | WS_CAPTION, 12, RECT{0, 0, 38, 9}},
-        {WS_POPUP | WS_BORDER, 2, RECT{0, 0, 38, 2}}, // a one-line field: brackets only
+        {WS_POPUP, 0, RECT{0, 0, 100, 60}},
+        {WS_POPUP | WS_BORDER, 0, RECT{0, 0, 98, 58}},
+        {WS_POPUP | WS_DLGFRAME, 0, RECT{0, 0, 94, 54}},
+        {WS_POPUP | WS_CAPTION, 0, RECT{0, 0, 94, 35}},
+        {WS_POPUP, WS_EX_CLIENTEDGE, RECT{0, 0, 96, 56}},
+        {WS_POPUP, WS_EX_DLGMODALFRAME, RECT{0, 0, 94, 54}},
     };
     for (const Case &c : cases) {
-        HWND hwnd = Top(TEXT("framed"), c.style, RECT{0, 0, 40, c.height});
+        HWND hwnd = CreateWindowExW(c.exStyle, test::LoggingClass, u"framed", c.style, 0, 0, 100,
+                                    60, nullptr, nullptr, nullptr, nullptr);
         RECT client;
         GetClientRect(hwnd, &client);
-        EXPECT_TRUE(EqualRect(&client, &c.client)) << std::hex << c.style << " height " << c.height;
+        EXPECT_TRUE(EqualRect(&client, &c.client)) << std::hex << c.style << " " << c.exStyle;
+        RECT adjusted = c.client;
+        AdjustWindowRectEx(&adjusted, c.style, FALSE, c.exStyle);
+        EXPECT_EQ(adjusted.right - adjusted.left, 100);
+        EXPECT_EQ(adjusted.bottom - adjusted.top, 60);
         DestroyWindow(hwnd);
     }
 }

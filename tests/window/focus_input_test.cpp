@@ -112,9 +112,9 @@ TEST_F(FocusInput, ForegroundOfADisabledOwnerGoesToItsModalPopup)
 class BeepCounter : public wce::Display
 {
   public:
-    SIZE ScreenSize() const override { return SIZE{80, 25}; }
+    SIZE ScreenSize() const override { return SIZE{640, 480}; }
     bool WaitForInput() override { return false; }
-    void Present(const wce::Screen &) override {}
+    void Present(const wce::Surface &) override {}
     void Beep() override { ++beeps; }
     int beeps = 0;
 };
@@ -208,11 +208,11 @@ TEST_F(FocusInput, CharactersOutsideTheLayoutArriveAsCharMessages)
 
 TEST_F(FocusInput, ClicksReachTheChildUnderTheCursorInClientCoordinates)
 {
-    HWND top = Top(u"top", WS_POPUP | WS_VISIBLE | WS_CAPTION, RECT{10, 2, 40, 14});
-    HWND button = Child(top, 1, RECT{3, 4, 9, 5});
+    HWND top = Top(u"top", WS_POPUP | WS_VISIBLE | WS_CAPTION, RECT{10, 2, 140, 90});
+    HWND button = Child(top, 1, RECT{3, 4, 39, 24});
     Pump();
     Log().clear();
-    Click(10 + 1 + 5, 2 + 2 + 4); // frame 1, caption row 1
+    Click(10 + 3 + 5, 2 + 3 + 19 + 4); // frame 3, caption 19
     Pump();
     std::vector<test::Logged> clicks;
     for (const auto &e : Log())
@@ -226,9 +226,9 @@ TEST_F(FocusInput, ClicksReachTheChildUnderTheCursorInClientCoordinates)
     EXPECT_EQ(clicks[1].message, static_cast<UINT>(WM_LBUTTONUP));
     POINT pt{0, 0};
     ClientToScreen(button, &pt);
-    EXPECT_EQ(pt.x, 10 + 1 + 3);
-    EXPECT_EQ(pt.y, 2 + 2 + 4);
-    EXPECT_EQ(WindowFromPoint(POINT{16, 8}), button);
+    EXPECT_EQ(pt.x, 10 + 3 + 3);
+    EXPECT_EQ(pt.y, 2 + 3 + 19 + 4);
+    EXPECT_EQ(WindowFromPoint(POINT{18, 28}), button);
     EXPECT_EQ(ChildWindowFromPoint(top, POINT{5, 4}), button);
     EXPECT_EQ(ChildWindowFromPoint(top, POINT{0, 0}), top);
 }
@@ -289,10 +289,11 @@ TEST_F(FocusInput, CaptureTakesTheMouseWherever)
 
 TEST_F(FocusInput, CloseBoxClickClosesThroughSysCommand)
 {
-    HWND top = Top(u"closable", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, RECT{0, 0, 20, 6});
+    HWND top =
+        Top(u"closable", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, RECT{0, 0, 200, 60});
     Pump();
     Log().clear();
-    Click(18, 1);
+    Click(200 - 3 - 9, 3 + 9); // the square at the caption's end
     Pump();
     std::vector<UINT> expected{WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY};
     EXPECT_EQ(MessagesOf(top, {WM_MOUSEMOVE, WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS, WM_SHOWWINDOW,

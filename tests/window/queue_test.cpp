@@ -174,8 +174,8 @@ TEST_F(Queue, TheClassBrushReachesTheCharacterDisplay)
     PAINTSTRUCT ps;
     BeginPaint(hwnd, &ps);
     EndPaint(hwnd, &ps);
-    EXPECT_EQ(wce::TheScreen().At(10, 5).background, RGB(255, 255, 255));
-    EXPECT_EQ(wce::TheScreen().At(9, 5).background, RGB(0, 128, 128));
+    EXPECT_EQ(wce::TheSurface().FilledColour(10, 5), RGB(255, 255, 255));
+    EXPECT_EQ(wce::TheSurface().FilledColour(9, 5), RGB(0, 128, 128));
 #endif
 }
 
@@ -194,7 +194,7 @@ class ScriptedDisplay : public wce::Display
             PostQuitMessage(3);
         return true;
     }
-    void Present(const wce::Screen &screen) override
+    void Present(const wce::Surface &screen) override
     {
         events.push_back("present " + std::to_string(screen.Width()));
     }
@@ -229,7 +229,7 @@ TEST_F(Queue, IdleLoopPaintsRunsHooksPresentsThenWaits)
     EXPECT_EQ(display.events, (std::vector<std::string>{"idle", "present 60", "wait", "idle",
                                                         "present 60", "wait"}));
     EXPECT_EQ(msg.wParam, 3u);
-    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 80);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
     (void)hwnd;
 #endif
 }

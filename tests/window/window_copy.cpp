@@ -18,13 +18,13 @@ namespace
 class WaitingDisplay final : public wce::Display
 {
   public:
-    SIZE ScreenSize() const override { return SIZE{80, 25}; }
+    SIZE ScreenSize() const override { return SIZE{640, 480}; }
     bool WaitForInput() override
     {
         pollfd request{wce::window::ForeignRequestFd(), POLLIN, 0};
         return poll(&request, 1, -1) > 0;
     }
-    void Present(const wce::Screen &) override {}
+    void Present(const wce::Surface &) override {}
     void OnForeground(HWND window) override
     {
         char16_t title[64];

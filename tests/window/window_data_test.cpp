@@ -160,13 +160,14 @@ TEST_F(WindowData, DisabledChildrenAreSkippedByWindowFromPoint)
     EXPECT_NE(outside, child);
 }
 
-TEST_F(WindowData, SystemMetricsDescribeACellDisplay)
+TEST_F(WindowData, SystemMetricsDescribeTheDevicesScreen)
 {
-    LINUX_ONLY("the metrics of our layer's character display");
+    LINUX_ONLY("the screen and the metrics of our layer's device, at 96 pixels per inch");
     const std::pair<int, int> metrics[] = {
-        {SM_CXSCREEN, 80}, {SM_CYSCREEN, 25}, {SM_CXSMICON, 3}, {SM_CYSMICON, 1},
-        {SM_CXICON, 4},    {SM_CYICON, 2},    {SM_CXBORDER, 1}, {SM_CYBORDER, 1},
-        {SM_CYCAPTION, 1}, {SM_CXVSCROLL, 1},
+        {SM_CXSCREEN, 640},   {SM_CYSCREEN, 480}, {SM_CXSMICON, 16},  {SM_CYSMICON, 16},
+        {SM_CXICON, 32},      {SM_CYICON, 32},    {SM_CXBORDER, 1},   {SM_CYBORDER, 1},
+        {SM_CXDLGFRAME, 3},   {SM_CXEDGE, 2},     {SM_CYCAPTION, 19}, {SM_CXVSCROLL, 16},
+        {SM_CXMENUCHECK, 13},
     };
     for (auto [index, value] : metrics)
         EXPECT_EQ(GetSystemMetrics(index), value) << index;

@@ -1,5 +1,7 @@
 #include "scenario_runner.h"
 
+#include "driver/geometry.h"
+
 #include "device_setup.h"
 #include "scenario/registry_listing.h"
 #include "scenario/text.h"
@@ -649,6 +651,16 @@ std::string ScenarioRunner::Active()
 {
     HWND active = m_program->ActiveWindow();
     m_transcript.Print("active " + (active ? Quote(WindowText(active)) : std::string("none")));
+    return {};
+}
+
+std::string ScenarioRunner::Geometry()
+{
+    HWND active = m_program->ActiveWindow();
+    if (!active)
+        return "no window is active";
+    for (const std::string &line : DescribeGeometry(active))
+        m_transcript.Print(line);
     return {};
 }
 

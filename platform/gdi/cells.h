@@ -1,16 +1,19 @@
 /*
- * screen.h - the screen surface: a grid of character cells that GDI draws
- * into and that displays read.  One pixel of the API is one cell.
+ * cells.h - the screen as a character display shows it: a grid of cells,
+ * each standing for a block of device pixels, drawn from what the surface
+ * keeps (surface.h).  RenderCells says how, rule by rule.
  *
  * A character that takes two columns (East Asian wide) occupies its cell
  * and the next one; the second cell is marked as its continuation so a
  * display writes the character once.  The caret of the focused edit field
  * is kept here too, since a terminal shows it as its cursor.
  */
-#ifndef WCE_GDI_SCREEN_H
-#define WCE_GDI_SCREEN_H
+#ifndef WCE_GDI_CELLS_H
+#define WCE_GDI_CELLS_H
 
 #include <windows.h>
+
+#include "gdi/surface.h"
 
 #include <cstdint>
 #include <string>
@@ -18,13 +21,6 @@
 
 namespace wce
 {
-
-enum CellAttribute : uint8_t {
-    CellPlain = 0,
-    CellUnderline = 1,
-    CellBold = 2,
-    CellReverse = 4,
-};
 
 struct Cell {
     char32_t ch = U' ';
@@ -36,15 +32,21 @@ struct Cell {
     bool operator==(const Cell &) const = default;
 };
 
-struct Caret {
+struct CellCaret {
     bool visible = false;
-    POINT position{0, 0}; // screen cells
+    POINT position{0, 0}; // cells
 };
 
-class Screen
+// How many device pixels one cell stands for.
+struct CellBlock {
+    int width = 6;
+    int height = 13;
+};
+
+class CellGrid
 {
   public:
-    Screen(int width, int height);
+    CellGrid(int width, int height);
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
@@ -63,8 +65,8 @@ class Screen
     void SetAttributes(int x, int y, uint8_t attributes);
     void Clear(COLORREF background = RGB(255, 255, 255));
 
-    const Caret &GetCaret() const { return m_caret; }
-    void SetCaret(const Caret &caret) { m_caret = caret; }
+    const CellCaret &GetCaret() const { return m_caret; }
+    void SetCaret(const CellCaret &caret) { m_caret = caret; }
 
     // Counts changes, so a display can skip presenting an unchanged screen.
     uint64_t Version() const { return m_version; }
@@ -79,7 +81,7 @@ class Screen
     int m_width;
     int m_height;
     std::vector<Cell> m_cells;
-    Caret m_caret;
+    CellCaret m_caret;
     uint64_t m_version = 0;
 };
 
@@ -87,9 +89,18 @@ class Screen
 // wide characters, 0 for combining marks, 1 otherwise (control characters too).
 int CellWidth(char32_t ch);
 
-// The screen every window paints into: 80 by 25 cells until a display
-// attached to the window system gives it its own size.
-Screen &TheScreen();
+// The block a character display gives a cell: the average width of the
+// letters A-Z and a-z, in whole pixels, and the line height of the dialog
+// font (Tahoma at 8 points) at the device's resolution, so a dialog takes
+// about the same cells at any resolution and its texts, which average
+// fewer pixels a character than the letters do, find the cells they need.
+CellBlock DialogCellBlock();
+
+// The surface drawn in cells of `block`; the grid covers the whole surface.
+CellGrid RenderCells(const Surface &surface, CellBlock block);
+// The cell that a pixel lies in, and the pixel at the centre of a cell.
+POINT CellOfPixel(POINT pixel, CellBlock block);
+POINT PixelOfCell(POINT cell, CellBlock block);
 
 } // namespace wce
 

@@ -1,0 +1,162 @@
+#include "gdi/font_face.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sys/stat.h>
+#include <tuple>
+
+namespace wce::gdi
+{
+
+struct FontFace::Handles {
+    FT_Face face = nullptr;
+    ~Handles()
+    {
+        if (face)
+            FT_Done_Face(face);
+    }
+};
+
+namespace
+{
+
+constexpr const char *RegularFile = "tahoma.ttf";
+constexpr const char *BoldFile = "tahomabd.ttf";
+// Where Debian's fonts-wine puts them.
+constexpr const char *FontDirs[] = {"/usr/share/wine/fonts", "/usr/lib/wine/fonts"};
+constexpr int DefaultEm = 11; // 8 points at 96 pixels per inch
+
+FT_Library Library()
+{
+    static FT_Library library = [] {
+        FT_Library made = nullptr;
+        if (FT_Init_FreeType(&made) != 0) {
+            std::fprintf(stderr, "ferrowyn: FreeType does not start\n");
+            std::abort();
+        }
+        return made;
+    }();
+    return library;
+}
+
+bool Exists(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string FindFile(const char *name)
+{
+    if (const char *dir = std::getenv("FERROWYN_FONT_DIR"); dir && *dir) {
+        std::string path = std::string(dir) + "/" + name;
+        if (Exists(path))
+            return path;
+    }
+    for (const char *dir : FontDirs) {
+        std::string path = std::string(dir) + "/" + name;
+        if (Exists(path))
+            return path;
+    }
+    return {};
+}
+
+int Scale(long units, int pixels, int unitsPerEm)
+{
+    if (unitsPerEm <= 0)
+        return 0;
+    long long product = static_cast<long long>(units) * pixels;
+    return static_cast<int>((product + unitsPerEm / 2) / unitsPerEm);
+}
+
+} // namespace
+
+FontFace::~FontFace() = default;
+
+std::string FontFace::RegularFilePath()
+{
+    static const std::string path = FindFile(RegularFile);
+    return path;
+}
+
+const FontFace &FontFace::For(const LOGFONTW &font)
+{
+    bool bold = font.lfWeight >= FW_BOLD;
+    static std::map<std::tuple<bool, LONG>, std::unique_ptr<FontFace>> faces;
+    LONG height = font.lfHeight;
+    auto key = std::make_tuple(bold, height);
+    if (auto found = faces.find(key); found != faces.end())
+        return *found->second;
+
+    std::string path = FindFile(bold ? BoldFile : RegularFile);
+    if (path.empty())
+        path = RegularFilePath();
+    std::unique_ptr<FontFace> made(new FontFace);
+    made->m_handles = std::make_unique<Handles>();
+    if (path.empty() || FT_New_Face(Library(), path.c_str(), 0, &made->m_handles->face) != 0) {
+        std::fprintf(stderr,
+                     "ferrowyn: the device's font (%s) is missing; install Debian's "
+                     "fonts-wine package\n",
+                     bold ? BoldFile : RegularFile);
+        std::exit(4);
+    }
+    FT_Face face = made->m_handles->face;
+    int unitsPerEm = face->units_per_EM;
+    long winAscent = face->ascender;
+    long winDescent = -face->descender;
+    long averageUnits = 0;
+    if (auto *os2 = static_cast<TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2))) {
+        winAscent = os2->usWinAscent;
+        winDescent = os2->usWinDescent;
+        averageUnits = os2->xAvgCharWidth;
+    }
+    int em = DefaultEm;
+    if (height < 0)
+        em = static_cast<int>(-height);
+    else if (height > 0 && winAscent + winDescent > 0)
+        em = static_cast<int>((height * unitsPerEm + (winAscent + winDescent) / 2) /
+                              (winAscent + winDescent));
+    if (em < 1)
+        em = 1;
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
+    made->m_pixelSize = em;
+    FontMetrics &m = made->m_metrics;
+    m.ascent = Scale(winAscent, em, unitsPerEm);
+    m.descent = Scale(winDescent, em, unitsPerEm);
+    m.height = m.ascent + m.descent;
+    m.internalLeading = m.height - em;
+    m.averageWidth = Scale(averageUnits, em, unitsPerEm);
+    m.maxWidth = Scale(face->max_advance_width, em, unitsPerEm);
+    const FontFace &kept = *made;
+    faces.emplace(key, std::move(made));
+    return kept;
+}
+
+const Glyph &FontFace::GlyphOf(char16_t ch) const
+{
+    if (auto found = m_glyphs.find(ch); found != m_glyphs.end())
+        return found->second;
+    Glyph glyph;
+    FT_Face face = m_handles->face;
+    if (FT_Load_Char(face, static_cast<FT_ULong>(ch), FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) ==
+        0) {
+        FT_GlyphSlot slot = face->glyph;
+        glyph.advance = static_cast<int>((slot->linearHoriAdvance + 0xFFFF) >> 16);
+        glyph.left = slot->bitmap_left;
+        glyph.top = slot->bitmap_top;
+        glyph.width = static_cast<int>(slot->bitmap.width);
+        glyph.rows = static_cast<int>(slot->bitmap.rows);
+        glyph.coverage.resize(static_cast<size_t>(glyph.width) * glyph.rows);
+        for (int y = 0; y < glyph.rows; ++y)
+            for (int x = 0; x < glyph.width; ++x)
+                glyph.coverage[static_cast<size_t>(y) * glyph.width + x] =
+                    slot->bitmap.buffer[y * slot->bitmap.pitch + x];
+    }
+    return m_glyphs.emplace(ch, std::move(glyph)).first->second;
+}
+
+} // namespace wce::gdi

@@ -1,0 +1,81 @@
+/*
+ * font_face.h - the device's fonts: a TrueType face measured and drawn
+ * with FreeType at the pixel size a LOGFONT asks for.
+ *
+ * The device has one family, the free Tahoma-metric face that Debian's
+ * fonts-wine package installs (tahoma.ttf and tahomabd.ttf; Wine draws the
+ * Win32 build with the same files, so both platforms measure alike).  Every
+ * face name maps to it; a weight of FW_BOLD or more takes the bold file.
+ * The files are found at run time, once per process.  FERROWYN_FONT_DIR
+ * names another folder holding files of those names.
+ *
+ * Heights follow Windows: a negative lfHeight is the em size in pixels, a
+ * positive one the cell height (ascent plus descent of the OS/2 table's
+ * Windows metrics), zero the default of 8 points at 96 pixels per inch.
+ * An advance is the glyph's design advance at that size rounded up to whole
+ * pixels, as Wine measures (and so lays out the Win32 build); the glyphs
+ * themselves are drawn hinted.
+ */
+#ifndef WCE_GDI_FONT_FACE_H
+#define WCE_GDI_FONT_FACE_H
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace wce::gdi
+{
+
+struct FontMetrics {
+    int height = 0; // ascent + descent
+    int ascent = 0;
+    int descent = 0;
+    int internalLeading = 0;
+    int averageWidth = 0; // the OS/2 table's average, scaled
+    int maxWidth = 0;
+};
+
+// A rendered glyph: 8-bit coverage, `left` and `top` from the pen position
+// on the baseline (top upwards).
+struct Glyph {
+    int advance = 0;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int rows = 0;
+    std::vector<uint8_t> coverage;
+};
+
+class FontFace
+{
+  public:
+    ~FontFace();
+    FontFace(const FontFace &) = delete;
+    FontFace &operator=(const FontFace &) = delete;
+
+    const FontMetrics &Metrics() const { return m_metrics; }
+    int PixelSize() const { return m_pixelSize; }
+    int Advance(char16_t ch) const { return GlyphOf(ch).advance; }
+    const Glyph &GlyphOf(char16_t ch) const;
+
+    // The face of a LOGFONT, made once and kept for the process.
+    static const FontFace &For(const LOGFONTW &font);
+    // The path of the regular face's file, or empty when there is none.
+    static std::string RegularFilePath();
+
+  private:
+    FontFace() = default;
+    struct Handles;
+    std::unique_ptr<Handles> m_handles;
+    int m_pixelSize = 0;
+    FontMetrics m_metrics;
+    mutable std::unordered_map<char16_t, Glyph> m_glyphs;
+};
+
+} // namespace wce::gdi
+
+#endif
