@@ -156,15 +156,16 @@ std::u32string CellGrid::RowText(int y) const
 // - Text: a run stands on the row of its line's middle and starts in the
 //   cell of its first shown character's pixel position, or right after
 //   the shape cells it would land on (a cell further after a check box);
-//   each character takes the next cell
-//   (an East Asian wide one two).  A run never overwrites the next control:
+//   each character takes the next cell (an East Asian wide one two).  A
+//   run never overwrites the next control:
 //   it stops before a cell that belongs to a shape, before the cell where
 //   another run on that row starts, and at the edge of its top-level
 //   window's client area.  A text that fits its pixel clip rectangle may
 //   use those cells even beyond its rectangle's; a text cut in pixels stays
 //   within its rectangle's cells.  Where the characters still do not fit,
 //   the run shows what fits and marks the cut with an ellipsis in its last
-//   cell.  A character whose pixels are painted over since is left out.
+//   cell, a blank cell before the next run.  A character whose pixels are
+//   painted over since is left out.
 // - Focus rectangles: the cells whose centres lie in them, in reverse
 //   video (the cell of the middle for one thinner than a cell).
 // - The caret: the cell of the middle of its line, or right after the
@@ -460,12 +461,19 @@ void PlaceRun(Placing &p, const TextRun &run, RunPlace place, const std::vector<
     for (const RunPlace &other : all)
         if (other.row == row && other.column > place.column && other.column < limit)
             limit = other.column;
+    bool nextRun = false;
+    for (const RunPlace &other : all)
+        nextRun = nextRun || (other.row == row && other.column == limit);
     int needed = 0;
     for (size_t i = place.first; i < place.end; ++i)
         needed += CellWidth(run.text[i]);
     bool cut = needed > limit - column;
+    // Cut before another run, it keeps a blank cell before that one.
+    if (cut && nextRun && limit - column > 2)
+        --limit;
     int room = cut ? limit - column - 1 : limit - column;
     int middle = run.top + run.height / 2;
+    int start = column;
     size_t i = place.first;
     for (; i < place.end; ++i) {
         char32_t ch = run.text[i];
@@ -495,7 +503,8 @@ void PlaceRun(Placing &p, const TextRun &run, RunPlace place, const std::vector<
     // missing there that the screen would show.
     bool hiddenThere =
         i < place.end && !Shows(run.clip, run.hidden, (run.x[i] + run.right[i]) / 2, middle);
-    if (cut && !hiddenThere && column < limit && column >= 0) {
+    bool shownAny = column > start;
+    if (cut && shownAny && !hiddenThere && column < limit && column >= 0) {
         COLORREF back = run.opaque ? run.background : p.grid.At(column, row).background;
         p.grid.Put(column, row, u'\x2026', run.foreground, back, CellPlain);
     }
