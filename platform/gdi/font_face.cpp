@@ -142,8 +142,9 @@ const Glyph &FontFace::GlyphOf(char16_t ch) const
         return found->second;
     Glyph glyph;
     FT_Face face = m_handles->face;
-    if (FT_Load_Char(face, static_cast<FT_ULong>(ch), FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) ==
-        0) {
+    // The outlines, anti-aliased, not the face's embedded bitmaps.
+    if (FT_Load_Char(face, static_cast<FT_ULong>(ch),
+                     FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL | FT_LOAD_NO_BITMAP) == 0) {
         FT_GlyphSlot slot = face->glyph;
         glyph.advance = static_cast<int>((slot->linearHoriAdvance + 0xFFFF) >> 16);
         glyph.left = slot->bitmap_left;
@@ -151,10 +152,13 @@ const Glyph &FontFace::GlyphOf(char16_t ch) const
         glyph.width = static_cast<int>(slot->bitmap.width);
         glyph.rows = static_cast<int>(slot->bitmap.rows);
         glyph.coverage.resize(static_cast<size_t>(glyph.width) * glyph.rows);
-        for (int y = 0; y < glyph.rows; ++y)
+        bool mono = slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+        for (int y = 0; y < glyph.rows; ++y) {
+            const unsigned char *row = slot->bitmap.buffer + y * slot->bitmap.pitch;
             for (int x = 0; x < glyph.width; ++x)
                 glyph.coverage[static_cast<size_t>(y) * glyph.width + x] =
-                    slot->bitmap.buffer[y * slot->bitmap.pitch + x];
+                    mono ? ((row[x / 8] & (0x80 >> (x % 8))) ? 255 : 0) : row[x];
+        }
     }
     return m_glyphs.emplace(ch, std::move(glyph)).first->second;
 }

@@ -352,12 +352,12 @@ TEST_F(Drawing, RunsBecomeCellsByTheRules)
                     static_cast<UINT>(std::char_traits<char16_t>::length(c.text)), nullptr);
         EXPECT_EQ(CellRow(5), c.row) << c.what;
     }
-    // A run stops before the next one, and marks the cut.
+    // A run stops before the next one, marks the cut and keeps a blank cell.
     RECT all{0, 0, 210, 65};
     FillRect(hdc, &all, GetSysColorBrush(COLOR_WINDOW));
     ExtTextOutW(hdc, 0, 0, 0, nullptr, u"first words", 11, nullptr);
     ExtTextOutW(hdc, 35, 0, 0, nullptr, u"next", 4, nullptr);
-    EXPECT_EQ(CellRow(5), U"          firs\x2026next");
+    EXPECT_EQ(CellRow(5), U"          fir\x2026 next");
     // A frame lower than two lines is a pair of brackets on its middle row,
     // and text inside starts after the bracket.
     FillRect(hdc, &all, GetSysColorBrush(COLOR_WINDOW));

@@ -305,7 +305,7 @@ TEST_F(ListViewScreen, HeaderRowsCheckBoxesAndCutTexts)
     // cells before the next column's.
     std::u16string cut = Line(2);
     EXPECT_EQ(cut.substr(0, 10), u"[ ] a-very");
-    EXPECT_EQ(cut[13], u'\x2026') << "the name's cells end before the address's";
+    EXPECT_EQ(cut.substr(12, 2), u"\x2026 ") << "the name's cells end before the address's";
     EXPECT_EQ(cut.substr(14, 7), u"192.168");
     EXPECT_NE(cut.find(u"...", 14), std::u16string::npos) << "the address cut in pixels";
     EXPECT_EQ(Text(1), u"a-very-long-name") << "only the screen is cut";
