@@ -1,5 +1,6 @@
 #include "gdi/cells.h"
 #include "crt/utf8.h"
+#include "gdi/dc.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -596,7 +597,8 @@ POINT PixelOfCell(POINT cell, CellBlock block)
 CellBlock DialogCellBlock()
 {
     CellBlock block;
-    HDC dc = GetDC(nullptr);
+    // A DC of the whole screen: no window to place.
+    HDC dc = gdi::OpenWindowDC(nullptr, gdi::DcArea::Window, nullptr, nullptr);
     if (!dc)
         return block;
     LOGFONTW font{};
@@ -614,7 +616,7 @@ CellBlock DialogCellBlock()
     }
     SelectObject(dc, old);
     DeleteObject(made);
-    ReleaseDC(nullptr, dc);
+    gdi::CloseWindowDC(dc);
     return block;
 }
 
