@@ -6,11 +6,13 @@ WINAPI_BEGIN
 
 // The sizes of the device's screen elements at 96 pixels per inch, those
 // that grow with the resolution scaled to the device's LOGPIXELSY.  They
-// are the figures of the classic Windows look, which Wine draws too.
+// are the figures of the classic Windows look, which Wine draws too.  The
+// resolution is read once: the window system asks for these sizes all the
+// time, and a device's screen keeps its resolution while a program runs.
 int WINAPI GetSystemMetrics(int nIndex)
 {
-    int dpi = GetDeviceCaps(nullptr, LOGPIXELSY);
-    auto scaled = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
+    static const int dpi = GetDeviceCaps(nullptr, LOGPIXELSY);
+    auto scaled = [](int pixels) { return MulDiv(pixels, dpi, 96); };
     switch (nIndex) {
     case SM_CXSCREEN:
         return wce::TheSurface().Width();
