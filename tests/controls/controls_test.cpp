@@ -100,7 +100,7 @@ class ControlTest : public testing::Test
         return p;
     }
     // The width of a text in a control's font.
-    int Extent(WORD id, const std::u16string &text)
+    int Extent(WORD id, const std::basic_string<WCHAR> &text)
     {
         HDC dc = GetDC(Item(id));
         HGDIOBJ old =

@@ -135,7 +135,7 @@ void ListViewTest::SetUp()
 {
     notes.clear();
     onNotify = nullptr;
-    parent_ = CreateWindowExW(0, kParentClass, u"parent", WS_POPUP | WS_VISIBLE, 0, 0, X(60),
+    parent_ = CreateWindowExW(0, kParentClass, TEXT("parent"), WS_POPUP | WS_VISIBLE, 0, 0, X(60),
                               RowTop(20), nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(parent_, nullptr);
 }
@@ -150,7 +150,7 @@ void ListViewTest::TearDown()
 
 HWND ListViewTest::MakeList(DWORD style, int width, int rows)
 {
-    list_ = CreateWindowExW(0, WC_LISTVIEWW, u"List1", WS_CHILD | WS_VISIBLE | style, 0, 0,
+    list_ = CreateWindowExW(0, WC_LISTVIEWW, TEXT("List1"), WS_CHILD | WS_VISIBLE | style, 0, 0,
                             width * kCharWidth, RowTop(rows), parent_,
                             reinterpret_cast<HMENU>(kListId), nullptr, nullptr);
     EXPECT_NE(list_, nullptr);

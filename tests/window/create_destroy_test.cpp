@@ -275,8 +275,8 @@ TEST_F(CreateDestroy, FramesAreAsThickAsTheSystemMetricsSay)
         {WS_POPUP, WS_EX_DLGMODALFRAME, RECT{0, 0, 94, 54}},
     };
     for (const Case &c : cases) {
-        HWND hwnd = CreateWindowExW(c.exStyle, test::LoggingClass, u"framed", c.style, 0, 0, 100,
-                                    60, nullptr, nullptr, nullptr, nullptr);
+        HWND hwnd = CreateWindowExW(c.exStyle, test::LoggingClass, TEXT("framed"), c.style, 0, 0,
+                                    100, 60, nullptr, nullptr, nullptr, nullptr);
         RECT client;
         GetClientRect(hwnd, &client);
         EXPECT_TRUE(EqualRect(&client, &c.client)) << std::hex << c.style << " " << c.exStyle;
