@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "crt/utf8.h"
+
 namespace ferrowyn_device
 {
 
@@ -17,17 +19,6 @@ bool IsHighSurrogate(char32_t c)
 bool IsLowSurrogate(char32_t c)
 {
     return c >= 0xDC00 && c <= 0xDFFF;
-}
-
-void AppendUtf16(std::u16string &out, char32_t c)
-{
-    if (c >= 0x10000) {
-        c -= 0x10000;
-        out += static_cast<char16_t>(0xD800 + (c >> 10));
-        out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        return;
-    }
-    out += static_cast<char16_t>(c);
 }
 
 // The code points 0x80 to 0x9F of code page 1252; 0 where it has none.
@@ -45,7 +36,7 @@ std::u16string Utf16FromWide(const WCHAR *text, size_t length)
         if constexpr (sizeof(WCHAR) == 2)
             out += static_cast<char16_t>(text[i]);
         else
-            AppendUtf16(out, static_cast<char32_t>(text[i]));
+            wce::AppendUtf16(out, static_cast<char32_t>(text[i]));
     }
     return out;
 }
@@ -68,61 +59,12 @@ WString WideFromUtf16(std::u16string_view text)
 
 std::optional<std::u16string> Utf16FromUtf8(std::string_view bytes)
 {
-    std::u16string out;
-    size_t i = 0;
-    while (i < bytes.size()) {
-        auto lead = static_cast<unsigned char>(bytes[i]);
-        size_t length = lead < 0x80           ? 1
-                        : (lead >> 5) == 0x6  ? 2
-                        : (lead >> 4) == 0xE  ? 3
-                        : (lead >> 3) == 0x1E ? 4
-                                              : 0;
-        if (length == 0 || i + length > bytes.size())
-            return std::nullopt;
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (size_t k = 1; k < length; ++k) {
-            auto next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return std::nullopt;
-            c = (c << 6) | (next & 0x3F);
-        }
-        static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < kSmallest[length] || c > 0x10FFFF || IsHighSurrogate(c) || IsLowSurrogate(c))
-            return std::nullopt;
-        AppendUtf16(out, c);
-        i += length;
-    }
-    return out;
+    return wce::Utf16Of(bytes, wce::LoneHalf::Replace);
 }
 
 std::string Utf8FromUtf16(std::u16string_view text)
 {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return wce::Utf8Of(text, wce::LoneHalf::Replace);
 }
 
 std::optional<std::string> AnsiFromUtf16(std::u16string_view text)
