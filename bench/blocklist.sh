@@ -68,4 +68,22 @@ make_import_scenario() {
     } > "$2"
 }
 
+# make_add_scenarios ADDS DIR: DIR/startexit.scn (start, exit), DIR/add.scn
+# (start, ADDS hosts typed and added, exit) and DIR/typing.scn (the same
+# typing without the Adds), so that an Add's cost is the difference.
+make_add_scenarios() {
+    printf 'start\npress exit\nwait\n' > "$2/startexit.scn"
+    {
+        echo start
+        for i in $(seq "$1"); do
+            echo "type hostname bench-add-$i.example.net"
+            echo "type address 10.9.0.$i"
+            echo "press add"
+        done
+        echo "press exit"
+        echo wait
+    } > "$2/add.scn"
+    grep -v '^press add$' "$2/add.scn" > "$2/typing.scn"
+}
+
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

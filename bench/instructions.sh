@@ -62,18 +62,7 @@ measure() {
     fi
 }
 
-printf 'start\npress exit\nwait\n' >"$work/startexit.scn"
-{
-    echo start
-    for i in $(seq "$adds"); do
-        echo "type hostname bench-add-$i.example.net"
-        echo "type address 10.9.0.$i"
-        echo "press add"
-    done
-    echo "press exit"
-    echo wait
-} >"$work/add.scn"
-grep -v '^press add$' "$work/add.scn" >"$work/typing.scn"
+make_add_scenarios "$adds" "$work"
 {
     echo start
     for _ in $(seq "$ticks"); do echo "tick 0"; done
