@@ -28,6 +28,8 @@ class PathNames
     // ERROR_INVALID_PARAMETER for a name too long or not Unicode text.
     LONG Parse(LPCWSTR path);
     size_t Count() const { return m_count; }
+    // Where the last name begins in the parsed text, in characters.
+    size_t LastNameStart() const { return m_lastStart; }
     std::string_view operator[](size_t i) const
     {
         uint32_t start = i == 0 ? 0 : m_ends[i - 1];
@@ -41,6 +43,7 @@ class PathNames
     char *m_bytes = m_inlineBytes;
     uint32_t *m_ends = m_inlineEnds;
     size_t m_count = 0;
+    size_t m_lastStart = 0;
     char m_inlineBytes[kInlineBytes];
     uint32_t m_inlineEnds[kInlineNames];
     std::unique_ptr<char[]> m_heapBytes;

@@ -30,6 +30,7 @@
 #include "registry/hive.h"
 #include "registry/hive_lock.h"
 #include "registry/key_name.h"
+#include "registry/parent_cache.h"
 #include "registry/path_names.h"
 #include "registry/registry_service.h"
 #include "registry/storage.h"
@@ -87,11 +88,15 @@ class Registry
     uint64_t RowCost(size_t bytes) const { return 3 * (bytes + 24); }
     LONG Resolve(HKEY handle, Key *&key);
     LONG FindKey(HKEY base, LPCWSTR path, Key *&key, PathNames &names);
+    Key *StartOfPath(HKEY base, Key *key, LPCWSTR path, size_t &skipped) const;
+    void RememberParent(HKEY base, LPCWSTR path, size_t skipped, const PathNames &names,
+                        Key *parent);
 
     Hive m_hive;
     Storage m_storage;
     HiveLock m_lock;
     HandleTable m_handles;
+    ParentCache m_parents;
     std::filesystem::path m_file;
     std::string m_lastError;
     uint64_t m_need = 0; // room the changes not yet committed need, beyond kCommitCost
@@ -179,6 +184,7 @@ void Registry::EnsureOpen()
     if (auto error = m_lock.Acquire(directory / "registry.lock", LockPatience()))
         Stop(OpenFailure{error->busy ? Refusal::InUse : Refusal::Unreadable, error->detail});
     ArmFaultsFromEnvironment(false);
+    m_parents.Forget();
     if (auto failure = m_storage.Open(m_file, m_hive))
         Stop(*failure);
     ArmFaultsFromEnvironment(true);
@@ -239,18 +245,47 @@ LONG Registry::Admit(uint64_t cost)
     return ERROR_DISK_FULL;
 }
 
-// The key that `path` names below `base`, and the names of the path.
+// Where resolving `path` from `base` (the key `key`) starts: at the parent
+// remembered last when a path from HKEY_LOCAL_MACHINE begins with its
+// text, `skipped` characters into the path; else at `key` itself.
+Key *Registry::StartOfPath(HKEY base, Key *key, LPCWSTR path, size_t &skipped) const
+{
+    skipped = 0;
+    if (base != HKEY_LOCAL_MACHINE)
+        return key;
+    Key *parent = m_parents.Match(path, skipped);
+    return parent ? parent : key;
+}
+
+// Remembers the parent of the key a path from HKEY_LOCAL_MACHINE named,
+// after the path's last two names were looked up: with one name, the
+// parent is the root or the key remembered already.
+void Registry::RememberParent(HKEY base, LPCWSTR path, size_t skipped, const PathNames &names,
+                              Key *parent)
+{
+    if (base != HKEY_LOCAL_MACHINE || names.Count() < 2)
+        return;
+    m_parents.Remember(path, skipped + names.LastNameStart() - 1, parent);
+}
+
+// The key that `path` names below `base`, and the names of the path that
+// were looked up.
 LONG Registry::FindKey(HKEY base, LPCWSTR path, Key *&key, PathNames &names)
 {
     if (LONG rc = Resolve(base, key); rc != ERROR_SUCCESS)
         return rc;
-    if (LONG rc = names.Parse(path); rc != ERROR_SUCCESS)
+    size_t skipped = 0;
+    key = StartOfPath(base, key, path, skipped);
+    if (LONG rc = names.Parse(path + skipped); rc != ERROR_SUCCESS)
         return rc;
+    Key *parent = key;
     for (size_t i = 0; i < names.Count(); ++i) {
+        parent = key;
         key = key->children.Find(names[i]);
         if (!key)
             return ERROR_FILE_NOT_FOUND;
     }
+    RememberParent(base, path, skipped, names, parent);
     return ERROR_SUCCESS;
 }
 
@@ -275,16 +310,20 @@ LONG Registry::CreateKey(HKEY base, LPCWSTR path, PHKEY result, LPDWORD disposit
     Key *key = nullptr;
     if (LONG rc = Resolve(base, key); rc != ERROR_SUCCESS)
         return rc;
+    size_t skipped = 0;
+    key = StartOfPath(base, key, path, skipped);
     PathNames names;
-    if (LONG rc = names.Parse(path); rc != ERROR_SUCCESS)
+    if (LONG rc = names.Parse(path + skipped); rc != ERROR_SUCCESS)
         return rc;
     size_t found = 0;
     uint32_t hash = 0;
+    Key *parent = key;
     for (; found < names.Count(); ++found) {
         hash = HashName(names[found]);
         Key *child = key->children.Find(names[found], hash);
         if (!child)
             break;
+        parent = key;
         key = child;
     }
     if (found < names.Count()) {
@@ -296,9 +335,11 @@ LONG Registry::CreateKey(HKEY base, LPCWSTR path, PHKEY result, LPDWORD disposit
         for (size_t i = found; i < names.Count(); ++i) {
             if (i > found)
                 hash = HashName(names[i]);
+            parent = key;
             key = m_hive.CreateChild(*key, std::string(names[i]), hash);
         }
     }
+    RememberParent(base, path, skipped, names, parent);
     if (disposition)
         *disposition = found < names.Count() ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     *result = m_handles.Open(key);
@@ -317,6 +358,7 @@ LONG Registry::DeleteKey(HKEY base, LPCWSTR path)
     if (LONG rc = Admit(Hive::StoredKeysIn(*key) * PageCost()); rc != ERROR_SUCCESS)
         return rc;
     m_hive.Delete(*key);
+    m_parents.ForgetIfDeleted();
     return ERROR_SUCCESS;
 }
 
@@ -457,6 +499,7 @@ void Registry::Close()
         std::fflush(stderr);
     }
     m_handles.CloseAll();
+    m_parents.Forget();
     m_hive.Clear();
     m_hive.ReleaseUnusedDeletedKeys();
     m_storage.Close();

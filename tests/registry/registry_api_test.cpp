@@ -233,6 +233,107 @@ TEST_F(ApiTest, DeepAndLongPathsNameTheKeysTheyCreated)
               ERROR_FILE_NOT_FOUND);
 }
 
+// The first byte of the "ipaddr" of the key at `path`, or minus the code
+// that opening the key or reading the value failed with.
+int FirstAddressByte(const WCHAR *path)
+{
+    HKEY key = nullptr;
+    if (LONG rc = RegOpenKeyEx(Root(), path, 0, TEST_KEY_ACCESS, &key); rc != ERROR_SUCCESS)
+        return -rc;
+    BYTE bytes[4] = {};
+    DWORD size = sizeof bytes;
+    LONG rc = RegQueryValueEx(key, TEXT("ipaddr"), nullptr, nullptr, bytes, &size);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS ? bytes[0] : -rc;
+}
+
+void WriteAddress(const WCHAR *path, BYTE first)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(Root(), path, 0, nullptr, 0, TEST_KEY_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const BYTE bytes[4] = {first, 0, 0, 1};
+    EXPECT_EQ(RegSetValueEx(key, TEXT("ipaddr"), 0, REG_BINARY, bytes, 4), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+// Deletes `name` below `path` with everything below it (desktop
+// RegDeleteKey deletes only keys without subkeys).
+void DeleteTree(const WCHAR *path, const WCHAR *name)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(Root(), path, 0, TEST_KEY_ACCESS, &key), ERROR_SUCCESS);
+#if defined(_WIN32)
+    EXPECT_EQ(RegDeleteTree(key, name), ERROR_SUCCESS);
+#else
+    EXPECT_EQ(RegDeleteKey(key, name), ERROR_SUCCESS);
+#endif
+    RegCloseKey(key);
+    // Committed, so deleted keys are gone from memory too.
+    EXPECT_EQ(RegFlushKey(Root()), ERROR_SUCCESS);
+}
+
+struct AddressLookup {
+    const WCHAR *path;
+    int expected; // FirstAddressByte
+};
+
+void ExpectAddresses(const char *when, std::initializer_list<AddressLookup> lookups)
+{
+    for (const AddressLookup &lookup : lookups)
+        EXPECT_EQ(FirstAddressByte(lookup.path), lookup.expected)
+            << when << ": " << testing::PrintToString(std::basic_string<WCHAR>(lookup.path));
+}
+
+TEST_F(ApiTest, FullPathsFindTheirKeysWhileTheKeysAboveThemChange)
+{
+    const WCHAR *active = TEXT("Comm\\Tcpip\\Hosts\\nas");
+    const WCHAR *inactive = TEXT("Comm\\Tcpip\\HostsInactive\\nas");
+    WriteAddress(active, 1);
+    WriteAddress(inactive, 2);
+    ExpectAddresses("written", {
+                                   {active, 1},
+                                   {inactive, 2},
+                                   {active, 1},
+                                   {TEXT("COMM\\tcpip\\HOSTS\\Nas"), 1},
+                                   {TEXT("Comm\\Tcpip\\Hosts\\nas\\"), 1},
+                                   {TEXT("Comm\\Tcpip\\Hosts\\\\nas"), -ERROR_BAD_PATHNAME},
+                                   {TEXT("Comm\\Tcpip\\Hosts\\other"), -ERROR_FILE_NOT_FOUND},
+                                   {TEXT("Comm\\Tcpip\\Host\\nas"), -ERROR_FILE_NOT_FOUND},
+                                   {TEXT("Comm\\Tcpip\\HostsX\\nas"), -ERROR_FILE_NOT_FOUND},
+                                   {TEXT("Comm\\Tcpip\\Hosts"), -ERROR_FILE_NOT_FOUND},
+                                   {active, 1},
+                               });
+
+    DeleteTree(TEXT("Comm\\Tcpip"), TEXT("Hosts"));
+    ExpectAddresses("the set deleted", {{active, -ERROR_FILE_NOT_FOUND}, {inactive, 2}});
+    WriteAddress(active, 3);
+    ExpectAddresses("the set made again", {{active, 3}, {inactive, 2}, {active, 3}});
+
+    // The inactive set was found last; now a key above both sets goes.
+    FirstAddressByte(inactive);
+    DeleteTree(TEXT(""), TEXT("Comm"));
+    ExpectAddresses("everything above deleted",
+                    {{inactive, -ERROR_FILE_NOT_FOUND}, {active, -ERROR_FILE_NOT_FOUND}});
+    WriteAddress(inactive, 4);
+    WriteAddress(TEXT("Comm\\Tcpip\\HostsInactive\\nas\\a\\b"), 5);
+    ExpectAddresses("written again",
+                    {
+                        {inactive, 4},
+                        {TEXT("Comm\\Tcpip\\HostsInactive\\nas\\a\\b"), 5},
+                        {TEXT("Comm\\Tcpip\\HostsInactive\\nas\\a"), -ERROR_FILE_NOT_FOUND},
+                        {active, -ERROR_FILE_NOT_FOUND},
+                    });
+    EXPECT_EQ(Subkeys(TEXT("Comm\\Tcpip\\HostsInactive\\nas")),
+              std::vector<std::basic_string<WCHAR>>{TEXT("a")});
+#if !defined(_WIN32)
+    // The hive read again from its database.
+    wce::registry::CloseHive();
+    ExpectAddresses("read again",
+                    {{inactive, 4}, {TEXT("Comm\\Tcpip\\HostsInactive\\nas\\a\\b"), 5}});
+#endif
+}
+
 TEST_F(ApiTest, QueryValueSizesAndShortBuffers)
 {
     HKEY key = Create(Root(), TEXT("Comm\\Tcpip\\Hosts\\nas"));

@@ -1,0 +1,43 @@
+// parent_cache.cpp - the last parent key a full path was resolved to.
+#include "registry/parent_cache.h"
+
+#include "registry/key.h"
+
+namespace wce::registry
+{
+
+Key *ParentCache::Match(const char16_t *path, size_t &skipped) const
+{
+    if (!m_key || !path)
+        return nullptr;
+    // The remembered text holds no NUL, so a shorter path stops at its end.
+    size_t length = m_text.size();
+    for (size_t i = 0; i < length; ++i) {
+        if (path[i] != m_text[i])
+            return nullptr;
+    }
+    if (path[length] != u'\\')
+        return nullptr;
+    skipped = length + 1;
+    return m_key;
+}
+
+void ParentCache::Remember(const char16_t *path, size_t length, Key *key)
+{
+    m_text.assign(path, length);
+    m_key = key;
+}
+
+void ParentCache::Forget()
+{
+    m_text.clear();
+    m_key = nullptr;
+}
+
+void ParentCache::ForgetIfDeleted()
+{
+    if (m_key && m_key->deleted)
+        Forget();
+}
+
+} // namespace wce::registry
