@@ -46,8 +46,22 @@ struct Conversion {
 class Writer
 {
   public:
-    explicit Writer(WCHAR *buffer) : m_buffer(buffer) {}
-    void Put(WCHAR c) { m_buffer[m_count++] = c; }
+    explicit Writer(WCHAR *buffer) : m_out(buffer), m_start(buffer) {}
+    void Put(WCHAR c) { *m_out++ = c; }
+    // The units of `text` up to its terminator.
+    void PutString(const WCHAR *text)
+    {
+        WCHAR *out = m_out;
+        for (WCHAR c; (c = *text) != 0; ++text)
+            *out++ = c;
+        m_out = out;
+    }
+    void PutUnits(const WCHAR *text, int length)
+    {
+        for (int i = 0; i < length; ++i)
+            m_out[i] = text[i];
+        m_out += length;
+    }
     void Pad(int count, WCHAR c)
     {
         for (int i = 0; i < count; ++i)
@@ -58,8 +72,7 @@ class Writer
     {
         int padding = conv.width > length ? conv.width - length : 0;
         if (conv.left) {
-            for (int i = 0; i < length; ++i)
-                Put(text[i]);
+            PutUnits(text, length);
             Pad(padding, u' ');
             return;
         }
@@ -69,23 +82,33 @@ class Writer
             if (length > 0 && text[0] == u'-')
                 Put(text[i++]);
             Pad(padding, u'0');
-            for (; i < length; ++i)
-                Put(text[i]);
+            PutUnits(text + i, length - i);
             return;
         }
         Pad(padding, u' ');
-        for (int i = 0; i < length; ++i)
-            Put(text[i]);
+        PutUnits(text, length);
+    }
+    // The decimal digits of `value`, after a minus sign if `negative`.
+    void PutDecimal(uint32_t value, bool negative)
+    {
+        if (negative)
+            Put(u'-');
+        int digits = 1;
+        for (uint32_t rest = value; rest >= 10; rest /= 10)
+            ++digits;
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            m_out[i] = static_cast<WCHAR>(u'0' + value % 10);
+        m_out += digits;
     }
     int Finish()
     {
-        m_buffer[m_count] = 0;
-        return m_count;
+        *m_out = 0;
+        return static_cast<int>(m_out - m_start);
     }
 
   private:
-    WCHAR *m_buffer;
-    int m_count = 0;
+    WCHAR *m_out;
+    WCHAR *m_start;
 };
 
 // The digits of `value` in `base`, after a minus sign if `negative`.
@@ -106,17 +129,25 @@ int FormatNumber(uint32_t value, bool negative, unsigned base, bool upper, WCHAR
     return length;
 }
 
+// Text is copied as it stands up to the next `%`; a conversion without
+// flags, width or precision (all the program's are) writes its result
+// straight into the buffer, the others go through Field.
 int FormatInto(WCHAR *buffer, const WCHAR *format, va_list args)
 {
     Writer out(buffer);
-    for (const WCHAR *f = format; *f; ++f) {
-        if (*f != u'%') {
-            out.Put(*f);
-            continue;
-        }
+    for (const WCHAR *f = format;; ++f) {
+        WCHAR c;
+        for (; (c = *f) != 0 && c != u'%'; ++f)
+            out.Put(c);
+        if (c == 0)
+            break;
+        ++f;
         Conversion conv;
-        for (++f; *f == u'-' || *f == u'0'; ++f)
+        bool plain = true;
+        for (; *f == u'-' || *f == u'0'; ++f) {
             (*f == u'-' ? conv.left : conv.zeros) = true;
+            plain = false;
+        }
         if (*f == u'*') {
             conv.width = va_arg(args, int);
             if (conv.width < 0) {
@@ -138,6 +169,7 @@ int FormatInto(WCHAR *buffer, const WCHAR *format, va_list args)
                     conv.precision = conv.precision * 10 + (*f - u'0');
             }
         }
+        plain = plain && conv.width < 0 && conv.precision < 0;
         if (*f == u'l' || *f == u'h')
             ++f;
         WCHAR text[16];
@@ -146,7 +178,10 @@ int FormatInto(WCHAR *buffer, const WCHAR *format, va_list args)
         case u'i': {
             int value = va_arg(args, int);
             uint32_t magnitude = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
-            out.Field(conv, text, FormatNumber(magnitude, value < 0, 10, false, text), true);
+            if (plain)
+                out.PutDecimal(magnitude, value < 0);
+            else
+                out.Field(conv, text, FormatNumber(magnitude, value < 0, 10, false, text), true);
             break;
         }
         case u'u':
@@ -166,6 +201,10 @@ int FormatInto(WCHAR *buffer, const WCHAR *format, va_list args)
             static const WCHAR kNull[] = {u'(', u'n', u'u', u'l', u'l', u')', 0};
             if (!s)
                 s = kNull;
+            if (plain) {
+                out.PutString(s);
+                break;
+            }
             int length = 0;
             while (s[length] && (conv.precision < 0 || length < conv.precision))
                 ++length;

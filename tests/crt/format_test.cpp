@@ -126,6 +126,15 @@ TEST(SwprintfTest, FormatsAsTheDevicesRuntimeFormatsThem)
           wce_swprintf(out, T("[%.2s][%s]").c_str(), T("abc").c_str(), T("ab").c_str()));
     check(5, "  abc", wce_swprintf(out, T("%*ls").c_str(), 5, T("abc").c_str()));
     check(1, "x", wce_swprintf(out, T("%c").c_str(), 'x'));
+    check(28, "Comm\\Tcpip\\Hosts\\nas.example",
+          wce_swprintf(out, T("Comm\\Tcpip\\%ls\\%ls").c_str(), T("Hosts").c_str(),
+                       T("nas.example").c_str()));
+    check(12, "<>(null)0|-1",
+          wce_swprintf(out, T("<%s>%ls%i|%d").c_str(), T("").c_str(),
+                       static_cast<const WCHAR *>(nullptr), 0, -1));
+    check(14, "(nu|  (null)|%",
+          wce_swprintf(out, T("%.3s|%8s|%%").c_str(), static_cast<const WCHAR *>(nullptr),
+                       static_cast<const WCHAR *>(nullptr)));
     check(-1, "a", wce_swprintf(out, T("a%q").c_str()));
 }
 
