@@ -1,5 +1,7 @@
 #include "driver/geometry.h"
 
+#include <commctrl.h>
+
 #include <cwchar>
 
 namespace wce::driver
@@ -52,15 +54,97 @@ std::string BaseUnits()
     return "units " + Number((size.cx / 26 + 1) / 2) + " " + Number(metrics.tmHeight);
 }
 
+std::string Corners(const RECT &rect)
+{
+    return Number(rect.left) + " " + Number(rect.top) + " " + Number(rect.right) + " " +
+           Number(rect.bottom);
+}
+
+RECT Moved(RECT rect, POINT by)
+{
+    OffsetRect(&rect, by.x, by.y);
+    return rect;
+}
+
+// The dialog's window: its size, where the client area starts in it, and
+// where it lies from a visible owner.
+void DescribeFrame(HWND dialog, std::vector<std::string> &lines)
+{
+    RECT outer{};
+    GetWindowRect(dialog, &outer);
+    POINT inside{0, 0};
+    ClientToScreen(dialog, &inside);
+    lines.push_back("frame " + Number(outer.right - outer.left) + " " +
+                    Number(outer.bottom - outer.top) + " client " + Number(inside.x - outer.left) +
+                    " " + Number(inside.y - outer.top));
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    if (!owner || !IsWindowVisible(owner))
+        return;
+    RECT below{};
+    GetWindowRect(owner, &below);
+    lines.push_back("owner " + Number(outer.left - below.left) + " " +
+                    Number(outer.top - below.top));
+}
+
+// Every row the list shows whole, relative to the dialog's client area.
+void DescribeRows(HWND dialog, HWND list, const ListRows &rows, std::vector<std::string> &lines)
+{
+    RECT area{};
+    GetClientRect(list, &area);
+    POINT origin{0, 0};
+    MapWindowPoints(list, dialog, &origin, 1);
+    int count = rows.RowCount();
+    for (int row = 0; row < count; ++row) {
+        auto bounds = rows.RowRect(row, LVIR_BOUNDS);
+        if (!bounds || bounds->top < area.top)
+            continue;
+        if (bounds->bottom > area.bottom)
+            break;
+        auto label = rows.RowRect(row, LVIR_LABEL);
+        auto check = CheckBoxPoint(rows, row);
+        std::string line = "row " + Number(row) + " bounds " + Corners(Moved(*bounds, origin));
+        line += " label " + (label ? Corners(Moved(*label, origin)) : std::string("none"));
+        line += " check " + (check ? Number(check->x + origin.x) + " " + Number(check->y + origin.y)
+                                   : std::string("none"));
+        lines.push_back(line);
+    }
+}
+
 } // namespace
 
-std::vector<std::string> DescribeGeometry(HWND dialog)
+std::optional<POINT> CheckBoxPoint(const ListRows &rows, int row)
+{
+    auto bounds = rows.RowRect(row, LVIR_BOUNDS);
+    if (!bounds)
+        return std::nullopt;
+    int y = (bounds->top + bounds->bottom) / 2;
+    int first = -1;
+    int last = -1;
+    for (int x = bounds->left; x < bounds->right; ++x) {
+        auto flags = rows.HitTest({x, y});
+        if (!flags)
+            return std::nullopt;
+        bool onBox = (*flags & LVHT_ONITEMSTATEICON) != 0;
+        if (onBox && first < 0)
+            first = x;
+        if (onBox)
+            last = x;
+        if (!onBox && first >= 0)
+            break;
+    }
+    if (first < 0)
+        return std::nullopt;
+    return POINT{(first + last) / 2, y};
+}
+
+std::vector<std::string> DescribeGeometry(HWND dialog, const ListRowsOf &rowsOf)
 {
     std::vector<std::string> lines{BaseUnits()};
     RECT client{};
     GetClientRect(dialog, &client);
     lines.push_back("client " + Number(client.right - client.left) + " " +
                     Number(client.bottom - client.top));
+    DescribeFrame(dialog, lines);
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         WCHAR className[64] = {};
         GetClassNameW(child, className, 64);
@@ -70,10 +154,12 @@ std::vector<std::string> DescribeGeometry(HWND dialog)
         RECT inside{};
         GetClientRect(child, &inside);
         lines.push_back(Lower(className) + " " + Number(GetDlgCtrlID(child) & 0xFFFF) + " window " +
-                        Number(window.left) + " " + Number(window.top) + " " +
-                        Number(window.right) + " " + Number(window.bottom) + " client " +
-                        Number(inside.right - inside.left) + " " +
+                        Corners(window) + " client " + Number(inside.right - inside.left) + " " +
                         Number(inside.bottom - inside.top));
+        if (Lower(className) == "syslistview32") {
+            if (auto rows = rowsOf(child))
+                DescribeRows(dialog, child, *rows, lines);
+        }
     }
     return lines;
 }

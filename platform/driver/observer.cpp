@@ -153,12 +153,48 @@ Observation LabelFont(long id)
             std::nullopt};
 }
 
+// A list view of this process, asked with its own messages.
+class LocalListRows final : public ListRows
+{
+  public:
+    explicit LocalListRows(HWND list) : m_list(list) {}
+
+    int RowCount() const override
+    {
+        return static_cast<int>(SendMessageW(m_list, LVM_GETITEMCOUNT, 0, 0));
+    }
+
+    std::optional<RECT> RowRect(int row, int part) const override
+    {
+        RECT rect{};
+        rect.left = part;
+        if (!SendMessageW(m_list, LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                          reinterpret_cast<LPARAM>(&rect)))
+            return std::nullopt;
+        return rect;
+    }
+
+    std::optional<UINT> HitTest(POINT point) const override
+    {
+        LVHITTESTINFO info{};
+        info.pt = point;
+        SendMessageW(m_list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info));
+        return info.flags;
+    }
+
+  private:
+    HWND m_list;
+};
+
 Observation Geometry()
 {
     HWND active = GetActiveWindow();
     if (!active)
         return Fail("no window is active");
-    return {DescribeGeometry(active), std::nullopt};
+    auto rowsOf = [](HWND list) -> std::unique_ptr<ListRows> {
+        return std::make_unique<LocalListRows>(list);
+    };
+    return {DescribeGeometry(active, rowsOf), std::nullopt};
 }
 
 Observation GdiObjects()

@@ -108,31 +108,6 @@ std::optional<UINT> RemoteListView::HitTest(POINT point) const
     return info.flags;
 }
 
-std::optional<POINT> RemoteListView::CheckBoxPoint(int row) const
-{
-    auto bounds = RowRect(row, LVIR_BOUNDS);
-    if (!bounds)
-        return std::nullopt;
-    int y = (bounds->top + bounds->bottom) / 2;
-    int first = -1;
-    int last = -1;
-    for (int x = bounds->left; x < bounds->right; ++x) {
-        auto flags = HitTest({x, y});
-        if (!flags)
-            return std::nullopt;
-        bool onBox = (*flags & LVHT_ONITEMSTATEICON) != 0;
-        if (onBox && first < 0)
-            first = x;
-        if (onBox)
-            last = x;
-        if (!onBox && first >= 0)
-            break;
-    }
-    if (first < 0)
-        return std::nullopt;
-    return POINT{(first + last) / 2, y};
-}
-
 void RemoteListView::ScrollIntoView(int row) const
 {
     Send(LVM_ENSUREVISIBLE, row, FALSE);

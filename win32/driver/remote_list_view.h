@@ -10,13 +10,15 @@
 
 #include <windows.h>
 
+#include "driver/geometry.h"
+
 #include <optional>
 #include <string>
 
 namespace wce::driver::win32
 {
 
-class RemoteListView
+class RemoteListView final : public ListRows
 {
   public:
     RemoteListView(HANDLE process, HWND list);
@@ -26,13 +28,12 @@ class RemoteListView
 
     bool IsUsable() const { return m_memory != nullptr; }
 
-    int RowCount() const;
+    int RowCount() const override;
     int FirstSelectedRow() const;
     UINT RowState(int row, UINT mask) const;
     std::optional<std::wstring> CellText(int row, int column) const;
-    std::optional<RECT> RowRect(int row, int part) const;
-    // A point of the row's check box, found by hit-testing along the row.
-    std::optional<POINT> CheckBoxPoint(int row) const;
+    std::optional<RECT> RowRect(int row, int part) const override;
+    std::optional<UINT> HitTest(POINT point) const override;
     void ScrollIntoView(int row) const;
 
   private:
@@ -41,7 +42,6 @@ class RemoteListView
     bool Read(size_t offset, void *data, size_t size) const;
     LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const;
     char *Remote(size_t offset) const { return static_cast<char *>(m_memory) + offset; }
-    std::optional<UINT> HitTest(POINT point) const;
 
     HANDLE m_process;
     HWND m_list;

@@ -411,7 +411,7 @@ std::string ScenarioRunner::TapRow(long number, bool checkBox)
     view.ScrollIntoView(row);
     POINT point = {};
     if (checkBox) {
-        auto box = view.CheckBoxPoint(row);
+        auto box = CheckBoxPoint(view, row);
         if (!box)
             return "the list shows no check box for row " + std::to_string(row);
         point = *box;
@@ -659,7 +659,13 @@ std::string ScenarioRunner::Geometry()
     HWND active = m_program->ActiveWindow();
     if (!active)
         return "no window is active";
-    for (const std::string &line : DescribeGeometry(active))
+    auto rowsOf = [this](HWND list) -> std::unique_ptr<ListRows> {
+        auto rows = std::make_unique<RemoteListView>(m_program->Process(), list);
+        if (!rows->IsUsable())
+            return nullptr;
+        return rows;
+    };
+    for (const std::string &line : DescribeGeometry(active, rowsOf))
         m_transcript.Print(line);
     return {};
 }
