@@ -6,6 +6,7 @@
 
 #include "crt/utf8.h"
 
+#include "desktop/desktop_display.h"
 #include "device/device.h"
 #include "driver/scenario_display.h"
 #include "headless/headless_display.h"
@@ -14,12 +15,14 @@
 #include "terminal/terminal_display.h"
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <langinfo.h>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 extern "C" const unsigned char wce_module_resources[];
@@ -49,13 +52,44 @@ std::u16string CommandLine(int argc, char **argv)
     return line;
 }
 
-// The scenario driver when FERROWYN_SCENARIO names a scenario, the terminal
-// when standard input and output are one, else the headless display.
+[[noreturn]] void Refuse(const std::string &why)
+{
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
+    std::exit(3);
+}
+
+// The display FERROWYN_DISPLAY names.
+std::unique_ptr<wce::Display> NamedDisplay(std::string_view name)
+{
+    if (name == "window") {
+        std::string why;
+        if (auto display = wce::desktop::MakeDesktopDisplay(why))
+            return display;
+        Refuse("FERROWYN_DISPLAY=window, but no desktop answers: " + why);
+    }
+    if (name == "terminal")
+        return wce::terminal::MakeTerminalDisplay();
+    if (name == "headless")
+        return wce::MakeHeadlessDisplay();
+    Refuse("FERROWYN_DISPLAY=" + std::string(name) +
+           " names no display (window, terminal or headless)");
+}
+
+// The scenario driver when FERROWYN_SCENARIO names a scenario; else the
+// display FERROWYN_DISPLAY names; else the window when a desktop answers,
+// the terminal when standard input and output are one, else the headless
+// display.
 std::unique_ptr<wce::Display> ChooseDisplay()
 {
     const char *scenario = std::getenv("FERROWYN_SCENARIO");
     if (scenario && *scenario)
         return wce::driver::MakeScenarioDisplay(scenario);
+    const char *named = std::getenv("FERROWYN_DISPLAY");
+    if (named && *named)
+        return NamedDisplay(named);
+    std::string why;
+    if (auto display = wce::desktop::MakeDesktopDisplay(why))
+        return display;
     if (isatty(0) && isatty(1))
         return wce::terminal::MakeTerminalDisplay();
     return wce::MakeHeadlessDisplay();

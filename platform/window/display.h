@@ -10,7 +10,7 @@
  * returns true.  It returns false when no input will ever come; the loop
  * then ends the process (window/messages.cpp says how).
  *
- * The displays themselves (headless/, terminal/, driver/) sit above the
+ * The displays themselves (headless/, terminal/, desktop/, driver/) sit above the
  * window system and implement this interface; start-up makes one and
  * attaches it.  Unit tests run with no display at all, or attach one of
  * their own.

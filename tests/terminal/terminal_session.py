@@ -62,7 +62,8 @@ class Terminal:
         # where a leak checker would count what the loop's callers still hold.
         term_env = f"TERM={term_type} ASAN_OPTIONS=detect_leaks=0 " if term_type else ""
         script = (f"{wait}stty -g > {q(f'{w}/{name}.stty-before')}; "
-                  f"{term_env}FERROWYN_DEVICE={q(str(device))} LC_ALL=C.UTF-8 {q(str(PROGRAM))} "
+                  f"{term_env}FERROWYN_DISPLAY=terminal FERROWYN_DEVICE={q(str(device))} "
+                  f"LC_ALL=C.UTF-8 {q(str(PROGRAM))} "
                   f"2> {q(f'{w}/{name}.stderr')}; "
                   f"echo $? > {q(f'{w}/{name}.status')}; "
                   f"stty -g > {q(f'{w}/{name}.stty-after')}; "

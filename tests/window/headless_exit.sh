@@ -4,8 +4,10 @@
 device=$(mktemp -d)
 trap 'rm -rf "$device"' EXIT
 # The process ends in the middle of its dialog, holding what the dialog
-# still uses; LeakSanitizer would take that for leaks.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" FERROWYN_DEVICE=$device "$1" </dev/null >/dev/null 2>"$device/stderr"
+# still uses; LeakSanitizer would take that for leaks.  No desktop either,
+# whatever this session has: without one the program takes the headless display.
+env -u DISPLAY -u WAYLAND_DISPLAY -u FERROWYN_DISPLAY \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" FERROWYN_DEVICE=$device "$1" </dev/null >/dev/null 2>"$device/stderr"
 code=$?
 cat "$device/stderr"
 [ "$code" -eq 3 ] || { echo "exit code $code, not 3"; exit 1; }

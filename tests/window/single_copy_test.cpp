@@ -80,6 +80,7 @@ std::vector<Copy> StartCopies(const fs::path &device, const int gate[2])
                 _exit(126);
             setenv("FERROWYN_DEVICE", device.c_str(), 1);
             setenv("TERM", "xterm", 1);
+            setenv("FERROWYN_DISPLAY", "terminal", 1);
             unsetenv("FERROWYN_SCENARIO");
             execl(FERROWYN_PROGRAM, "ferrowyn", static_cast<char *>(nullptr));
             _exit(127);

@@ -1,0 +1,24 @@
+/*
+ * desktop_connection.h - what the window display needs of the desktop's
+ * own connection beside what SDL offers: the descriptor to wait on, and
+ * the bell.  Kept apart so the X headers meet no API header.
+ */
+#ifndef WCE_DESKTOP_DESKTOP_CONNECTION_H
+#define WCE_DESKTOP_DESKTOP_CONNECTION_H
+
+#include <SDL.h>
+
+namespace wce::desktop
+{
+
+// The descriptor of the connection that `window`'s events come through,
+// or -1 when the video driver does not give it (the display then waits in
+// short slices).
+int ConnectionFd(SDL_Window *window);
+
+// Rings the desktop's bell where it has one.
+void RingBell(SDL_Window *window);
+
+} // namespace wce::desktop
+
+#endif

@@ -1,0 +1,202 @@
+#!/usr/bin/env python3
+"""Which display the program takes, started as a person or a script would:
+with FERROWYN_DISPLAY naming one or not, with a desktop that answers, one
+that does not and none, and without a terminal (standard input and output
+are files here).  The desktop that answers is an Xvfb of the test's own;
+there the program opens its window named by the dialog's caption, a
+second copy raises it and ends without one, and the window's close button
+ends the first with code 0.
+
+Usage: display_choice.py FERROWYN
+"""
+import ctypes
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+PROGRAM = sys.argv[1]
+failures = []
+
+
+def expect(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAILED:", what)
+
+
+def run(device, env, wait=True):
+    base = {k: v for k, v in os.environ.items()
+            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "FERROWYN_DISPLAY", "FERROWYN_SCENARIO")}
+    # A program that ends inside its dialog still holds what the dialog uses.
+    base["ASAN_OPTIONS"] = ":".join(filter(None, [base.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+    base["FERROWYN_DEVICE"] = device
+    base.update(env)
+    process = subprocess.Popen([PROGRAM], env=base, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if not wait:
+        return process
+    _, err = process.communicate()
+    return process.returncode, err
+
+
+class XClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", XClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+class Desktop:
+    """An X client of the test's own: finds windows by title and closes
+    them as a window manager's close button does (WM_DELETE_WINDOW)."""
+
+    def __init__(self, name):
+        x = ctypes.CDLL("libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                 ctypes.POINTER(ctypes.c_ulong),
+                                 ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                 ctypes.POINTER(ctypes.c_uint)]
+        x.XGetWindowProperty.argtypes = [
+            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+            ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+            ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+            ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_char_p)]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        x.XInternAtom.restype = ctypes.c_ulong
+        x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                 ctypes.c_void_p]
+        x.XFlush.argtypes = [ctypes.c_void_p]
+        self.x = x
+        self.display = x.XOpenDisplay(name.encode())
+        if not self.display:
+            raise RuntimeError(f"cannot open {name}")
+        self.net_wm_name = x.XInternAtom(self.display, b"_NET_WM_NAME", 0)
+
+    def title(self, window):
+        """The window's title as desktops show it (_NET_WM_NAME, UTF-8)."""
+        kind, size = ctypes.c_ulong(), ctypes.c_int()
+        count, after = ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.c_char_p()
+        if self.x.XGetWindowProperty(self.display, window, self.net_wm_name, 0, 1024, 0, 0,
+                                     ctypes.byref(kind), ctypes.byref(size), ctypes.byref(count),
+                                     ctypes.byref(after), ctypes.byref(data)) != 0:
+            return None
+        title = data.value.decode() if data.value else None
+        if data.value:
+            self.x.XFree(data)
+        return title
+
+    def windows_named(self, title):
+        x = self.x
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        x.XQueryTree(self.display, x.XDefaultRootWindow(self.display), ctypes.byref(root),
+                     ctypes.byref(parent), ctypes.byref(children), ctypes.byref(count))
+        found = [children[i] for i in range(count.value) if self.title(children[i]) == title]
+        if children:
+            x.XFree(children)
+        return found
+
+    def close(self, window):
+        x = self.x
+        event = XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = x.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x.XInternAtom(self.display, b"WM_DELETE_WINDOW", 0)
+        x.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
+        x.XFlush(self.display)
+
+
+def start_xvfb():
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-nolisten", "tcp",
+                               "-screen", "0", "1024x768x24"], pass_fds=(write,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as f:
+        number = f.readline().strip()
+    if not number:
+        raise RuntimeError("Xvfb gave no display number")
+    return server, ":" + number
+
+
+NO_TERMINAL_NOR_INPUT = "no display can give any"
+
+# name, environment, exit code, what stderr says
+WITHOUT_DESKTOP = [
+    ("an unknown display is refused", {"FERROWYN_DISPLAY": "bogus"}, 3,
+     "FERROWYN_DISPLAY=bogus names no display (window, terminal or headless)"),
+    ("the window without a desktop is refused", {"FERROWYN_DISPLAY": "window"}, 3,
+     "FERROWYN_DISPLAY=window, but no desktop answers: neither DISPLAY nor WAYLAND_DISPLAY"),
+    ("the window on a desktop that does not answer is refused",
+     {"FERROWYN_DISPLAY": "window", "DISPLAY": ":31999"}, 3, "no desktop answers"),
+    ("no desktop and no terminal: headless", {}, 3, NO_TERMINAL_NOR_INPUT),
+    ("an empty setting counts as none", {"FERROWYN_DISPLAY": ""}, 3, NO_TERMINAL_NOR_INPUT),
+    ("an X display that does not answer: headless", {"DISPLAY": ":31999"}, 3,
+     NO_TERMINAL_NOR_INPUT),
+    ("a Wayland display that does not answer: headless",
+     {"WAYLAND_DISPLAY": "ferrowyn-no-such-compositor"}, 3, NO_TERMINAL_NOR_INPUT),
+]
+
+
+def check_without_desktop(work):
+    for i, (name, env, code, said) in enumerate(WITHOUT_DESKTOP):
+        device = os.path.join(work, f"device-{i}")
+        got, err = run(device, env)
+        expect(got == code, f"{name}: exit code {got}, not {code}; stderr: {err!r}")
+        expect(said in err, f"{name}: stderr does not say {said!r}: {err!r}")
+
+
+def check_with_desktop(work):
+    server, name = start_xvfb()
+    try:
+        device = os.path.join(work, "device-desktop")
+        got, err = run(device, {"DISPLAY": name, "FERROWYN_DISPLAY": "headless"})
+        expect(got == 3 and NO_TERMINAL_NOR_INPUT in err,
+               f"headless asked for on a desktop: exit code {got}, stderr {err!r}")
+
+        desktop = Desktop(name)
+        first = run(device, {"DISPLAY": name}, wait=False)
+        windows = []
+        while first.poll() is None and not windows:
+            windows = desktop.windows_named("Ferrowyn")
+            time.sleep(0.05)
+        expect(len(windows) == 1, f"the first copy shows {len(windows)} windows named Ferrowyn")
+        # A second copy finds the first's window, raises it and ends
+        # without a window of its own.
+        got, err = run(device, {"DISPLAY": name})
+        expect(got == 0 and "already running on this device; raised its window" in err,
+               f"second copy: exit code {got}, stderr {err!r}")
+        expect(desktop.windows_named("Ferrowyn") == windows, "the second copy showed a window")
+        if windows:
+            desktop.close(windows[0])
+        _, err = first.communicate()
+        expect(first.returncode == 0,
+               f"closed by its window's close button: exit code {first.returncode}, "
+               f"stderr {err!r}")
+        expect(not desktop.windows_named("Ferrowyn"), "the window is still there after the end")
+    finally:
+        server.terminate()
+        server.wait()
+
+
+with tempfile.TemporaryDirectory() as work:
+    check_without_desktop(work)
+    check_with_desktop(work)
+
+cases = len(WITHOUT_DESKTOP) + 6
+print(f"display choice: {cases - len(failures)} passed, {len(failures)} failed")
+sys.exit(1 if failures else 0)
