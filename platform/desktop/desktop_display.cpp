@@ -27,9 +27,9 @@ namespace
 // The device's screen at 96 pixels per inch: a VGA handheld's.
 constexpr SIZE ScreenAt96{640, 480};
 constexpr int MaxScale = 8;
-// While the video driver gives no descriptor to wait on, a wait looks for
-// another copy's request this often.
-constexpr Uint32 SliceMs = 100;
+// While the video driver gives no descriptor to wait on, or an input
+// method may send its text another way, a wait looks again this often.
+constexpr int SliceMs = 50;
 
 // Where the pixels of a screen no window shows are beyond the device's.
 constexpr uint32_t Beyond = 0x000000;
@@ -78,6 +78,22 @@ int ScaleFactor(int displayIndex)
     return std::min(MaxScale, static_cast<int>(vertical / 96));
 }
 
+bool Mentions(const char *variable, const char *word)
+{
+    const char *value = std::getenv(variable);
+    return value && std::strstr(value, word);
+}
+
+// SDL takes the text of the IBus and Fcitx input methods over D-Bus, whose
+// messages do not come through the desktop's connection.
+bool InputMethodOverBus()
+{
+    for (const char *variable : {"SDL_IM_MODULE", "GTK_IM_MODULE", "QT_IM_MODULE", "XMODIFIERS"})
+        if (Mentions(variable, "ibus") || Mentions(variable, "fcitx"))
+            return true;
+    return false;
+}
+
 std::string ActiveCaption()
 {
     WCHAR text[256] = {};
@@ -110,6 +126,7 @@ class DesktopDisplay final : public Display
     bool Take(const SDL_Event &event);
     bool TakeWindowEvent(const SDL_WindowEvent &event);
     bool FeedKey(const SDL_KeyboardEvent &event);
+    bool ReleaseHeldKeys();
     bool FeedText(const SDL_TextInputEvent &event);
     bool FeedButton(const SDL_MouseButtonEvent &event);
     bool FeedDrag(const SDL_MouseMotionEvent &event);
@@ -120,7 +137,8 @@ class DesktopDisplay final : public Display
     SIZE m_screenSize;
     const Surface *m_surface = nullptr;
     SDL_Window *m_window = nullptr;
-    int m_connection = -1;        // the descriptor the desktop's events come through
+    int m_connection = -1; // the descriptor the desktop's events come through
+    bool m_inputMethodOverBus = InputMethodOverBus();
     RECT m_area{0, 0, 0, 0};      // the screen's pixels the window shows
     bool m_areaOfWindows = false; // m_area is what visible windows cover
     int m_scale = 1;
@@ -133,6 +151,7 @@ class DesktopDisplay final : public Display
     // The last key pressed types its character itself (through
     // TranslateMessage), so the text event that follows it is dropped.
     bool m_keyTyped = false;
+    SDL_Rect m_inputMethodAt{0, 0, 0, 0}; // where its candidate window stands
     std::vector<uint32_t> m_row;
 };
 
@@ -245,6 +264,9 @@ void DesktopDisplay::PlaceInputMethod()
     SDL_Rect at{(caret.position.x - m_area.left) * m_scale,
                 (caret.position.y - m_area.top) * m_scale, m_scale,
                 std::max(1, caret.height) * m_scale};
+    if (SDL_RectEquals(&at, &m_inputMethodAt))
+        return;
+    m_inputMethodAt = at;
     SDL_SetTextInputRect(&at);
 }
 
@@ -312,6 +334,19 @@ bool DesktopDisplay::FeedKey(const SDL_KeyboardEvent &event)
     return true;
 }
 
+// The desktop's keys are released elsewhere once the window lost the
+// keyboard (Alt+Tab): the device's are released now.
+bool DesktopDisplay::ReleaseHeldKeys()
+{
+    bool released = m_held.any();
+    for (size_t vk = 0; vk < m_held.size(); ++vk)
+        if (m_held[vk])
+            keybd_event(static_cast<BYTE>(vk), 0, KEYEVENTF_KEYUP, 0);
+    m_held.reset();
+    m_keyTyped = false;
+    return released;
+}
+
 bool DesktopDisplay::FeedText(const SDL_TextInputEvent &event)
 {
     bool typedByKey = m_keyTyped;
@@ -369,6 +404,8 @@ bool DesktopDisplay::TakeWindowEvent(const SDL_WindowEvent &event)
             return true;
         }
         return false;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        return ReleaseHeldKeys();
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         m_stale = true;
@@ -403,17 +440,19 @@ bool DesktopDisplay::Take(const SDL_Event &event)
     }
 }
 
-// Until the desktop sent something or another copy made a request.
+// Until the desktop sent something or another copy made a request (or,
+// waiting in slices, until the slice is over).
 void DesktopDisplay::Block()
 {
     int foreign = window::ForeignRequestFd();
     if (m_connection < 0) {
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(SliceMs));
+        SDL_WaitEventTimeout(nullptr, SliceMs);
         return;
     }
     pollfd fds[2] = {{m_connection, POLLIN, 0}, {foreign, POLLIN, 0}};
     int count = foreign >= 0 ? 2 : 1;
-    while (poll(fds, count, -1) < 0 && errno == EINTR)
+    int timeout = m_inputMethodOverBus ? SliceMs : -1;
+    while (poll(fds, count, timeout) < 0 && errno == EINTR)
         ;
 }
 
