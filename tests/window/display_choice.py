@@ -7,7 +7,7 @@ there the program opens its window named by the dialog's caption, a
 second copy raises it and ends without one, and the window's close button
 ends the first with code 0.
 
-Usage: display_choice.py FERROWYN
+Usage: display_choice.py FERROWYN LEAK_SUPPRESSIONS
 """
 import ctypes
 import os
@@ -17,6 +17,7 @@ import tempfile
 import time
 
 PROGRAM = sys.argv[1]
+SUPPRESSIONS = sys.argv[2]
 failures = []
 
 
@@ -26,11 +27,15 @@ def expect(condition, what):
         print("FAILED:", what)
 
 
-def run(device, env, wait=True):
+def run(device, env, wait=True, ends_inside_dialog=True):
     base = {k: v for k, v in os.environ.items()
             if k not in ("DISPLAY", "WAYLAND_DISPLAY", "FERROWYN_DISPLAY", "FERROWYN_SCENARIO")}
-    # A program that ends inside its dialog still holds what the dialog uses.
-    base["ASAN_OPTIONS"] = ":".join(filter(None, [base.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+    if ends_inside_dialog:
+        # It still holds what the dialog uses; a leak checker would count that.
+        base["ASAN_OPTIONS"] = ":".join(filter(None, [base.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+    else:
+        base["LSAN_OPTIONS"] = ":".join(filter(None, [base.get("LSAN_OPTIONS"),
+                                                      f"suppressions={SUPPRESSIONS}"]))
     base["FERROWYN_DEVICE"] = device
     base.update(env)
     process = subprocess.Popen([PROGRAM], env=base, stdin=subprocess.DEVNULL,
@@ -169,7 +174,7 @@ def check_with_desktop(work):
                f"headless asked for on a desktop: exit code {got}, stderr {err!r}")
 
         desktop = Desktop(name)
-        first = run(device, {"DISPLAY": name}, wait=False)
+        first = run(device, {"DISPLAY": name}, wait=False, ends_inside_dialog=False)
         windows = []
         while first.poll() is None and not windows:
             windows = desktop.windows_named("Ferrowyn")
@@ -177,7 +182,7 @@ def check_with_desktop(work):
         expect(len(windows) == 1, f"the first copy shows {len(windows)} windows named Ferrowyn")
         # A second copy finds the first's window, raises it and ends
         # without a window of its own.
-        got, err = run(device, {"DISPLAY": name})
+        got, err = run(device, {"DISPLAY": name}, ends_inside_dialog=False)
         expect(got == 0 and "already running on this device; raised its window" in err,
                f"second copy: exit code {got}, stderr {err!r}")
         expect(desktop.windows_named("Ferrowyn") == windows, "the second copy showed a window")
