@@ -56,14 +56,14 @@ ChildIndex::~ChildIndex() = default;
 
 ChildIndex::Entry ChildIndex::MakeEntry(Key *key)
 {
-    return {PrefixOf(key->name), key};
+    return {PrefixOf(key->Name()), key};
 }
 
 int ChildIndex::Compare(const Entry &entry, uint64_t prefix, std::string_view name)
 {
     if (entry.prefix != prefix)
         return entry.prefix < prefix ? -1 : 1;
-    return CompareNames(entry.key->name, name);
+    return CompareNames(entry.key->Name(), name);
 }
 
 // Entry order, deciding on the prefixes alone wherever they differ, so a
@@ -72,7 +72,7 @@ bool ChildIndex::Before(const Entry &a, const Entry &b)
 {
     if (a.prefix != b.prefix)
         return a.prefix < b.prefix;
-    return CompareNames(a.key->name, b.key->name) < 0;
+    return CompareNames(a.key->Name(), b.key->Name()) < 0;
 }
 
 size_t ChildIndex::Count() const
@@ -105,7 +105,7 @@ Key *ChildIndex::Find(std::string_view name, uint32_t hash) const
     if (!blocks_)
         return nullptr;
     Key *recent = blocks_->recent;
-    if (recent && recent->nameHash == hash && CompareNames(recent->name, name) == 0)
+    if (recent && recent->nameHash == hash && CompareNames(recent->Name(), name) == 0)
         return recent;
     return blocks_->names.Find(name, hash);
 }
@@ -172,7 +172,7 @@ void ChildIndex::InsertOrdered(const Entry &entry)
         Rebuild();
         return;
     }
-    std::string_view name = entry.key->name;
+    std::string_view name = entry.key->Name();
     size_t index = BlockFor(entry.prefix, name);
     Block &block = blocks[index];
     auto it = std::lower_bound(block.begin(), block.end(), 0, [&](const Entry &each, int) {
@@ -236,9 +236,9 @@ void ChildIndex::Remove(Key *key)
     blocks_->names.Remove(key);
     if (blocks_->recent == key)
         blocks_->recent = nullptr;
-    uint64_t prefix = PrefixOf(key->name);
+    uint64_t prefix = PrefixOf(key->Name());
     std::vector<Block> &blocks = blocks_->blocks;
-    size_t index = BlockFor(prefix, key->name);
+    size_t index = BlockFor(prefix, key->Name());
     Block &block = blocks[index];
     auto it =
         std::find_if(block.begin(), block.end(), [&](const Entry &e) { return e.key == key; });
@@ -280,7 +280,7 @@ void ChildIndex::Stage(Key *key)
 {
     if (!blocks_)
         blocks_ = std::make_unique<Blocks>();
-    key->nameHash = HashName(key->name);
+    key->nameHash = HashName(key->Name());
     blocks_->tail.push_back(MakeEntry(key));
 }
 

@@ -8,7 +8,7 @@
 namespace wce::registry
 {
 
-Hive::Hive() : root_(new Key)
+Hive::Hive() : root_(Key::Make({}))
 {
     root_->stored = true;
 }
@@ -27,7 +27,7 @@ void Hive::Free(Key *key)
     for (size_t i = 0; i < all.size(); ++i)
         all[i]->children.TakeAll(all);
     for (Key *each : all)
-        delete each;
+        Key::Destroy(each);
 }
 
 void Hive::MarkPending(Key &key)
@@ -38,10 +38,9 @@ void Hive::MarkPending(Key &key)
     pending_.push_back(&key);
 }
 
-Key *Hive::CreateChild(Key &parent, std::string name, uint32_t hash)
+Key *Hive::CreateChild(Key &parent, std::string_view name, uint32_t hash)
 {
-    Key *key = new Key;
-    key->name = std::move(name);
+    Key *key = Key::Make(name);
     key->nameHash = hash;
     key->parent = &parent;
     key->id = nextId_++;
@@ -84,10 +83,9 @@ bool Hive::DeleteValue(Key &key, std::string_view name)
     return true;
 }
 
-Key *Hive::AddStoredKey(Key &parent, int64_t id, std::string name, ValueList values)
+Key *Hive::AddStoredKey(Key &parent, int64_t id, std::string_view name, ValueList values)
 {
-    Key *key = new Key;
-    key->name = std::move(name);
+    Key *key = Key::Make(name);
     key->parent = &parent;
     key->id = id;
     key->values = std::move(values);
@@ -132,7 +130,7 @@ void Hive::ReleaseUnusedDeletedKeys()
         if (key->openHandles > 0 || key->pending)
             kept.push_back(key);
         else
-            delete key; // its children are on this list of their own
+            Key::Destroy(key); // its children are on this list of their own
     }
     deleted_ = std::move(kept);
 }
@@ -148,7 +146,7 @@ void Hive::Clear()
     for (size_t i = 0; i < all.size(); ++i)
         all[i]->children.TakeAll(all);
     for (Key *key : all)
-        delete key;
+        Key::Destroy(key);
     root_->values.Clear();
     nextId_ = 1;
     ReleaseUnusedDeletedKeys();

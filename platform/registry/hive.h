@@ -31,14 +31,14 @@ class Hive
     Key &Root() { return *root_; }
 
     // `hash` is HashName(name), which the caller has just looked the name up with.
-    Key *CreateChild(Key &parent, std::string name, uint32_t hash);
+    Key *CreateChild(Key &parent, std::string_view name, uint32_t hash);
     void Delete(Key &key);
     void SetValue(Key &key, std::string_view name, uint32_t type, std::string_view data);
     bool DeleteValue(Key &key, std::string_view name);
 
     // Loading from storage: keys that are already stored, then one call to
     // order them, which fails when a key has two children of the same name.
-    Key *AddStoredKey(Key &parent, int64_t id, std::string name, ValueList values);
+    Key *AddStoredKey(Key &parent, int64_t id, std::string_view name, ValueList values);
     void SetStoredRootValues(ValueList values);
     bool FinishLoading();
 

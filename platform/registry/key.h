@@ -9,23 +9,30 @@
 #include "registry/value_list.h"
 
 #include <cstdint>
-#include <string>
-#include <vector>
+#include <string_view>
 
 namespace wce::registry
 {
 
 struct Key {
-    std::string name; // UTF-8, case preserved
     Key *parent = nullptr;
     ChildIndex children; // subkeys
     ValueList values;
     int64_t id = 0; // row of the key in the database
     uint32_t openHandles = 0;
-    uint32_t nameHash = 0; // HashName(name), kept by the parent's index
-    bool stored = false;   // the database holds a row for this key
-    bool pending = false;  // on the hive's list of changes since the last commit
+    uint32_t nameHash = 0; // HashName of the name, kept by the parent's index
+    uint16_t nameBytes = 0;
+    bool stored = false;  // the database holds a row for this key
+    bool pending = false; // on the hive's list of changes since the last commit
     bool deleted = false;
+
+    // UTF-8, case preserved; its bytes follow the key in the key's own
+    // allocation, so a host entry is one allocation with its name.
+    std::string_view Name() const { return {reinterpret_cast<const char *>(this + 1), nameBytes}; }
+
+    // A key of that name (at most 765 bytes: 255 units of three), freed with Destroy.
+    static Key *Make(std::string_view name);
+    static void Destroy(Key *key);
 };
 
 } // namespace wce::registry

@@ -15,7 +15,7 @@ Key *NameTable::Find(std::string_view name, uint32_t hash) const
         Key *key = slots_[i];
         if (!key)
             return nullptr;
-        if (key->nameHash == hash && CompareNames(key->name, name) == 0)
+        if (key->nameHash == hash && CompareNames(key->Name(), name) == 0)
             return key;
     }
 }

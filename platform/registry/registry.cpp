@@ -336,7 +336,7 @@ LONG Registry::CreateKey(HKEY base, LPCWSTR path, PHKEY result, LPDWORD disposit
             if (i > found)
                 hash = HashName(names[i]);
             parent = key;
-            key = m_hive.CreateChild(*key, std::string(names[i]), hash);
+            key = m_hive.CreateChild(*key, names[i], hash);
         }
     }
     RememberParent(base, path, skipped, names, parent);
@@ -373,7 +373,7 @@ LONG Registry::EnumKey(HKEY base, DWORD index, LPWSTR name, LPDWORD nameChars, L
     Key *child = key->children.At(index);
     if (!child)
         return ERROR_NO_MORE_ITEMS;
-    if (LONG rc = DeliverName(child->name, name, nameChars); rc != ERROR_SUCCESS)
+    if (LONG rc = DeliverName(child->Name(), name, nameChars); rc != ERROR_SUCCESS)
         return rc;
     if (className && classChars && *classChars > 0)
         className[0] = u'\0';

@@ -458,9 +458,7 @@ std::optional<OpenFailure> Storage::Load(Hive &hive)
             error = where() + "bad name)";
         } else {
             Key *parent = loaded.Find(sqlite3_column_int64(rows, 1));
-            Key *key = parent
-                           ? hive.AddStoredKey(*parent, id, std::string(name), std::move(*values))
-                           : nullptr;
+            Key *key = parent ? hive.AddStoredKey(*parent, id, name, std::move(*values)) : nullptr;
             if (!key)
                 error = where() + (parent ? "a second key of the same name)" : "no parent)");
             else
@@ -504,8 +502,9 @@ std::optional<std::string> Storage::InsertKeys(const Key *const *keys, size_t co
         int first = static_cast<int>(4 * i);
         sqlite3_bind_int64(statement, first + 1, key->id);
         sqlite3_bind_int64(statement, first + 2, key->parent->id);
-        sqlite3_bind_text(statement, first + 3, key->name.data(),
-                          static_cast<int>(key->name.size()), SQLITE_STATIC);
+        std::string_view name = key->Name();
+        sqlite3_bind_text(statement, first + 3, name.data(), static_cast<int>(name.size()),
+                          SQLITE_STATIC);
         sqlite3_bind_blob(statement, first + 4, packed.data(), static_cast<int>(packed.size()),
                           SQLITE_STATIC);
     }
