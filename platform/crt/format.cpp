@@ -20,6 +20,7 @@
 #include "crt/runtime.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 
 namespace wce::crt
@@ -266,19 +267,20 @@ int ScanFrom(const WCHAR *text, const WCHAR *format, va_list args)
         if (*t == 0)
             return converted ? stored : -1;
         converted = true;
-        const WCHAR *start = t;
-        auto room = [&] { return width == 0 || t - start < width; };
+        // Units the conversion may still take: its width, or no bound.
+        size_t room = width == 0 ? SIZE_MAX : static_cast<size_t>(width);
         switch (*f) {
         case u'd': {
             bool negative = false;
-            if ((*t == u'-' || *t == u'+') && room()) {
+            if (*t == u'-' || *t == u'+') {
                 negative = *t == u'-';
                 ++t;
+                --room;
             }
             const WCHAR *digits = t;
             uint32_t value = 0;
-            while (IsDigit(*t) && room())
-                value = value * 10 + uint32_t(*t++ - u'0');
+            for (; room != 0 && IsDigit(*t); ++t, --room)
+                value = value * 10 + uint32_t(*t - u'0');
             if (t == digits)
                 return stored;
             if (store) {
@@ -288,13 +290,14 @@ int ScanFrom(const WCHAR *text, const WCHAR *format, va_list args)
             break;
         }
         case u's': {
-            WCHAR *out = store ? va_arg(args, WCHAR *) : nullptr;
-            while (*t && !IsSpace(*t) && room()) {
-                if (out)
-                    *out++ = *t;
+            // A unit above the space is never white space or the end.
+            const WCHAR *token = t;
+            for (WCHAR c; room != 0 && ((c = *t) > u' ' || (c != 0 && !IsSpace(c))); --room)
                 ++t;
-            }
-            if (out) {
+            if (store) {
+                WCHAR *out = va_arg(args, WCHAR *);
+                for (; token != t; ++token)
+                    *out++ = *token;
                 *out = 0;
                 ++stored;
             }

@@ -14,6 +14,7 @@
 #include "crt/device_path.h"
 #include "crt/text_decoder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -152,17 +153,29 @@ WCHAR *wce_fgetws(WCHAR *buffer, int capacity, wce_file *file)
 {
     if (!buffer || !file || capacity <= 0)
         return nullptr;
-    int count = 0;
-    while (count < capacity - 1) {
+    size_t count = 0;
+    size_t most = static_cast<size_t>(capacity) - 1;
+    // The decoded units are taken a run at a time: as many as are there
+    // and fit, up to the newline.
+    bool lineEnded = false;
+    while (count < most && !lineEnded) {
         if (file->next == file->units.size()) {
             if (!wce::crt::Refill(*file))
                 break;
             continue;
         }
-        WCHAR c = file->units[file->next++];
-        buffer[count++] = c;
-        if (c == u'\n')
-            break;
+        const WCHAR *from = file->units.data() + file->next;
+        size_t run = std::min(file->units.size() - file->next, most - count);
+        size_t taken = 0;
+        while (taken < run) {
+            WCHAR c = from[taken++];
+            buffer[count++] = c;
+            if (c == u'\n') {
+                lineEnded = true;
+                break;
+            }
+        }
+        file->next += taken;
     }
     if (file->next == file->units.size() && file->atEnd)
         file->endSeen = true;

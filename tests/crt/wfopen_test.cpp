@@ -206,6 +206,38 @@ TEST_F(WfopenTest, ALineEndCutByTheCapacityIsStillOneNewline)
     wce_fclose(file);
 }
 
+// Lines of every length from empty to past the capacity, across many of
+// the reader's pieces: each call gives at most capacity - 1 units, ends
+// after a newline, and the pieces put together are the file.
+TEST_F(WfopenTest, PiecesOfLinesPutTogetherAreTheFile)
+{
+    std::string bytes;
+    std::u16string expected;
+    for (int i = 0; bytes.size() < 100000; ++i) {
+        std::string line(i % 23, static_cast<char>('a' + i % 26));
+        bytes += line + (i % 3 ? "\n" : "\r\n");
+        expected += std::u16string(line.begin(), line.end()) + u"\n";
+    }
+    Write(files_ / "HOSTS", bytes);
+    for (int capacity : {2, 7, 256}) {
+        wce_file *file = wce_wfopen(u"\\HOSTS", u"rt");
+        ASSERT_NE(file, nullptr);
+        std::u16string whole;
+        char16_t piece[256];
+        while (wce_fgetws(piece, capacity, file)) {
+            std::u16string text(piece);
+            ASSERT_FALSE(text.empty());
+            ASSERT_LE(text.size(), size_t(capacity - 1));
+            EXPECT_EQ(text.find(u'\n'), text.back() == u'\n' ? text.size() - 1 : text.npos);
+            whole += text;
+        }
+        EXPECT_TRUE(wce_feof(file));
+        wce_fclose(file);
+        EXPECT_EQ(whole.size(), expected.size()) << "capacity " << capacity;
+        EXPECT_TRUE(whole == expected) << "capacity " << capacity;
+    }
+}
+
 long PeakKilobytes()
 {
     struct rusage usage;
