@@ -124,7 +124,16 @@ std::u16string WideFromName(std::string_view name)
 std::optional<size_t> CopyWideName(std::string_view name, char16_t *out, size_t capacity)
 {
     size_t length = 0;
-    for (size_t pos = 0; pos < name.size(); ++length) {
+    size_t pos = 0;
+    // Eight ASCII bytes at a time while they fit with the terminator.
+    for (; pos + 8 <= name.size() && length + 8 < capacity; pos += 8, length += 8) {
+        uint64_t word = LoadWord(name.data() + pos);
+        if (word & kHighBits)
+            break;
+        for (int i = 0; i < 8; ++i)
+            out[length + i] = static_cast<char16_t>((word >> (8 * i)) & 0xFF);
+    }
+    for (; pos < name.size(); ++length) {
         if (length + 1 >= capacity)
             return std::nullopt;
         unsigned char byte = static_cast<unsigned char>(name[pos]);

@@ -129,11 +129,17 @@ LONG DeliverName(std::string_view name, LPWSTR out, LPDWORD capacity)
 {
     if (!out || !capacity)
         return ERROR_INVALID_PARAMETER;
-    // Measured first: nothing is written into a buffer that is too small.
-    std::optional<size_t> length = CheckedNameLength(name);
-    if (!length || *length >= *capacity)
+    // A name has no more characters than bytes, so one of fewer bytes than
+    // the buffer holds fits; another is measured first: nothing is written
+    // into a buffer that is too small.
+    if (name.size() >= *capacity) {
+        std::optional<size_t> length = CheckedNameLength(name);
+        if (!length || *length >= *capacity)
+            return ERROR_MORE_DATA;
+    }
+    std::optional<size_t> length = CopyWideName(name, out, *capacity);
+    if (!length)
         return ERROR_MORE_DATA;
-    CopyWideName(name, out, *capacity);
     *capacity = static_cast<DWORD>(*length);
     return ERROR_SUCCESS;
 }
@@ -500,8 +506,9 @@ void Registry::Close()
     }
     m_handles.CloseAll();
     m_parents.Forget();
-    m_hive.Clear();
-    m_hive.ReleaseUnusedDeletedKeys();
+    // The keys stay allocated, out of reach, until the next open loads the
+    // hive anew (Storage::Open clears it first) or the process ends: at
+    // exit, freeing every key one by one is work that nobody waits for.
     m_storage.Close();
     m_lock.Release();
     m_open = false;
