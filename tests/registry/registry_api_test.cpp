@@ -67,9 +67,15 @@ TEST_F(ApiTest, CreateMakesMissingKeysAndOpenFindsThemInAnyCase)
 TEST_F(ApiTest, EmptyNamesInsideAPathAreRefused)
 {
     DIFFERS_ON_WIN32("Wine takes two backslashes in a row as one");
-    CreateAndClose(TEXT("Comm\\Tcpip"));
+    CreateAndClose(TEXT("Comm\\Tcpip\\Hosts"));
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyEx(Root(), TEXT("Comm\\\\Tcpip"), 0, TEST_KEY_ACCESS, &key),
+              ERROR_BAD_PATHNAME);
+    // Also right after the keys above were found by a path spelt the same.
+    ASSERT_EQ(RegOpenKeyEx(Root(), TEXT("Comm\\Tcpip\\Hosts"), 0, TEST_KEY_ACCESS, &key),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(RegOpenKeyEx(Root(), TEXT("Comm\\Tcpip\\\\Hosts"), 0, TEST_KEY_ACCESS, &key),
               ERROR_BAD_PATHNAME);
     EXPECT_EQ(RegCreateKeyEx(Root(), TEXT("Comm\\\\x"), 0, nullptr, 0, TEST_KEY_ACCESS, nullptr,
                              &key, nullptr),
@@ -297,7 +303,6 @@ TEST_F(ApiTest, FullPathsFindTheirKeysWhileTheKeysAboveThemChange)
                                    {active, 1},
                                    {TEXT("COMM\\tcpip\\HOSTS\\Nas"), 1},
                                    {TEXT("Comm\\Tcpip\\Hosts\\nas\\"), 1},
-                                   {TEXT("Comm\\Tcpip\\Hosts\\\\nas"), -ERROR_BAD_PATHNAME},
                                    {TEXT("Comm\\Tcpip\\Hosts\\other"), -ERROR_FILE_NOT_FOUND},
                                    {TEXT("Comm\\Tcpip\\Host\\nas"), -ERROR_FILE_NOT_FOUND},
                                    {TEXT("Comm\\Tcpip\\HostsX\\nas"), -ERROR_FILE_NOT_FOUND},
