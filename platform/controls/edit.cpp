@@ -164,11 +164,6 @@ void Changed(HWND hwnd, EditState &state)
     UpdateCaret(hwnd, state);
 }
 
-void SyncWindowText(HWND hwnd, const EditState &state)
-{
-    DefWindowProcW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(state.text.c_str()));
-}
-
 // Replaces the selection with `insert`, cut to the limit (and to the
 // width without ES_AUTOHSCROLL).  Returns whether the text changed.
 bool ReplaceSelection(HWND hwnd, EditState &state, std::u16string_view insert)
@@ -199,7 +194,6 @@ bool ReplaceSelection(HWND hwnd, EditState &state, std::u16string_view insert)
     }
     state.text = std::move(next);
     state.caret = state.anchor = start + taken.size();
-    SyncWindowText(hwnd, state);
     Changed(hwnd, state);
     NotifyParent(hwnd, EN_UPDATE);
     NotifyParent(hwnd, EN_CHANGE);
@@ -343,11 +337,12 @@ LRESULT OnKillFocus(HWND hwnd, EditState &state)
     return 0;
 }
 
+// The text is the control's own, as in Windows' edit: WM_GETTEXT and
+// WM_GETTEXTLENGTH answer from it, so DefWindowProc keeps no copy.
 LRESULT OnSetText(HWND hwnd, EditState &state, const char16_t *text)
 {
     state.text = text ? text : u"";
     state.caret = state.anchor = state.scroll = 0;
-    SyncWindowText(hwnd, state);
     Changed(hwnd, state);
     NotifyParent(hwnd, EN_UPDATE);
     NotifyParent(hwnd, EN_CHANGE);

@@ -200,11 +200,14 @@ LRESULT WINAPI CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARA
 
 LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
-    if (!Find(hWnd)) {
+    // The one message path every notification takes: the window is looked
+    // up once, and its procedure called straight away.
+    Window *w = Find(hWnd);
+    if (!w) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    return Send(hWnd, Msg, wParam, lParam);
+    return CallWindowProcW(w->proc, hWnd, Msg, wParam, lParam);
 }
 
 BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
