@@ -39,6 +39,11 @@ int CopyText(std::u16string_view text, char16_t *buffer, int capacity)
                : 0;
 }
 
+int CopyText(const CellText &text, char16_t *buffer, int capacity)
+{
+    return capacity > 0 ? static_cast<int>(text.CopyTo(buffer, static_cast<size_t>(capacity))) : 0;
+}
+
 POINT PointOf(LPARAM lParam)
 {
     return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -123,7 +128,7 @@ LRESULT OnGetItemText(ListView &lv, int index, LVITEMW *item)
     if (item == nullptr)
         return 0;
     if (!lv.ValidRow(index) || item->iSubItem < 0)
-        return CopyText({}, item->pszText, item->cchTextMax);
+        return CopyText(CellText(), item->pszText, item->cchTextMax);
     return CopyText(lv.rows.At(index).Cell(item->iSubItem), item->pszText, item->cchTextMax);
 }
 

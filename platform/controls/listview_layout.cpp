@@ -144,7 +144,7 @@ void PaintRow(const ListView &lv, HDC dc, int index)
         if (c == 0)
             rc.left += stateWidth;
         UINT align = c == 0 ? DT_LEFT : Alignment(lv.columns[static_cast<size_t>(c)].fmt);
-        DrawCellText(dc, row.Cell(c), rc, align);
+        DrawCellText(dc, row.Cell(c).Wide(), rc, align);
     }
     // The highlight of a selected row shows the focus; a focus row without
     // the selection gets the focus rectangle instead (reverse video).

@@ -11,39 +11,44 @@ namespace wce::listview
 namespace
 {
 
-using Unit = CellTexts::Unit;
-using View = CellTexts::View;
-
-// Counts and lengths are stored in one unit below kLongMark, else in two
-// (the mark with the high bits, then the low 16 bits).
-constexpr size_t kLongMark = 0x8000;
-
+// Counts and lengths: seven bits a byte, low bits first, the high bit
+// set on every byte but the last.
 size_t NumberSize(size_t n)
 {
-    return n < kLongMark ? 1 : 2;
+    size_t size = 1;
+    for (; n >= 0x80; n >>= 7)
+        ++size;
+    return size;
 }
 
-Unit *PutNumber(Unit *at, size_t n)
+unsigned char *PutNumber(unsigned char *at, size_t n)
 {
-    if (n < kLongMark) {
-        *at++ = static_cast<Unit>(n);
-        return at;
-    }
-    *at++ = static_cast<Unit>(kLongMark | (n >> 16));
-    *at++ = static_cast<Unit>(n & 0xFFFF);
+    for (; n >= 0x80; n >>= 7)
+        *at++ = static_cast<unsigned char>(0x80 | (n & 0x7F));
+    *at++ = static_cast<unsigned char>(n);
     return at;
 }
 
-const Unit *TakeNumber(const Unit *at, size_t *n)
+const unsigned char *TakeNumber(const unsigned char *at, size_t *n)
 {
-    size_t first = static_cast<size_t>(*at++) & 0xFFFF;
-    if (first < kLongMark) {
-        *n = first;
-        return at;
+    if (*at < 0x80) {
+        *n = *at;
+        return at + 1;
     }
-    *n = ((first & (kLongMark - 1)) << 16) | (static_cast<size_t>(*at++) & 0xFFFF);
+    size_t value = 0;
+    for (int shift = 0;; shift += 7) {
+        unsigned char byte = *at++;
+        value |= static_cast<size_t>(byte & 0x7F) << shift;
+        if (!(byte & 0x80))
+            break;
+    }
+    *n = value;
     return at;
 }
+
+// The first number holds the count of cells and, in its lowest bit,
+// whether the texts are 8-bit.
+constexpr size_t kNarrowBit = 1;
 
 // The texts of a row's cells, gathered for building them anew: the rows of
 // a list have as many cells as it has columns, a handful, so they stay on
@@ -57,15 +62,15 @@ class Gathered
     {
         int have = cells.Count();
         for (int i = 0; i < count; ++i)
-            m_texts[i] = i < have ? cells.At(i) : View();
+            m_texts[i] = i < have ? cells.At(i) : CellText();
     }
-    View *Texts() { return m_texts; }
+    CellText *Texts() { return m_texts; }
 
   private:
     static constexpr int kInPlace = 8;
-    View m_inPlace[kInPlace];
-    std::vector<View> m_heap;
-    View *m_texts;
+    CellText m_inPlace[kInPlace];
+    std::vector<CellText> m_heap;
+    CellText *m_texts;
 };
 
 bool IsSelected(const Row &row)
@@ -75,21 +80,73 @@ bool IsSelected(const Row &row)
 
 } // namespace
 
-int CellTexts::Count() const
+bool CellText::operator==(std::u16string_view text) const
 {
-    if (!m_units)
-        return 1;
-    size_t count = 0;
-    TakeNumber(m_units.get(), &count);
-    return static_cast<int>(count);
+    if (text.size() != m_length)
+        return false;
+    for (size_t i = 0; i < m_length; ++i)
+        if ((*this)[i] != text[i])
+            return false;
+    return true;
 }
 
-View CellTexts::At(int index) const
+size_t CellText::CopyTo(char16_t *buffer, size_t capacity) const
 {
-    if (!m_units || index < 0)
+    if (!buffer || capacity == 0)
+        return 0;
+    size_t count = std::min(m_length, capacity - 1);
+    if (m_wide)
+        std::copy(m_wide, m_wide + count, buffer);
+    else
+        std::copy(m_narrow, m_narrow + count, buffer);
+    buffer[count] = u'\0';
+    return count;
+}
+
+unsigned CellText::PutNarrow(unsigned char *at) const
+{
+    if (!m_wide) {
+        std::copy(m_narrow, m_narrow + m_length, at);
+        return 0;
+    }
+    unsigned bits = 0;
+    for (size_t i = 0; i < m_length; ++i) {
+        bits |= m_wide[i];
+        at[i] = static_cast<unsigned char>(m_wide[i]);
+    }
+    return bits;
+}
+
+char16_t *CellText::PutWide(char16_t *at) const
+{
+    return m_wide ? std::copy(m_wide, m_wide + m_length, at)
+                  : std::copy(m_narrow, m_narrow + m_length, at);
+}
+
+std::u16string CellText::Wide() const
+{
+    std::u16string text(m_length, u'\0');
+    CopyTo(text.data(), m_length + 1);
+    return text;
+}
+
+int CellTexts::Count() const
+{
+    if (!m_bytes)
+        return 1;
+    size_t first = 0;
+    TakeNumber(m_bytes.get(), &first);
+    return static_cast<int>(first >> 1);
+}
+
+CellText CellTexts::At(int index) const
+{
+    if (!m_bytes || index < 0)
         return {};
-    size_t count = 0;
-    const Unit *at = TakeNumber(m_units.get(), &count);
+    size_t first = 0;
+    const unsigned char *at = TakeNumber(m_bytes.get(), &first);
+    size_t count = first >> 1;
+    bool narrow = (first & kNarrowBit) != 0;
     if (static_cast<size_t>(index) >= count)
         return {};
     size_t offset = 0, length = 0;
@@ -101,14 +158,18 @@ View CellTexts::At(int index) const
         else if (i == static_cast<size_t>(index))
             length = n;
     }
-    return View(at + offset, length);
+    if (narrow)
+        return CellText(at + offset, length);
+    // UTF-16 texts start at an even byte of the allocation.
+    at += (at - m_bytes.get()) & 1;
+    return CellText(reinterpret_cast<const char16_t *>(at) + offset, length);
 }
 
-void CellTexts::Set(int index, View text)
+void CellTexts::Set(int index, std::u16string_view text)
 {
     int count = std::max(Count(), index + 1);
     Gathered gathered(*this, count);
-    gathered.Texts()[index] = text;
+    gathered.Texts()[index] = CellText(text.data(), text.size());
     Build(gathered.Texts(), count);
 }
 
@@ -118,29 +179,46 @@ void CellTexts::Insert(int index)
     if (index < 0 || index >= count)
         return;
     Gathered gathered(*this, count + 1);
-    View *texts = gathered.Texts();
+    CellText *texts = gathered.Texts();
     std::move_backward(texts + index, texts + count, texts + count + 1);
-    texts[index] = View();
+    texts[index] = CellText();
     Build(texts, count + 1);
 }
 
-// Made anew at exactly its size; `texts` may point into the old units.
-void CellTexts::Build(const View *texts, int count)
+// Made anew at exactly its size; `texts` may point into the old bytes.
+// The texts are first taken as 8-bit units, and only when one of them
+// does not fit is the row made again in UTF-16.
+void CellTexts::Build(const CellText *texts, int count)
 {
     if (count == 1 && texts[0].empty()) {
-        m_units.reset();
+        m_bytes.reset();
         return;
     }
-    size_t size = NumberSize(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        size += NumberSize(texts[i].size()) + texts[i].size();
-    auto units = std::make_unique_for_overwrite<Unit[]>(size);
-    Unit *at = PutNumber(units.get(), static_cast<size_t>(count));
+    size_t first = static_cast<size_t>(count) << 1;
+    size_t header = NumberSize(first), units = 0;
+    for (int i = 0; i < count; ++i) {
+        header += NumberSize(texts[i].size());
+        units += texts[i].size();
+    }
+    auto bytes = std::make_unique_for_overwrite<unsigned char[]>(header + units);
+    unsigned bits = 0;
+    unsigned char *text = bytes.get() + header;
+    for (int i = 0; i < count; ++i) {
+        bits |= texts[i].PutNarrow(text);
+        text += texts[i].size();
+    }
+    bool narrow = bits <= 0xFF;
+    if (!narrow) {
+        header += header & 1;
+        bytes = std::make_unique_for_overwrite<unsigned char[]>(header + 2 * units);
+        auto *wide = reinterpret_cast<char16_t *>(bytes.get() + header);
+        for (int i = 0; i < count; ++i)
+            wide = texts[i].PutWide(wide);
+    }
+    unsigned char *at = PutNumber(bytes.get(), first | (narrow ? kNarrowBit : 0));
     for (int i = 0; i < count; ++i)
         at = PutNumber(at, texts[i].size());
-    for (int i = 0; i < count; ++i)
-        at = std::copy(texts[i].begin(), texts[i].end(), at);
-    m_units = std::move(units);
+    m_bytes = std::move(bytes);
 }
 
 RowStore::RowStore() = default;
@@ -231,8 +309,18 @@ void RowStore::Erase(int index)
     target.selected -= selected;
     m_selected -= selected;
     --m_count;
-    if (target.rows.empty()) {
-        m_blocks.erase(m_blocks.begin() + static_cast<long>(block));
+    if (!target.rows.empty())
+        return;
+    // The cursor stays next to the removed block, so a list emptied from
+    // its end (LVM_DELETEALLITEMS) never walks back from the first block.
+    m_blocks.erase(m_blocks.begin() + static_cast<long>(block));
+    if (block < m_blocks.size()) {
+        m_cursorBlock = block; // the next block now starts where it started
+        m_cursorFirst = first;
+    } else if (block > 0) {
+        m_cursorBlock = block - 1;
+        m_cursorFirst = first - static_cast<int>(m_blocks[block - 1]->rows.size());
+    } else {
         m_cursorBlock = 0;
         m_cursorFirst = 0;
     }

@@ -25,30 +25,56 @@
 namespace wce::listview
 {
 
+// A cell's text as the row holds it: 8-bit units when every character of
+// the row is below U+0100 (host names and addresses are), else UTF-16.
+class CellText
+{
+  public:
+    CellText() = default;
+    CellText(const unsigned char *narrow, size_t length) : m_narrow(narrow), m_length(length) {}
+    CellText(const char16_t *wide, size_t length) : m_wide(wide), m_length(length) {}
+
+    size_t size() const { return m_length; }
+    bool empty() const { return m_length == 0; }
+    char16_t operator[](size_t i) const { return m_wide ? m_wide[i] : char16_t{m_narrow[i]}; }
+    bool operator==(std::u16string_view text) const;
+    // At most capacity - 1 characters and a terminator; the count copied.
+    size_t CopyTo(char16_t *buffer, size_t capacity) const;
+    std::u16string Wide() const;
+    // Writes the characters as 8-bit units, returning the bits of all of
+    // them or'ed together (above 0xFF: they did not fit).
+    unsigned PutNarrow(unsigned char *at) const;
+    char16_t *PutWide(char16_t *at) const;
+
+  private:
+    const unsigned char *m_narrow = nullptr;
+    const char16_t *m_wide = nullptr;
+    size_t m_length = 0;
+};
+
 // The texts of a row's cells (cell 0 is the item text, cell n the text of
-// subitem n) in one allocation: the number of cells, the length of each,
-// then the texts one after the other.  A cell is found from the lengths
-// alone, and a row holding a host name and an address costs one small
-// allocation.  A row whose only cell is empty holds nothing.
+// subitem n) in one allocation of bytes: the number of cells with the
+// width of the units, the length of each, then the texts one after the
+// other.  Numbers take one byte below 128 and a byte more for each further
+// seven bits.  A cell is found from the lengths alone, and a row holding a
+// host name and an address costs one small allocation of about 40 bytes.
+// A row whose only cell is empty holds nothing.
 class CellTexts
 {
   public:
-    using Unit = char16_t;
-    using View = std::basic_string_view<Unit>;
-
     int Count() const;
     // Empty for a cell the row does not have.
-    View At(int index) const;
+    CellText At(int index) const;
     // A cell past the last makes the cells between it and the last empty.
-    void Set(int index, View text);
+    void Set(int index, std::u16string_view text);
     // An empty cell before `index`, the later cells moving up; nothing
     // when the row has no cell `index`.
     void Insert(int index);
 
   private:
-    void Build(const View *texts, int count);
+    void Build(const CellText *texts, int count);
 
-    std::unique_ptr<Unit[]> m_units;
+    std::unique_ptr<unsigned char[]> m_bytes;
 };
 
 // One row: its state bits (LVIS_*), the item's lParam and image, and its
@@ -59,7 +85,7 @@ struct Row {
     LPARAM param = 0;
     CellTexts cells;
 
-    std::u16string_view Cell(int index) const { return cells.At(index); }
+    CellText Cell(int index) const { return cells.At(index); }
     // The list's texts arrive as C strings (TextOf), so `text` holds no NUL.
     void SetCell(int index, std::u16string_view text) { cells.Set(index, text); }
     void InsertCell(int index) { cells.Insert(index); }

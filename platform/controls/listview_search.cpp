@@ -36,7 +36,7 @@ wint_t Fold(char16_t c)
     return locale ? towupper_l(wide, locale) : towupper(wide);
 }
 
-bool StartsWith(std::u16string_view text, std::u16string_view prefix)
+bool StartsWith(const CellText &text, std::u16string_view prefix)
 {
     if (text.size() < prefix.size())
         return false;

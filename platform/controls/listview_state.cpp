@@ -43,7 +43,7 @@ UINT Differences(const Row &row, const ItemChange &change)
     UINT changed = 0;
     if ((change.mask & LVIF_STATE) && MergedState(row.state, change) != row.state)
         changed |= LVIF_STATE;
-    if ((change.mask & LVIF_TEXT) && row.Cell(0) != TextOf(change.text))
+    if ((change.mask & LVIF_TEXT) && !(row.Cell(0) == TextOf(change.text)))
         changed |= LVIF_TEXT;
     if ((change.mask & LVIF_PARAM) && row.param != change.param)
         changed |= LVIF_PARAM;

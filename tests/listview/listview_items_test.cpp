@@ -318,6 +318,77 @@ TEST_F(ListViewItems, CellsKeepTheirTextsAsColumnsAndLongTextsArrive)
     EXPECT_EQ(Text(0, 2), TEXT("10.0.0.1"));
 }
 
+// A text of the given UTF-16 units.
+std::basic_string<WCHAR> UnitText(std::initializer_list<unsigned> units)
+{
+    std::basic_string<WCHAR> text;
+    for (unsigned unit : units)
+        text.push_back(static_cast<WCHAR>(unit));
+    return text;
+}
+
+TEST_F(ListViewItems, CellsKeepEveryUnitOfTheirTexts)
+{
+    // Units below U+0100 and above it, in the same row and in rows of
+    // their own; then each row's cells set again to texts of the other kind.
+    const std::basic_string<WCHAR> latin = UnitText({'h', 0xE9, 0xFF, 0x80, '.', 'n', 'e', 't'});
+    const std::basic_string<WCHAR> wide = UnitText({0x100, 0x65E5, 0xD83D, 0xDE00, 0xFFFD});
+    const std::basic_string<WCHAR> cyrillic = UnitText({0x41C, 0x438, 0x440});
+    const std::basic_string<WCHAR> loneHalf = UnitText({'a', 0xDC00, 'b'});
+    const std::basic_string<WCHAR> ascii = TEXT("10.0.0.1");
+    const std::basic_string<WCHAR> longLatin(300, static_cast<WCHAR>(0xE0));
+    const std::basic_string<WCHAR> longWide = std::basic_string<WCHAR>(299, TEXT('w')) + wide;
+    struct Case {
+        std::basic_string<WCHAR> name, address, nextName, nextAddress;
+    } cases[] = {
+        {latin, ascii, wide, ascii},        {wide, ascii, latin, latin},
+        {latin, wide, ascii, ascii},        {loneHalf, longLatin, longLatin, loneHalf},
+        {ascii, TEXT(""), TEXT(""), wide},  {longWide, latin, ascii, longWide},
+        {cyrillic, ascii, ascii, cyrillic},
+    };
+    // The whole text of a cell, however long.
+    auto cell = [this](int row, int subItem) {
+        std::vector<WCHAR> buffer(1024);
+        LVITEMW item = {};
+        item.iSubItem = subItem;
+        item.pszText = buffer.data();
+        item.cchTextMax = static_cast<int>(buffer.size());
+        SendMessageW(list_, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                     reinterpret_cast<LPARAM>(&item));
+        return std::basic_string<WCHAR>(buffer.data());
+    };
+    MakeList(LVS_REPORT);
+    AddColumns();
+    int row = 0;
+    for (const Case &c : cases) {
+        ASSERT_EQ(Insert(row, c.name.c_str()), row);
+        ASSERT_TRUE(SetSubItem(row, 1, c.address.c_str()));
+        ++row;
+    }
+    row = 0;
+    for (const Case &c : cases) {
+        EXPECT_EQ(cell(row, 0), c.name) << "row " << row;
+        EXPECT_EQ(cell(row, 1), c.address) << "row " << row;
+        ++row;
+    }
+    row = 0;
+    for (const Case &c : cases) {
+        LVITEMW item = {};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.pszText = const_cast<WCHAR *>(c.nextName.c_str());
+        ASSERT_TRUE(SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+        ASSERT_TRUE(SetSubItem(row, 1, c.nextAddress.c_str()));
+        ++row;
+    }
+    row = 0;
+    for (const Case &c : cases) {
+        EXPECT_EQ(cell(row, 0), c.nextName) << "row " << row;
+        EXPECT_EQ(cell(row, 1), c.nextAddress) << "row " << row;
+        ++row;
+    }
+}
+
 TEST_F(ListViewItems, FillInTheProgramsOrderKeepsEveryRowInPlace)
 {
     // Active rows appended, then inactive rows inserted at 0, 1, 2, ...:
