@@ -94,9 +94,4 @@ bool IsDescendant(HWND ancestor, HWND hwnd)
     return false;
 }
 
-bool IsChildWindow(const Window &w)
-{
-    return (w.style & WS_CHILD) != 0;
-}
-
 } // namespace wce::window

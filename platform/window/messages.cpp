@@ -121,6 +121,13 @@ bool TakeMessage(MSG *out, HWND filter, UINT first, UINT last, Removal removal)
     return false;
 }
 
+// Kept out of line, so the message path itself saves no registers.
+[[gnu::cold, gnu::noinline]] LRESULT NoSuchWindow()
+{
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+}
+
 [[noreturn]] void EndForLackOfInput()
 {
     std::fprintf(stderr,
@@ -203,10 +210,8 @@ LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     // The one message path every notification takes: the window is looked
     // up once, and its procedure called straight away.
     Window *w = Find(hWnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
+    if (!w)
+        return NoSuchWindow();
     return CallWindowProcW(w->proc, hWnd, Msg, wParam, lParam);
 }
 

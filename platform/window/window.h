@@ -73,10 +73,12 @@ struct WindowSlot {
     uint16_t generation = 1;
 };
 
+// Constant-initialised, so no call pays for a guard of its first use.
+inline constinit std::vector<WindowSlot> windowSlots;
+
 inline std::vector<WindowSlot> &WindowSlots()
 {
-    static std::vector<WindowSlot> slots;
-    return slots;
+    return windowSlots;
 }
 
 // The window of a handle of this process, or null for a stale, foreign or
@@ -105,7 +107,10 @@ void BringToTop(HWND hwnd);
 // Ancestors: the top-level window a window belongs to (itself if top-level).
 HWND RootOf(HWND hwnd);
 bool IsDescendant(HWND ancestor, HWND hwnd); // true also for hwnd == ancestor
-bool IsChildWindow(const Window &w);
+inline bool IsChildWindow(const Window &w)
+{
+    return (w.style & WS_CHILD) != 0;
+}
 
 // Geometry in screen cells.
 RECT WindowRectOnScreen(const Window &w);
