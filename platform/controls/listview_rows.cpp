@@ -245,14 +245,7 @@ size_t RowStore::Locate(int index, int *first) const
     return block;
 }
 
-Row &RowStore::At(int index)
-{
-    int first = 0;
-    size_t block = Locate(index, &first);
-    return m_blocks[block]->rows[static_cast<size_t>(index - first)];
-}
-
-const Row &RowStore::At(int index) const
+Row &RowStore::AtFar(int index)
 {
     int first = 0;
     size_t block = Locate(index, &first);

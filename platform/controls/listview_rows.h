@@ -99,8 +99,15 @@ class RowStore
     int Count() const { return m_count; }
     int SelectedCount() const { return m_selected; }
 
-    Row &At(int index);
-    const Row &At(int index) const;
+    // The cursor's block holds the row in nearly every call: a fill and the
+    // notifications of each new row all look at that row.
+    Row &At(int index)
+    {
+        if (Row *row = AtCursor(index))
+            return *row;
+        return AtFar(index);
+    }
+    const Row &At(int index) const { return const_cast<RowStore *>(this)->At(index); }
 
     void Insert(int index, Row row);
     void Erase(int index);
@@ -133,6 +140,15 @@ class RowStore
     // The block holding `index` and the position of its first row; an
     // index equal to Count() yields the last block (for appending).
     size_t Locate(int index, int *first) const;
+    Row *AtCursor(int index)
+    {
+        if (m_cursorBlock >= m_blocks.size())
+            return nullptr;
+        auto &rows = m_blocks[m_cursorBlock]->rows;
+        auto offset = static_cast<size_t>(index - m_cursorFirst);
+        return offset < rows.size() ? &rows[offset] : nullptr;
+    }
+    Row &AtFar(int index);
     void SplitBlock(size_t block);
 
     std::vector<std::unique_ptr<Block>> m_blocks;
