@@ -408,6 +408,12 @@ bool DesktopDisplay::TakeWindowEvent(const SDL_WindowEvent &event)
         return ReleaseHeldKeys();
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+    // A Wayland compositor may drop what was drawn before it placed the
+    // window, and say nothing of it; it has been placed by these.
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
         m_stale = true;
         if (m_surface)
             Draw();
@@ -516,9 +522,6 @@ std::unique_ptr<Display> MakeDesktopDisplay(std::string &why)
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // The window's pixels go to the desktop as they are (X11: shared
-    // memory images), with no OpenGL context made to copy them.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         why = SDL_GetError();
         SDL_Quit();
@@ -532,6 +535,11 @@ std::unique_ptr<Display> MakeDesktopDisplay(std::string &why)
         SDL_Quit();
         return nullptr;
     }
+    // On X11 the window's pixels go to the desktop as they are (shared
+    // memory images), with no OpenGL context made to copy them; Wayland has
+    // no such way in SDL 2, which copies them through OpenGL ES there.
+    if (std::strcmp(driver, "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return std::make_unique<DesktopDisplay>();
 }
 

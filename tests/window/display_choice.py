@@ -5,7 +5,10 @@ that does not and none, and without a terminal (standard input and output
 are files here).  The desktop that answers is an Xvfb of the test's own;
 there the program opens its window named by the dialog's caption, a
 second copy raises it and ends without one, and the window's close button
-ends the first with code 0.
+ends the first with code 0.  Then Wayland: a Weston of the test's own,
+nested in that Xvfb (its seat is the X server's keyboard and pointer),
+with no DISPLAY set: the program takes the window there too, and a second
+copy finds it and raises it.
 
 Usage: display_choice.py FERROWYN LEAK_SUPPRESSIONS
 """
@@ -57,6 +60,18 @@ class XEvent(ctypes.Union):
     _fields_ = [("xclient", XClientMessage), ("pad", ctypes.c_long * 24)]
 
 
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+# The device's active caption colour, which nothing but the dialog shows.
+ACTIVE_CAPTION = 0x000080
+
+
 class Desktop:
     """An X client of the test's own: finds windows by title and closes
     them as a window manager's close button does (WM_DELETE_WINDOW)."""
@@ -82,6 +97,10 @@ class Desktop:
         x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                                  ctypes.c_void_p]
         x.XFlush.argtypes = [ctypes.c_void_p]
+        x.XGetImage.restype = ctypes.POINTER(XImage)
+        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x.XDisplayWidth.argtypes = x.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
         self.x = x
         self.display = x.XOpenDisplay(name.encode())
         if not self.display:
@@ -112,6 +131,22 @@ class Desktop:
         if children:
             x.XFree(children)
         return found
+
+    def pixels_of(self, colour):
+        """How many pixels of the screen show `colour` (0xRRGGBB)."""
+        x = self.x
+        width, height = x.XDisplayWidth(self.display, 0), x.XDisplayHeight(self.display, 0)
+        image = x.XGetImage(self.display, x.XDefaultRootWindow(self.display), 0, 0, width,
+                            height, 0xFFFFFFFF, 2)  # AllPlanes, ZPixmap
+        if not image or image.contents.bits_per_pixel != 32:
+            raise RuntimeError("the screen is not 32 bits a pixel")
+        shot = image.contents
+        data = ctypes.string_at(shot.data, shot.bytes_per_line * shot.height)
+        x.XFree(shot.data)
+        x.XFree(image)
+        rows = (memoryview(data)[y * shot.bytes_per_line:y * shot.bytes_per_line + 4 * width]
+                .cast("I") for y in range(height))
+        return sum(1 for row in rows for pixel in row if pixel & 0xFFFFFF == colour)
 
     def close(self, window):
         x = self.x
@@ -165,6 +200,65 @@ def check_without_desktop(work):
         expect(said in err, f"{name}: stderr does not say {said!r}: {err!r}")
 
 
+def listed_windows(device, pid):
+    """Whether the copy `pid` listed a window in the device's directory."""
+    folder = os.path.join(device, "windows")
+    if not os.path.isdir(folder):
+        return False
+    return any(name.startswith(f"{pid}-") and name.endswith(".list")
+               and os.path.getsize(os.path.join(folder, name)) > 0
+               for name in os.listdir(folder))
+
+
+def start_weston(x_display, runtime):
+    socket = "ferrowyn-test"
+    env = {**os.environ, "DISPLAY": x_display, "XDG_RUNTIME_DIR": runtime}
+    env.pop("WAYLAND_DISPLAY", None)
+    server = subprocess.Popen(["weston", "--backend=x11-backend.so", f"--socket={socket}",
+                               "--width=800", "--height=600", "--idle-time=0"], env=env,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    # Clients may connect as soon as the socket is there.
+    while server.poll() is None and not os.path.exists(os.path.join(runtime, socket)):
+        time.sleep(0.02)
+    if server.poll() is not None:
+        raise RuntimeError(f"weston ended with {server.returncode}")
+    return server, socket
+
+
+def shows_dialog(desktop, copy):
+    """Waits while `copy` runs until the screen shows the dialog's caption
+    bar, at least as wide as a caption of one line."""
+    while copy.poll() is None and desktop.pixels_of(ACTIVE_CAPTION) < 18 * 100:
+        time.sleep(0.05)
+    expect(copy.poll() is None, f"ended before its dialog showed: {copy.returncode}")
+
+
+def check_wayland(work, x_display, desktop):
+    runtime = tempfile.mkdtemp(dir=work)
+    os.chmod(runtime, 0o700)
+    server, socket = start_weston(x_display, runtime)
+    try:
+        device = os.path.join(work, "device-wayland")
+        wayland = {"WAYLAND_DISPLAY": socket, "XDG_RUNTIME_DIR": runtime}
+        expect(desktop.pixels_of(ACTIVE_CAPTION) == 0, "the caption shows before the program")
+        first = run(device, wayland, wait=False)
+        shows_dialog(desktop, first)
+        # Once the first copy listed its window on the device, a second
+        # finds it.
+        while first.poll() is None and not listed_windows(device, first.pid):
+            time.sleep(0.02)
+        got, err = run(device, wayland, ends_inside_dialog=False)
+        expect(first.poll() is None, f"on Wayland the first copy ended: {first.returncode}")
+        expect(got == 0 and "already running on this device; raised its window" in err,
+               f"second copy on Wayland: exit code {got}, stderr {err!r}")
+        first.terminate()
+        first.wait()
+    finally:
+        server.terminate()
+        server.wait()
+
+
 def check_with_desktop(work):
     server, name = start_xvfb()
     try:
@@ -180,6 +274,7 @@ def check_with_desktop(work):
             windows = desktop.windows_named("Ferrowyn")
             time.sleep(0.05)
         expect(len(windows) == 1, f"the first copy shows {len(windows)} windows named Ferrowyn")
+        shows_dialog(desktop, first)
         # A second copy finds the first's window, raises it and ends
         # without a window of its own.
         got, err = run(device, {"DISPLAY": name}, ends_inside_dialog=False)
@@ -193,6 +288,7 @@ def check_with_desktop(work):
                f"closed by its window's close button: exit code {first.returncode}, "
                f"stderr {err!r}")
         expect(not desktop.windows_named("Ferrowyn"), "the window is still there after the end")
+        check_wayland(work, name, desktop)
     finally:
         server.terminate()
         server.wait()
@@ -202,6 +298,6 @@ with tempfile.TemporaryDirectory() as work:
     check_without_desktop(work)
     check_with_desktop(work)
 
-cases = len(WITHOUT_DESKTOP) + 6
+cases = len(WITHOUT_DESKTOP) + 11
 print(f"display choice: {cases - len(failures)} passed, {len(failures)} failed")
 sys.exit(1 if failures else 0)
