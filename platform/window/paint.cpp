@@ -61,12 +61,13 @@ enum class FrameToo { No, Yes };
 // invalidating it again: a control that changes many times before the
 // next paint (a list filled row by row, a field set on every
 // notification) need not have its geometry worked out each time.
-bool AlreadyPending(const Window &w, const RECT &clientRect, FrameToo frame, bool erase)
+// `client` is the window's client area (ClientSize).
+bool AlreadyPending(const Window &w, const RECT &clientRect, const RECT &client, FrameToo frame,
+                    bool erase)
 {
     if (!w.children.empty() || !w.needsPaint || (erase && !w.needsErase) ||
         (frame == FrameToo::Yes && !w.needsFramePaint))
         return false;
-    RECT client = ClientSize(w);
     RECT area;
     if (!IntersectRect(&area, &clientRect, &client))
         return true;
@@ -240,7 +241,7 @@ BOOL WINAPI InvalidateRect(HWND hWnd, const RECT *lpRect, BOOL bErase)
         return FALSE;
     RECT client = ClientSize(*w);
     RECT area = lpRect ? *lpRect : client;
-    if (AlreadyPending(*w, area, lpRect ? FrameToo::No : FrameToo::Yes, bErase != FALSE))
+    if (AlreadyPending(*w, area, client, lpRect ? FrameToo::No : FrameToo::Yes, bErase != FALSE))
         return TRUE;
     if (!lpRect)
         w->needsFramePaint = true;
