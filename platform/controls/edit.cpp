@@ -8,7 +8,8 @@
  * ES_AUTOHSCROLL the text scrolls sideways so that the caret stays in
  * view; without it the text may not grow past the control's width.
  * EM_SETSEL, EM_GETSEL, EM_REPLACESEL and EM_LIMITTEXT work as documented;
- * EN_CHANGE, EN_SETFOCUS, EN_KILLFOCUS and EN_MAXTEXT go to the parent.
+ * EN_UPDATE, EN_CHANGE, EN_SETFOCUS, EN_KILLFOCUS and EN_MAXTEXT go to the
+ * parent the control was created with.
  * Before painting the control asks its parent with WM_CTLCOLOREDIT (or
  * WM_CTLCOLORSTATIC when read-only or disabled) for its colours.  The
  * caret is the system caret, shown by the display.
@@ -40,6 +41,7 @@ constexpr size_t kUnlimited = 0x7FFFFFFE;
 enum class Extend { No, Yes };
 
 struct EditState {
+    HWND notify = nullptr; // the parent at creation: receives the EN_ codes
     std::u16string text;
     size_t caret = 0;
     size_t anchor = 0;
@@ -56,6 +58,16 @@ struct EditState {
 DWORD StyleOf(HWND hwnd)
 {
     return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+}
+
+// As Windows' edit does, the codes go to the parent the control was
+// created with.
+void Notify(HWND hwnd, const EditState &state, WORD code)
+{
+    if (state.notify) {
+        SendMessageW(state.notify, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), code),
+                     reinterpret_cast<LPARAM>(hwnd));
+    }
 }
 
 HGDIOBJ FontOf(const EditState &state)
@@ -187,7 +199,7 @@ bool ReplaceSelection(HWND hwnd, EditState &state, std::u16string_view insert)
         }
     }
     if (cut) {
-        NotifyParent(hwnd, EN_MAXTEXT);
+        Notify(hwnd, state, EN_MAXTEXT);
     }
     if (taken.empty() && start == end) {
         return false;
@@ -195,8 +207,8 @@ bool ReplaceSelection(HWND hwnd, EditState &state, std::u16string_view insert)
     state.text = std::move(next);
     state.caret = state.anchor = start + taken.size();
     Changed(hwnd, state);
-    NotifyParent(hwnd, EN_UPDATE);
-    NotifyParent(hwnd, EN_CHANGE);
+    Notify(hwnd, state, EN_UPDATE);
+    Notify(hwnd, state, EN_CHANGE);
     return true;
 }
 
@@ -323,7 +335,7 @@ LRESULT OnSetFocus(HWND hwnd, EditState &state)
     UpdateCaret(hwnd, state);
     ShowCaret(hwnd);
     InvalidateRect(hwnd, nullptr, TRUE);
-    NotifyParent(hwnd, EN_SETFOCUS);
+    Notify(hwnd, state, EN_SETFOCUS);
     return 0;
 }
 
@@ -333,7 +345,7 @@ LRESULT OnKillFocus(HWND hwnd, EditState &state)
     state.dragging = false;
     DestroyCaret();
     InvalidateRect(hwnd, nullptr, TRUE);
-    NotifyParent(hwnd, EN_KILLFOCUS);
+    Notify(hwnd, state, EN_KILLFOCUS);
     return 0;
 }
 
@@ -344,8 +356,8 @@ LRESULT OnSetText(HWND hwnd, EditState &state, const char16_t *text)
     state.text = text ? text : u"";
     state.caret = state.anchor = state.scroll = 0;
     Changed(hwnd, state);
-    NotifyParent(hwnd, EN_UPDATE);
-    NotifyParent(hwnd, EN_CHANGE);
+    Notify(hwnd, state, EN_UPDATE);
+    Notify(hwnd, state, EN_CHANGE);
     return TRUE;
 }
 
@@ -467,7 +479,9 @@ LRESULT SetFont(HWND hwnd, EditState &state, HFONT font, BOOL redraw)
 LRESULT CALLBACK EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
-        AttachInstance<EditState>(hwnd);
+        auto *created = AttachInstance<EditState>(hwnd);
+        auto *cs = reinterpret_cast<const CREATESTRUCTW *>(lParam);
+        created->notify = cs ? cs->hwndParent : nullptr;
         SinkBorder(hwnd);
     }
     auto *state = InstanceOf<EditState>(hwnd);
