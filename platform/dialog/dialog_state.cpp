@@ -16,39 +16,22 @@ std::unordered_map<HWND, std::unique_ptr<DialogState>> &Dialogs()
     return dialogs;
 }
 
-// The dialog last looked up: nearly every message a dialog gets is for the
-// same one, and each looks its state up twice.
-struct LastFound {
-    HWND dialog = nullptr;
-    DialogState *state = nullptr;
-};
-
-LastFound &Last()
-{
-    static LastFound last;
-    return last;
-}
-
 } // namespace
 
-DialogState *FindDialog(HWND dialog)
+DialogState *FindDialogInTable(HWND dialog)
 {
-    LastFound &last = Last();
-    if (dialog && dialog == last.dialog) {
-        return last.state;
-    }
     auto &dialogs = Dialogs();
     auto it = dialogs.find(dialog);
     if (it == dialogs.end()) {
         return nullptr;
     }
-    last = LastFound{dialog, it->second.get()};
-    return last.state;
+    lastFound = LastFound{dialog, it->second.get()};
+    return lastFound.state;
 }
 
 DialogState &AttachDialog(HWND dialog, std::unique_ptr<DialogState> state)
 {
-    Last() = LastFound{};
+    lastFound = LastFound{};
     auto &slot = Dialogs()[dialog];
     slot = std::move(state);
     return *slot;
@@ -56,7 +39,7 @@ DialogState &AttachDialog(HWND dialog, std::unique_ptr<DialogState> state)
 
 void DetachDialog(HWND dialog)
 {
-    Last() = LastFound{};
+    lastFound = LastFound{};
     auto &dialogs = Dialogs();
     auto it = dialogs.find(dialog);
     if (it == dialogs.end()) {

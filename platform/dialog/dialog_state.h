@@ -38,7 +38,21 @@ struct DialogState {
     INT_PTR result = 0;
 };
 
-DialogState *FindDialog(HWND dialog);
+// The dialog last looked up: nearly every message a dialog gets is for the
+// same one, and DefDlgProcW looks its state up twice.
+struct LastFound {
+    HWND dialog = nullptr;
+    DialogState *state = nullptr;
+};
+inline constinit LastFound lastFound;
+
+DialogState *FindDialogInTable(HWND dialog);
+inline DialogState *FindDialog(HWND dialog)
+{
+    if (dialog && dialog == lastFound.dialog)
+        return lastFound.state;
+    return FindDialogInTable(dialog);
+}
 DialogState &AttachDialog(HWND dialog, std::unique_ptr<DialogState> state);
 // Releases what the state owns (the template's font) and forgets it.
 void DetachDialog(HWND dialog);
