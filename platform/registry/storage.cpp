@@ -48,20 +48,30 @@ std::string_view ColumnBytes(sqlite3_stmt *statement, int column)
 
 // Keys in the order of their rows, which is their order of creation, so
 // the parent of a row is always found among the rows before it.
+// Rows of one parent mostly follow each other (a set's hosts), so the
+// parent found last is tried first.
 class LoadedKeys
 {
   public:
     void Add(int64_t id, Key *key) { keys_.emplace_back(id, key); }
-    Key *Find(int64_t id) const
+    Key *Find(int64_t id)
     {
+        if (last_ && lastId_ == id)
+            return last_;
         auto it =
             std::lower_bound(keys_.begin(), keys_.end(), id,
                              [](const auto &entry, int64_t want) { return entry.first < want; });
-        return (it != keys_.end() && it->first == id) ? it->second : nullptr;
+        if (it == keys_.end() || it->first != id)
+            return nullptr;
+        lastId_ = id;
+        last_ = it->second;
+        return last_;
     }
 
   private:
     std::vector<std::pair<int64_t, Key *>> keys_;
+    int64_t lastId_ = 0;
+    Key *last_ = nullptr;
 };
 
 const char *KindOf(mode_t mode)
