@@ -31,7 +31,7 @@ void NameTable::Place(Key *key)
 void NameTable::Reserve(size_t count)
 {
     size_t size = 8;
-    while (size < 2 * count)
+    while (size * 3 < count * 4)
         size *= 2;
     if (size <= slots_.size())
         return;

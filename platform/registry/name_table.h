@@ -1,6 +1,6 @@
 /*
  * name_table.h - the subkeys of one key by name, for finding one in O(1):
- * an open-addressing hash table of keys (linear probing, at most half
+ * an open-addressing hash table of keys (linear probing, at most three quarters
  * full, deletion by shifting back), hashed on the upper-cased name.
  */
 #ifndef WCE_REGISTRY_NAME_TABLE_H
