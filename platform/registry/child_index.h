@@ -42,6 +42,8 @@ class ChildIndex
     Key *Find(std::string_view name, uint32_t hash) const;
     // Not const: the order may first have to take in new children.
     Key *At(size_t index);
+    // The child At() gave last, while it is still a child.
+    Key *Recent() const { return blocks_ ? blocks_->recent : nullptr; }
     // The key's name must not be present yet and its nameHash be set.
     void Insert(Key *key);
     void Remove(Key *key);

@@ -16,7 +16,9 @@ Key *ParentCache::Match(const char16_t *path, size_t &skipped) const
         if (path[i] != m_text[i])
             return nullptr;
     }
-    if (path[length] != u'\\')
+    // A `\` that ends the path names the remembered key itself, which is
+    // left to a lookup in full (RegDeleteKey tells it from an empty path).
+    if (path[length] != u'\\' || path[length + 1] == u'\0')
         return nullptr;
     skipped = length + 1;
     return m_key;

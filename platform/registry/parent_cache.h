@@ -25,8 +25,9 @@ struct Key;
 class ParentCache
 {
   public:
-    // The remembered key if `path` begins with its text and a `\`, with
-    // `skipped` set to the characters up to and with that `\`; else nullptr.
+    // The remembered key if `path` begins with its text and a `\` and goes
+    // on after it, with `skipped` set to the characters up to and with that
+    // `\`; else nullptr.
     Key *Match(const char16_t *path, size_t &skipped) const;
     // `path`'s first `length` characters name `key`.
     void Remember(const char16_t *path, size_t length, Key *key);

@@ -274,14 +274,33 @@ void Registry::RememberParent(HKEY base, LPCWSTR path, size_t skipped, const Pat
     m_parents.Remember(path, skipped + names.LastNameStart() - 1, parent);
 }
 
+// Whether `path` is exactly `name`, an ASCII name, unit for byte.
+bool IsAsciiName(LPCWSTR path, std::string_view name)
+{
+    size_t i = 0;
+    for (; i < name.size(); ++i) {
+        unsigned char byte = static_cast<unsigned char>(name[i]);
+        if (byte >= 0x80 || path[i] != byte)
+            return false;
+    }
+    return path[i] == u'\0';
+}
+
 // The key that `path` names below `base`, and the names of the path that
-// were looked up.
+// were looked up.  A walk by index opens each subkey by the name it was
+// just given: that name, spelt as it was given, is the subkey enumerated
+// last, found without splitting the path.
 LONG Registry::FindKey(HKEY base, LPCWSTR path, Key *&key, PathNames &names)
 {
     if (LONG rc = Resolve(base, key); rc != ERROR_SUCCESS)
         return rc;
     size_t skipped = 0;
     key = StartOfPath(base, key, path, skipped);
+    if (Key *recent = key->children.Recent();
+        recent && path && IsAsciiName(path + skipped, recent->Name())) {
+        key = recent;
+        return ERROR_SUCCESS;
+    }
     if (LONG rc = names.Parse(path + skipped); rc != ERROR_SUCCESS)
         return rc;
     Key *parent = key;
@@ -359,7 +378,7 @@ LONG Registry::DeleteKey(HKEY base, LPCWSTR path)
     if (LONG rc = FindKey(base, path, key, names); rc != ERROR_SUCCESS)
         return rc;
     // An empty path would name the base key itself.
-    if (names.Count() == 0)
+    if (!path || path[0] == u'\0')
         return ERROR_INVALID_PARAMETER;
     if (LONG rc = Admit(Hive::StoredKeysIn(*key) * PageCost()); rc != ERROR_SUCCESS)
         return rc;

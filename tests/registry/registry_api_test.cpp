@@ -310,7 +310,11 @@ TEST_F(ApiTest, FullPathsFindTheirKeysWhileTheKeysAboveThemChange)
                                    {active, 1},
                                });
 
-    DeleteTree(TEXT("Comm\\Tcpip"), TEXT("Hosts"));
+    // The set deleted by its full path, right after a host in it was found.
+    EXPECT_EQ(FirstAddressByte(active), 1);
+    EXPECT_EQ(RegDeleteKey(Root(), active), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKey(Root(), TEXT("Comm\\Tcpip\\Hosts\\")), ERROR_SUCCESS);
+    EXPECT_EQ(RegFlushKey(Root()), ERROR_SUCCESS);
     ExpectAddresses("the set deleted", {{active, -ERROR_FILE_NOT_FOUND}, {inactive, 2}});
     WriteAddress(active, 3);
     ExpectAddresses("the set made again", {{active, 3}, {inactive, 2}, {active, 3}});
@@ -337,6 +341,54 @@ TEST_F(ApiTest, FullPathsFindTheirKeysWhileTheKeysAboveThemChange)
     ExpectAddresses("read again",
                     {{inactive, 4}, {TEXT("Comm\\Tcpip\\HostsInactive\\nas\\a\\b"), 5}});
 #endif
+}
+
+// A walk by index opens each subkey by the name it was just given, as the
+// host list's fill does; the same name spelt otherwise, the subkey before
+// it, and a subkey deleted right after the walk gave it are found, or not,
+// as ever.
+TEST_F(ApiTest, AWalkOpensEachSubkeyByTheNameItGave)
+{
+    using Text = std::basic_string<WCHAR>;
+    const Text parent = TEXT("Comm\\Tcpip\\Hosts\\");
+    for (int i = 0; i < 40; ++i)
+        WriteAddress((parent + test_support::Numbered(TEXT("Host-"), i)).c_str(), BYTE(i));
+    HKEY set = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(Root(), TEXT("Comm\\Tcpip\\Hosts"), 0, TEST_KEY_ACCESS, &set),
+              ERROR_SUCCESS);
+    auto number = [](const Text &name) {
+        return std::stoi(std::string(name.begin() + 5, name.end()));
+    };
+    Text previous;
+    int seen = 0;
+    for (DWORD index = 0;; ++index) {
+        WCHAR given[64];
+        DWORD chars = 64;
+        if (RegEnumKeyEx(set, index, given, &chars, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        Text name(given, chars), upper(name);
+        for (WCHAR &c : upper)
+            c = static_cast<WCHAR>(std::towupper(c));
+        EXPECT_EQ(FirstAddressByte((parent + name).c_str()), number(name)) << "index " << index;
+        EXPECT_EQ(FirstAddressByte((parent + upper).c_str()), number(name)) << "index " << index;
+        if (!previous.empty()) {
+            EXPECT_EQ(FirstAddressByte((parent + previous).c_str()), number(previous));
+        }
+        previous = name;
+        ++seen;
+    }
+    EXPECT_EQ(seen, 40);
+
+    WCHAR given[64];
+    DWORD chars = 64;
+    ASSERT_EQ(RegEnumKeyEx(set, 3, given, &chars, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteKey(set, given), ERROR_SUCCESS);
+    EXPECT_EQ(FirstAddressByte((parent + given).c_str()), -ERROR_FILE_NOT_FOUND);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(set, given, 0, TEST_KEY_ACCESS, &key), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(set);
 }
 
 TEST_F(ApiTest, QueryValueSizesAndShortBuffers)
