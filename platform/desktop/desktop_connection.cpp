@@ -2,6 +2,8 @@
 
 #include <SDL_syswm.h>
 
+#include <cstdlib>
+
 namespace wce::desktop
 {
 
@@ -22,6 +24,26 @@ int ConnectionFd(SDL_Window *window)
     if (!InfoOf(window, info) || info.subsystem != SDL_SYSWM_X11)
         return -1;
     return XConnectionNumber(info.info.x11.display);
+}
+
+float ResourceDpi(SDL_Window *window)
+{
+    SDL_SysWMinfo info;
+    if (!InfoOf(window, info) || info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    const char *dpi = XGetDefault(info.info.x11.display, "Xft", "dpi");
+    return dpi ? std::strtof(dpi, nullptr) : 0;
+}
+
+float ScreenDpi(SDL_Window *window)
+{
+    SDL_SysWMinfo info;
+    if (!InfoOf(window, info) || info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    Display *display = info.info.x11.display;
+    int screen = DefaultScreen(display);
+    int millimetres = DisplayHeightMM(display, screen);
+    return millimetres > 0 ? DisplayHeight(display, screen) * 25.4f / millimetres : 0;
 }
 
 void RingBell(SDL_Window *window)

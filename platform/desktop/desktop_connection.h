@@ -1,7 +1,7 @@
 /*
  * desktop_connection.h - what the window display needs of the desktop's
- * own connection beside what SDL offers: the descriptor to wait on, and
- * the bell.  Kept apart so the X headers meet no API header.
+ * own connection beside what SDL offers: the descriptor to wait on, the
+ * density X11 programs take, and the bell.  Kept apart so the X headers meet no API header.
  */
 #ifndef WCE_DESKTOP_DESKTOP_CONNECTION_H
 #define WCE_DESKTOP_DESKTOP_CONNECTION_H
@@ -15,6 +15,12 @@ namespace wce::desktop
 // or -1 when the video driver does not give it (the display then waits in
 // short slices).
 int ConnectionFd(SDL_Window *window);
+
+// Pixels per inch of X11's: the Xft.dpi resource that a desktop sets for
+// its scale, and the density of the X screen `window` is on; each 0 when
+// not known or the video driver is not X11.
+float ResourceDpi(SDL_Window *window);
+float ScreenDpi(SDL_Window *window);
 
 // Rings the desktop's bell where it has one.
 void RingBell(SDL_Window *window);

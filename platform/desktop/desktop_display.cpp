@@ -27,6 +27,7 @@ namespace
 // The device's screen at 96 pixels per inch: a VGA handheld's.
 constexpr SIZE ScreenAt96{640, 480};
 constexpr int MaxScale = 8;
+constexpr float DpiSlack = 4;
 // While the video driver gives no descriptor to wait on, or an input
 // method may send its text another way, a wait looks again this often.
 constexpr int SliceMs = 50;
@@ -63,19 +64,32 @@ int WholeFactor(const char *text)
     return *end == '\0' && value >= 1 && value <= MaxScale ? static_cast<int>(value) : 0;
 }
 
+// The desktop's pixels per inch: what it says it takes (X11's Xft.dpi),
+// else what the monitor says of its size, else the X screen's size.
+float DesktopDpi(SDL_Window *window)
+{
+    if (float dpi = ResourceDpi(window); dpi > 0)
+        return dpi;
+    float diagonal = 0, horizontal = 0, vertical = 0;
+    int index = SDL_GetWindowDisplayIndex(window);
+    if (SDL_GetDisplayDPI(index < 0 ? 0 : index, &diagonal, &horizontal, &vertical) == 0 &&
+        vertical > 0)
+        return vertical;
+    return ScreenDpi(window);
+}
+
 // FERROWYN_WINDOW_SCALE when it is a whole factor; else the desktop's own
-// whole scale for X11 programs (GDK_SCALE); else the screen's density in
+// whole scale for X11 programs (GDK_SCALE); else the desktop's density in
 // whole multiples of 96 pixels per inch, rounded down.
-int ScaleFactor(int displayIndex)
+int ScaleFactor(SDL_Window *window)
 {
     if (int forced = WholeFactor(std::getenv("FERROWYN_WINDOW_SCALE")))
         return forced;
     if (int desktop = WholeFactor(std::getenv("GDK_SCALE")))
         return desktop;
-    float diagonal = 0, horizontal = 0, vertical = 0;
-    if (SDL_GetDisplayDPI(displayIndex, &diagonal, &horizontal, &vertical) != 0 || vertical < 96)
-        return 1;
-    return std::min(MaxScale, static_cast<int>(vertical / 96));
+    // A screen's size in whole millimetres makes its density a little off.
+    float dpi = DesktopDpi(window) + DpiSlack;
+    return std::clamp(static_cast<int>(dpi / 96), 1, MaxScale);
 }
 
 bool Mentions(const char *variable, const char *word)
@@ -186,19 +200,26 @@ bool DesktopDisplay::OpenWindow(const RECT &area)
 {
     int width = area.right - area.left;
     int height = area.bottom - area.top;
-    m_scale = ScaleFactor(0);
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-        while (m_scale > 1 && (width * m_scale > usable.w || height * m_scale > usable.h))
-            --m_scale;
     m_title = ActiveCaption();
+    // Hidden until it has its scale, which the desktop tells of a window.
     m_window = SDL_CreateWindow(m_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                width * m_scale, height * m_scale, SDL_WINDOW_SHOWN);
+                                width, height, SDL_WINDOW_HIDDEN);
     if (!m_window) {
         std::fprintf(stderr, "%s: the desktop opens no window: %s\n", program_invocation_short_name,
                      SDL_GetError());
         return false;
     }
+    m_scale = ScaleFactor(m_window);
+    SDL_Rect usable;
+    int index = SDL_GetWindowDisplayIndex(m_window);
+    if (SDL_GetDisplayUsableBounds(index < 0 ? 0 : index, &usable) == 0)
+        while (m_scale > 1 && (width * m_scale > usable.w || height * m_scale > usable.h))
+            --m_scale;
+    if (m_scale > 1) {
+        SDL_SetWindowSize(m_window, width * m_scale, height * m_scale);
+        SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    SDL_ShowWindow(m_window);
     m_area = area;
     m_connection = ConnectionFd(m_window);
     SDL_StartTextInput();

@@ -3,7 +3,9 @@
 with FERROWYN_DISPLAY naming one or not, with a desktop that answers, one
 that does not and none, and without a terminal (standard input and output
 are files here).  The desktop that answers is an Xvfb of the test's own;
-there the program opens its window named by the dialog's caption, a
+there the program opens its window named by the dialog's caption, at
+twice the size on a screen of twice the density (at the size of the
+dialog when FERROWYN_WINDOW_SCALE=1 asks for it), a
 second copy raises it and ends without one, and the window's close button
 ends the first with code 0.  Then Wayland: a Weston of the test's own,
 nested in that Xvfb (its seat is the X server's keyboard and pointer),
@@ -101,6 +103,10 @@ class Desktop:
         x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
                                 ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
         x.XDisplayWidth.argtypes = x.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        uint = ctypes.POINTER(ctypes.c_uint)
+        x.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                   ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                   uint, uint, uint, uint]
         self.x = x
         self.display = x.XOpenDisplay(name.encode())
         if not self.display:
@@ -148,6 +154,14 @@ class Desktop:
                 .cast("I") for y in range(height))
         return sum(1 for row in rows for pixel in row if pixel & 0xFFFFFF == colour)
 
+    def size(self, window):
+        root, x, y = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
+        width, height, border, depth = (ctypes.c_uint() for _ in range(4))
+        self.x.XGetGeometry(self.display, window, ctypes.byref(root), ctypes.byref(x),
+                            ctypes.byref(y), ctypes.byref(width), ctypes.byref(height),
+                            ctypes.byref(border), ctypes.byref(depth))
+        return width.value, height.value
+
     def close(self, window):
         x = self.x
         event = XEvent()
@@ -162,8 +176,9 @@ class Desktop:
 
 def start_xvfb():
     read, write = os.pipe()
+    # A screen of twice the usual density, so the window takes a scale of 2.
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-nolisten", "tcp",
-                               "-screen", "0", "1024x768x24"], pass_fds=(write,),
+                               "-screen", "0", "1600x1200x24", "-dpi", "192"], pass_fds=(write,),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write)
     with os.fdopen(read) as f:
@@ -226,6 +241,15 @@ def start_weston(x_display, runtime):
     return server, socket
 
 
+def window_of(desktop, copy):
+    """The windows named Ferrowyn, once there is one, while `copy` runs."""
+    windows = []
+    while copy.poll() is None and not windows:
+        windows = desktop.windows_named("Ferrowyn")
+        time.sleep(0.02)
+    return windows
+
+
 def shows_dialog(desktop, copy):
     """Waits while `copy` runs until the screen shows the dialog's caption
     bar, at least as wide as a caption of one line."""
@@ -268,13 +292,23 @@ def check_with_desktop(work):
                f"headless asked for on a desktop: exit code {got}, stderr {err!r}")
 
         desktop = Desktop(name)
+        # At the scale asked for: one desktop pixel a device pixel.
+        plain = run(device, {"DISPLAY": name, "FERROWYN_WINDOW_SCALE": "1"}, wait=False,
+                    ends_inside_dialog=False)
+        windows = window_of(desktop, plain)
+        unscaled = desktop.size(windows[0]) if windows else (0, 0)
+        if windows:
+            desktop.close(windows[0])
+        plain.communicate()
+        expect(plain.returncode == 0, f"at scale 1, closed: exit code {plain.returncode}")
+
         first = run(device, {"DISPLAY": name}, wait=False, ends_inside_dialog=False)
-        windows = []
-        while first.poll() is None and not windows:
-            windows = desktop.windows_named("Ferrowyn")
-            time.sleep(0.05)
+        windows = window_of(desktop, first)
         expect(len(windows) == 1, f"the first copy shows {len(windows)} windows named Ferrowyn")
         shows_dialog(desktop, first)
+        scaled = desktop.size(windows[0]) if windows else (0, 0)
+        expect(unscaled[0] > 0 and scaled == (2 * unscaled[0], 2 * unscaled[1]),
+               f"at 192 pixels per inch the window is {scaled}, at scale 1 {unscaled}")
         # A second copy finds the first's window, raises it and ends
         # without a window of its own.
         got, err = run(device, {"DISPLAY": name}, ends_inside_dialog=False)
@@ -298,6 +332,6 @@ with tempfile.TemporaryDirectory() as work:
     check_without_desktop(work)
     check_with_desktop(work)
 
-cases = len(WITHOUT_DESKTOP) + 11
+cases = len(WITHOUT_DESKTOP) + 13
 print(f"display choice: {cases - len(failures)} passed, {len(failures)} failed")
 sys.exit(1 if failures else 0)
