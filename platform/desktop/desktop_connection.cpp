@@ -26,6 +26,14 @@ int ConnectionFd(SDL_Window *window)
     return XConnectionNumber(info.info.x11.display);
 }
 
+bool EventsQueued(SDL_Window *window)
+{
+    SDL_SysWMinfo info;
+    if (!InfoOf(window, info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    return XEventsQueued(info.info.x11.display, QueuedAfterFlush) > 0;
+}
+
 float ResourceDpi(SDL_Window *window)
 {
     SDL_SysWMinfo info;

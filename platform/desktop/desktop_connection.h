@@ -16,6 +16,12 @@ namespace wce::desktop
 // short slices).
 int ConnectionFd(SDL_Window *window);
 
+// Whether events were read from that connection that SDL has not taken
+// yet (a call that waits for a reply reads whatever comes before it), so
+// that waiting on the descriptor would wait for them in vain.  Flushes
+// what is to be sent first.
+bool EventsQueued(SDL_Window *window);
+
 // Pixels per inch of X11's: the Xft.dpi resource that a desktop sets for
 // its scale, and the density of the X screen `window` is on; each 0 when
 // not known or the video driver is not X11.

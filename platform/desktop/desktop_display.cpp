@@ -476,6 +476,8 @@ void DesktopDisplay::Block()
         SDL_WaitEventTimeout(nullptr, SliceMs);
         return;
     }
+    if (EventsQueued(m_window))
+        return;
     pollfd fds[2] = {{m_connection, POLLIN, 0}, {foreign, POLLIN, 0}};
     int count = foreign >= 0 ? 2 : 1;
     int timeout = m_inputMethodOverBus ? SliceMs : -1;
