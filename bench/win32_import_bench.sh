@@ -27,10 +27,10 @@ win32_build=${FERROWYN_WIN32_BUILD:-$repo/build/win32}
 if [ -z "${FERROWYN_WIN32_UNDER_X:-}" ]; then
   scripts/setup build win32
   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build/release --target ferrowyn -j"$(nproc)" >/dev/null
+  cmake --build build/release --target ferrowyn -j"${FERROWYN_JOBS:-4}" >/dev/null
   cmake -S win32 -B "$win32_build" -DCMAKE_TOOLCHAIN_FILE="$repo/win32/toolchain-mingw64.cmake" \
     -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$win32_build" -j"$(nproc)" >/dev/null
+  cmake --build "$win32_build" -j"${FERROWYN_JOBS:-4}" >/dev/null
   exec env FERROWYN_WIN32_UNDER_X=1 FERROWYN_WIN32_BUILD="$win32_build" \
     xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
 fi
@@ -43,6 +43,9 @@ export WINEPREFIX=$win32_build/wineprefix WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 # Hang detection of the driver, widened for the long reload under Wine.
 export FERROWYN_DRIVER_PATIENCE=${FERROWYN_DRIVER_PATIENCE:-14400}
+# The virtual display's X resource database, as scripts/win32-test gives it.
+printf '! The X resources of the virtual display: none.\n' >"$win32_build/x-resources"
+export XENVIRONMENT=$win32_build/x-resources
 if [ ! -f "$WINEPREFIX/.ferrowyn-ready" ]; then
   echo "$0: run scripts/win32-test once first (it makes the Wine prefix)" >&2
   exit 2
