@@ -162,6 +162,7 @@ typedef struct _SECURITY_ATTRIBUTES {
 #define GET_Y_LPARAM(lp) ((int)(short)HIWORD(lp))
 
 #define MAKELANGID(p, s) ((((WORD)(s)) << 10) | (WORD)(p))
+#define PRIMARYLANGID(lgid) ((WORD)(lgid)&0x3ff)
 #define LANG_NEUTRAL 0x00
 #define LANG_GERMAN 0x07
 #define LANG_ENGLISH 0x09

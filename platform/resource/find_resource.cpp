@@ -6,12 +6,11 @@
  * module's image: LoadResource and LockResource hand out the same
  * read-only pointer, and there is nothing to free.
  *
- * Language choice: the asked language, else US English (the language of
- * this device), else the first of that type and name in the file.  A
- * neutral language (0), as FindResourceW passes, therefore finds the
- * US English resource first and any other when there is none.  Windows
- * would refuse an explicit language it does not hold; this layer is
- * more lenient because the program never asks for one it does not have.
+ * Language choice: FindResourceW, and FindResourceExW with a neutral
+ * language, take US English (the language of this device) first, else
+ * the first of that type and name in the file.  FindResourceExW with any
+ * other language takes that language only: a resource the module holds
+ * in other languages alone is refused with ERROR_RESOURCE_LANG_NOT_FOUND.
  *
  * Failures set the last error: ERROR_RESOURCE_TYPE_NOT_FOUND and
  * ERROR_RESOURCE_NAME_NOT_FOUND for what the module does not hold,
@@ -41,7 +40,7 @@ HRSRC Fail(DWORD error)
     return nullptr;
 }
 
-HRSRC Find(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD language)
+HRSRC Find(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD language, bool exact)
 {
     if (!lpType || !lpName)
         return Fail(ERROR_INVALID_PARAMETER);
@@ -55,6 +54,8 @@ HRSRC Find(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD language)
     const ResourceEntry *entry = name ? module->Find(*type, *name, language) : nullptr;
     if (!entry)
         return Fail(ERROR_RESOURCE_NAME_NOT_FOUND);
+    if (exact && entry->language != language)
+        return Fail(ERROR_RESOURCE_LANG_NOT_FOUND);
     return reinterpret_cast<HRSRC>(const_cast<ResourceEntry *>(entry));
 }
 
@@ -87,12 +88,12 @@ HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName)
 
 HRSRC WINAPI FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType)
 {
-    return Find(hModule, lpType, lpName, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
+    return Find(hModule, lpType, lpName, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), false);
 }
 
 HRSRC WINAPI FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD wLanguage)
 {
-    return Find(hModule, lpType, lpName, wLanguage);
+    return Find(hModule, lpType, lpName, wLanguage, PRIMARYLANGID(wLanguage) != LANG_NEUTRAL);
 }
 
 HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo)

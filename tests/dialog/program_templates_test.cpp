@@ -3,8 +3,11 @@
 // of both dialogs in the cells of a terminal, the main dialog's tab order
 // and keys, and the About box's icon from the module.
 #include "dialog_test_support.h"
-#include "surface_probe.h"
+#include "platform_marks.h"
+#if !defined(_WIN32)
 #include "resource/module.h"
+#include "surface_probe.h"
+#endif
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -13,8 +16,10 @@
 
 #include <vector>
 
+#if !defined(_WIN32)
 extern "C" const unsigned char wce_module_resources[];
 extern "C" const unsigned int wce_module_resources_size;
+#endif
 
 using namespace dialog_test;
 
@@ -40,7 +45,12 @@ class ProgramTemplates : public testing::Test
   protected:
     void SetUp() override
     {
+#if defined(_WIN32)
+        // The resource compiler's output is linked into the test program.
+        instance = GetModuleHandleW(nullptr);
+#else
         instance = wce::resource::RegisterModule(wce_module_resources, wce_module_resources_size);
+#endif
         ASSERT_TRUE(instance);
         INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES};
         InitCommonControlsEx(&icc);
@@ -120,6 +130,8 @@ TEST_F(ProgramTemplates, MainDialogLaysOutInPixels)
 // What a terminal shows of the dialogs: labels whole, with their colons.
 TEST_F(ProgramTemplates, TheDialogsTextsShowWholeInCells)
 {
+    LINUX_ONLY("reads the cells of our layer's character display");
+#if !defined(_WIN32)
     ASSERT_TRUE(Open(IDD_MAIN));
     wce::CellGrid cells = surface_probe::Cells();
     auto rowOf = [&](int id) {
@@ -151,6 +163,7 @@ TEST_F(ProgramTemplates, TheDialogsTextsShowWholeInCells)
         EXPECT_NE(all.find(shown), std::u32string::npos)
             << "whole: " << std::string(shown.begin(), shown.end());
     }
+#endif
 }
 
 TEST_F(ProgramTemplates, MainDialogKeys)
@@ -182,7 +195,7 @@ TEST_F(ProgramTemplates, MainDialogKeys)
     PressWith(VK_MENU, 'H');
     Pump(dialog);
     ASSERT_EQ(GetDlgCtrlID(GetFocus()), IDC_HOSTNAME);
-    Type(u"host");
+    Type(TEXT("host"));
     Press(VK_RETURN);
     Pump(dialog);
     ASSERT_EQ(g_commands.size(), 1u);

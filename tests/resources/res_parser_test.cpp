@@ -78,7 +78,7 @@ TEST(ResParser, FindsNamedResourcesWithoutRegardToCase)
     EXPECT_EQ(LoadResource(module, nullptr), nullptr);
 }
 
-TEST(ResParser, PrefersTheAskedLanguageThenUsEnglishThenAny)
+TEST(ResParser, TakesTheAskedLanguageOnlyAndANeutralOnePrefersUsEnglish)
 {
     auto bytes = BuildRes({
         {Id(10), Id(1), 0x0407, {0x07}},
@@ -93,7 +93,10 @@ TEST(ResParser, PrefersTheAskedLanguageThenUsEnglishThenAny)
     };
     EXPECT_EQ(first(FindResourceExW(module, RT_RCDATA, MAKEINTRESOURCEW(1), 0x040C)), 0x0C);
     EXPECT_EQ(first(FindResourceExW(module, RT_RCDATA, MAKEINTRESOURCEW(1), 0x0407)), 0x07);
-    EXPECT_EQ(first(FindResourceExW(module, RT_RCDATA, MAKEINTRESOURCEW(1), 0x0411)), 0x09);
+    SetLastError(0);
+    EXPECT_EQ(FindResourceExW(module, RT_RCDATA, MAKEINTRESOURCEW(1), 0x0411), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_LANG_NOT_FOUND));
+    EXPECT_EQ(first(FindResourceExW(module, RT_RCDATA, MAKEINTRESOURCEW(1), 0)), 0x09);
     EXPECT_EQ(first(FindResourceW(module, MAKEINTRESOURCEW(1), RT_RCDATA)), 0x09);
     EXPECT_EQ(first(FindResourceW(module, MAKEINTRESOURCEW(2), RT_RCDATA)), 0x27);
 }

@@ -8,10 +8,13 @@
 #include <commctrl.h>
 
 #include "res/resource.h"
-#include "resource/module.h"
 #include "template_reader.h"
 
+#include "platform_marks.h"
 #include "unit_text.h"
+#if !defined(_WIN32)
+#include "resource/module.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -19,21 +22,29 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
 extern "C" const unsigned char wce_module_resources[];
 extern "C" const unsigned int wce_module_resources_size;
+#endif
 
 using namespace restest;
 
 namespace
 {
 
-// The program's module is the process's first, as after start-up.
+// The program's module is the process's first, as after start-up.  In the
+// Win32 build the resource compiler's output is linked into the test
+// program itself, so the module is the process's own.
 class ProgramModule : public ::testing::Environment
 {
   public:
     void SetUp() override
     {
+#if defined(_WIN32)
+        instance = GetModuleHandleW(nullptr);
+#else
         instance = wce::resource::RegisterModule(wce_module_resources, wce_module_resources_size);
+#endif
         ASSERT_NE(instance, nullptr);
     }
     static HINSTANCE instance;
@@ -80,6 +91,14 @@ struct ExpectedItem {
     int16_t x, y, cx, cy;
 };
 
+SzOrOrd Folded(SzOrOrd name)
+{
+    for (char16_t &c : name.text)
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+    return name;
+}
+
 void ExpectItems(const DialogTemplate &dialog, const std::vector<ExpectedItem> &expected)
 {
     ASSERT_EQ(dialog.items.size(), expected.size());
@@ -88,15 +107,22 @@ void ExpectItems(const DialogTemplate &dialog, const std::vector<ExpectedItem> &
         const DialogItem &item = dialog.items[i];
         const ExpectedItem &want = expected[i];
         EXPECT_EQ(item.id, want.id);
-        EXPECT_EQ(item.windowClass, want.windowClass);
+        // A class named by a string is found without regard to case, and
+        // resource compilers differ there (windres writes it in capitals).
+        EXPECT_EQ(Folded(item.windowClass), Folded(want.windowClass));
         EXPECT_EQ(item.text, want.text);
         EXPECT_EQ(item.style, static_cast<uint32_t>(WS_CHILD | WS_VISIBLE | want.style))
             << std::hex << item.style;
         EXPECT_EQ(item.exStyle, 0u);
         EXPECT_EQ(item.x, want.x);
         EXPECT_EQ(item.y, want.y);
-        EXPECT_EQ(item.cx, want.cx);
-        EXPECT_EQ(item.cy, want.cy);
+        // An icon control takes the size of its icon, whatever the template
+        // says; resource compilers differ in what they write there.
+        if ((want.style & SS_TYPEMASK) != SS_ICON || !want.windowClass.isOrdinal ||
+            want.windowClass.ordinal != kStatic) {
+            EXPECT_EQ(item.cx, want.cx);
+            EXPECT_EQ(item.cy, want.cy);
+        }
         EXPECT_EQ(item.extraBytes, 0);
     }
 }
@@ -201,9 +227,15 @@ TEST(ProgramResources, DialogsAndStringsAreUsEnglishOnly)
         ASSERT_NE(found, nullptr) << id;
         EXPECT_EQ(found, FindResourceExW(ProgramModule::instance, RT_DIALOG, MAKEINTRESOURCEW(id),
                                          kEnglishUs));
-        // No German template: asking for one falls back to the US English one.
+        // No German template: asking for that language finds none.
+        SetLastError(0);
+        EXPECT_EQ(
+            FindResourceExW(ProgramModule::instance, RT_DIALOG, MAKEINTRESOURCEW(id), kGerman),
+            nullptr);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_LANG_NOT_FOUND));
+        // A neutral language is no language asked for.
         EXPECT_EQ(found, FindResourceExW(ProgramModule::instance, RT_DIALOG, MAKEINTRESOURCEW(id),
-                                         kGerman));
+                                         MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL)));
     }
     // The string block of ids 0 to 15, and the icon group.
     EXPECT_NE(FindResourceExW(ProgramModule::instance, RT_STRING, MAKEINTRESOURCEW(1), kEnglishUs),
@@ -216,24 +248,30 @@ TEST(ProgramResources, DialogsAndStringsAreUsEnglishOnly)
 TEST(ProgramResources, ModuleHandleIsTheProgramsInstance)
 {
     EXPECT_EQ(GetModuleHandleW(nullptr), ProgramModule::instance);
-    EXPECT_EQ(GetModuleHandleW(u"ferrowyn.exe"), nullptr);
+    EXPECT_EQ(GetModuleHandleW(TEXT("no-such-module.exe")), nullptr);
     // A NULL module means the process's own, for finding as for loading.
     EXPECT_EQ(FindResourceW(nullptr, MAKEINTRESOURCEW(IDD_MAIN), RT_DIALOG),
               FindResourceW(ProgramModule::instance, MAKEINTRESOURCEW(IDD_MAIN), RT_DIALOG));
-    char16_t text[32];
+    WCHAR text[32];
     EXPECT_EQ(LoadStringW(nullptr, IDS_TITLE, text, 32), 8);
-    // Registering the same bytes again is the same module.
+}
+
+TEST(ProgramResources, RegisteringTheSameBytesAgainIsTheSameModule)
+{
+    LINUX_ONLY("the layer's module registry stands for the loader");
+#if !defined(_WIN32)
     EXPECT_EQ(wce::resource::RegisterModule(wce_module_resources, wce_module_resources_size),
               ProgramModule::instance);
+#endif
 }
 
 TEST(ProgramResources, StringTable)
 {
-    char16_t text[128];
+    WCHAR text[128];
     EXPECT_EQ(LoadStringW(ProgramModule::instance, IDS_TITLE, text, 128), 8);
-    EXPECT_TEXT_EQ(text, u"Ferrowyn");
+    EXPECT_TEXT_EQ(text, TEXT("Ferrowyn"));
     EXPECT_EQ(LoadStringW(ProgramModule::instance, IDS_WNDCLASS, text, 128), 13);
-    EXPECT_TEXT_EQ(text, u"FerrowynClass");
+    EXPECT_TEXT_EQ(text, TEXT("FerrowynClass"));
 }
 
 struct LoadStringCase {
@@ -241,46 +279,50 @@ struct LoadStringCase {
     UINT id;
     int capacity;
     int result;
-    const char16_t *text;
+    const WCHAR *text; // null: the buffer is left as it was
 };
 
 TEST(ProgramResources, LoadStringCapacities)
 {
     const LoadStringCase cases[] = {
-        {"exact fit", IDS_TITLE, 9, 8, u"Ferrowyn"},
-        {"one short: cut, terminated", IDS_TITLE, 8, 7, u"Ferrowy"},
-        {"room for three", IDS_WNDCLASS, 4, 3, u"Fer"},
-        {"room for the terminator only", IDS_TITLE, 1, 0, u""},
-        {"empty slot of a block", 2, 128, 0, u""},
-        {"id of a block not in the file", 1000, 128, 0, u""},
-        {"id beyond 16 bits", 0x10001, 128, 0, u""},
+        {"exact fit", IDS_TITLE, 9, 8, TEXT("Ferrowyn")},
+        {"one short: cut, terminated", IDS_TITLE, 8, 7, TEXT("Ferrowy")},
+        {"room for three", IDS_WNDCLASS, 4, 3, TEXT("Fer")},
+        {"room for the terminator only: nothing written", IDS_TITLE, 1, 0, nullptr},
+        {"empty slot of a block", 2, 128, 0, TEXT("")},
+        {"id of a block not in the file: nothing written", 1000, 128, 0, nullptr},
+        {"id beyond 16 bits: its low 16 bits", 0x10000 + IDS_TITLE, 128, 8, TEXT("Ferrowyn")},
     };
     for (const LoadStringCase &c : cases) {
         SCOPED_TRACE(c.what);
-        char16_t text[130];
-        std::fill(std::begin(text), std::end(text), u'#');
+        WCHAR text[130];
+        std::fill(std::begin(text), std::end(text), WCHAR('#'));
         EXPECT_EQ(LoadStringW(ProgramModule::instance, c.id, text, c.capacity), c.result);
-        EXPECT_TEXT_EQ(text, c.text);
-        EXPECT_EQ(text[c.capacity], u'#') << "wrote past the capacity";
+        if (c.text)
+            EXPECT_TEXT_EQ(text, c.text);
+        else
+            EXPECT_EQ(text[0], WCHAR('#'));
+        EXPECT_EQ(text[c.capacity], WCHAR('#')) << "wrote past the capacity";
     }
 }
 
 TEST(ProgramResources, LoadStringReadOnlyPointer)
 {
-    const char16_t *pointer = nullptr;
+    const WCHAR *pointer = nullptr;
     int length =
         LoadStringW(ProgramModule::instance, IDS_WNDCLASS, reinterpret_cast<LPWSTR>(&pointer), 0);
     ASSERT_EQ(length, 13);
     ASSERT_NE(pointer, nullptr);
-    EXPECT_EQ(std::u16string(pointer, length), u"FerrowynClass");
+    EXPECT_EQ(std::basic_string<WCHAR>(pointer, length), TEXT("FerrowynClass"));
     // The pointer stays valid: a second call hands out the same text.
-    const char16_t *again = nullptr;
+    const WCHAR *again = nullptr;
     LoadStringW(ProgramModule::instance, IDS_WNDCLASS, reinterpret_cast<LPWSTR>(&again), 0);
     EXPECT_EQ(again, pointer);
 
-    const char16_t *missing = u"unchanged";
+    const WCHAR *const unchanged = TEXT("unchanged");
+    const WCHAR *missing = unchanged;
     EXPECT_EQ(LoadStringW(ProgramModule::instance, 1000, reinterpret_cast<LPWSTR>(&missing), 0), 0);
-    EXPECT_EQ(missing, nullptr);
+    EXPECT_EQ(missing, unchanged) << "a missing string hands out no pointer";
     EXPECT_EQ(LoadStringW(ProgramModule::instance, IDS_TITLE, nullptr, 128), 0);
 }
 
