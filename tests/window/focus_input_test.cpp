@@ -1,8 +1,13 @@
 // Focus, activation and the routing of keyboard and mouse input.
 #include "message_log.h"
 
+#include "platform_marks.h"
+#if defined(_WIN32)
+#include <windowsx.h>
+#else
 #include "window/display.h"
 #include "window/input.h"
+#endif
 
 using test::Log;
 using test::MessagesOf;
@@ -34,38 +39,53 @@ class FocusInput : public test::WindowTest
         return got;
     }
 
+    // Our layer's mouse_event takes absolute positions in screen pixels; a
+    // real one takes them in 65536ths of the screen, so there the pointer
+    // is placed directly.
     void Click(int x, int y)
     {
+#if defined(_WIN32)
+        SetCursorPos(x, y);
+#else
         mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE, x, y, 0, 0);
+#endif
         mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
         mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
     }
 
-    void Key(BYTE vk, DWORD flags = 0) { keybd_event(vk, 0, flags, 0); }
+    void Key(BYTE vk, DWORD flags = 0)
+    {
+        keybd_event(vk, 0, flags, 0);
+    }
 };
 
 TEST_F(FocusInput, SetFocusTellsTheOldWindowThenTheNewOne)
 {
-    HWND top = Top(u"top");
+    HWND top = Top(TEXT("top"));
     HWND a = Child(top, 1, RECT{0, 0, 4, 1});
     HWND b = Child(top, 2, RECT{0, 1, 4, 2});
     EXPECT_EQ(SetFocus(a), top);
     Log().clear();
     EXPECT_EQ(SetFocus(b), a);
     EXPECT_EQ(GetFocus(), b);
-    ASSERT_EQ(Log().size(), 2u);
-    EXPECT_EQ(Log()[0].hwnd, a);
-    EXPECT_EQ(Log()[0].message, static_cast<UINT>(WM_KILLFOCUS));
-    EXPECT_EQ(Log()[0].wParam, reinterpret_cast<WPARAM>(b));
-    EXPECT_EQ(Log()[1].hwnd, b);
-    EXPECT_EQ(Log()[1].message, static_cast<UINT>(WM_SETFOCUS));
-    EXPECT_EQ(Log()[1].wParam, reinterpret_cast<WPARAM>(a));
+    // A desktop also tells both of the input method's context.
+    std::vector<test::Logged> focus;
+    for (const test::Logged &entry : Log())
+        if (entry.message == WM_KILLFOCUS || entry.message == WM_SETFOCUS)
+            focus.push_back(entry);
+    ASSERT_EQ(focus.size(), 2u);
+    EXPECT_EQ(focus[0].hwnd, a);
+    EXPECT_EQ(focus[0].message, static_cast<UINT>(WM_KILLFOCUS));
+    EXPECT_EQ(focus[0].wParam, reinterpret_cast<WPARAM>(b));
+    EXPECT_EQ(focus[1].hwnd, b);
+    EXPECT_EQ(focus[1].message, static_cast<UINT>(WM_SETFOCUS));
+    EXPECT_EQ(focus[1].wParam, reinterpret_cast<WPARAM>(a));
 }
 
 TEST_F(FocusInput, ActivationMovesBetweenTopLevelWindows)
 {
-    HWND first = Top(u"first");
-    HWND second = Top(u"second");
+    HWND first = Top(TEXT("first"));
+    HWND second = Top(TEXT("second"));
     EXPECT_EQ(GetActiveWindow(), second);
     Log().clear();
     EXPECT_EQ(SetActiveWindow(first), second);
@@ -74,12 +94,28 @@ TEST_F(FocusInput, ActivationMovesBetweenTopLevelWindows)
     EXPECT_EQ(Sequence({WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS}), expected);
     EXPECT_EQ(LOWORD(Log()[0].wParam), WA_INACTIVE);
     EXPECT_EQ(GetForegroundWindow(), first);
-    EXPECT_EQ(GetWindow(first, GW_HWNDFIRST), first); // brought to the top
+}
+
+TEST_F(FocusInput, ActivationBringsTheWindowToTheTop)
+{
+    DIFFERS_ON_WIN32("Wine's SetActiveWindow leaves the window where it stands among the others");
+    HWND first = Top(TEXT("first"));
+    HWND second = Top(TEXT("second"));
+    SetActiveWindow(first);
+    // Above the other (a desktop also has windows of other programs, some
+    // of them always on top).
+    HWND below = first;
+    while (below && below != second)
+        below = GetWindow(below, GW_HWNDNEXT);
+    EXPECT_EQ(below, second);
 }
 
 TEST_F(FocusInput, HidingOrDestroyingTheFocusedChildGivesTheFocusToItsParent)
 {
-    HWND top = Top(u"top");
+    DIFFERS_ON_WIN32(
+        "Wine leaves the focus on a child whose parent is hidden, and gives it to none when "
+        "that parent is destroyed");
+    HWND top = Top(TEXT("top"));
     HWND outer = Child(top, 1, RECT{0, 0, 8, 3});
     HWND inner = Child(outer, 2, RECT{0, 0, 4, 1});
     SetFocus(inner);
@@ -97,10 +133,12 @@ TEST_F(FocusInput, HidingOrDestroyingTheFocusedChildGivesTheFocusToItsParent)
 
 TEST_F(FocusInput, ForegroundOfADisabledOwnerGoesToItsModalPopup)
 {
-    HWND frame = Top(u"frame", WS_POPUP); // hidden, as the program's frame is
-    HWND other = Top(u"other");
-    HWND dialog = CreateWindowExW(0, test::LoggingClass, u"dialog", WS_POPUP | WS_VISIBLE, 0, 0, 5,
-                                  5, frame, nullptr, nullptr, nullptr);
+    DIFFERS_ON_WIN32("Wine makes the disabled owner itself the foreground window, as in the "
+                     "scenarios secondcopy_about and secondcopy_message");
+    HWND frame = Top(TEXT("frame"), WS_POPUP); // hidden, as the program's frame is
+    HWND other = Top(TEXT("other"));
+    HWND dialog = CreateWindowExW(0, test::LoggingClass, TEXT("dialog"), WS_POPUP | WS_VISIBLE, 0,
+                                  0, 5, 5, frame, nullptr, nullptr, nullptr);
     EnableWindow(frame, FALSE);
     SetActiveWindow(other);
     ASSERT_EQ(GetActiveWindow(), other);
@@ -109,6 +147,7 @@ TEST_F(FocusInput, ForegroundOfADisabledOwnerGoesToItsModalPopup)
     EXPECT_EQ(GetFocus(), dialog);
 }
 
+#if !defined(_WIN32)
 class BeepCounter : public wce::Display
 {
   public:
@@ -119,8 +158,12 @@ class BeepCounter : public wce::Display
     int beeps = 0;
 };
 
+#endif
+
 TEST_F(FocusInput, MessageBeepTellsTheDisplay)
 {
+    LINUX_ONLY("counts the beeps our layer's display is told of");
+#if !defined(_WIN32)
     EXPECT_TRUE(MessageBeep(MB_ICONERROR)); // no display: nothing to tell
     BeepCounter display;
     wce::AttachDisplay(&display);
@@ -128,13 +171,14 @@ TEST_F(FocusInput, MessageBeepTellsTheDisplay)
     MessageBeep(MB_ICONERROR);
     wce::AttachDisplay(nullptr);
     EXPECT_EQ(display.beeps, 2);
+#endif
 }
 
 TEST_F(FocusInput, DestroyingTheActiveWindowActivatesItsOwner)
 {
-    HWND owner = Top(u"owner");
-    HWND popup = CreateWindowExW(0, test::LoggingClass, u"popup", WS_POPUP | WS_VISIBLE, 0, 0, 5, 5,
-                                 owner, nullptr, nullptr, nullptr);
+    HWND owner = Top(TEXT("owner"));
+    HWND popup = CreateWindowExW(0, test::LoggingClass, TEXT("popup"), WS_POPUP | WS_VISIBLE, 0, 0,
+                                 5, 5, owner, nullptr, nullptr, nullptr);
     HWND field = Child(popup, 1, RECT{0, 0, 2, 1});
     SetFocus(field);
     ASSERT_EQ(GetActiveWindow(), popup);
@@ -145,7 +189,7 @@ TEST_F(FocusInput, DestroyingTheActiveWindowActivatesItsOwner)
 
 TEST_F(FocusInput, KeysGoToTheFocusWindowAndTranslateToCharacters)
 {
-    HWND top = Top(u"top");
+    HWND top = Top(TEXT("top"));
     HWND field = Child(top, 1, RECT{0, 0, 10, 1});
     SetFocus(field);
     Pump();
@@ -172,7 +216,10 @@ TEST_F(FocusInput, KeysGoToTheFocusWindowAndTranslateToCharacters)
 
 TEST_F(FocusInput, AltMakesSystemKeysAndSystemCharacters)
 {
-    HWND top = Top(u"top");
+    DIFFERS_ON_WIN32("Wine's DefWindowProc turns Alt+X into the keyboard menu (WM_SYSCOMMAND "
+                     "SC_KEYMENU), after which the releases come as WM_KEYUP, and Alt is not in "
+                     "the asynchronous key state while it is only queued");
+    HWND top = Top(TEXT("top"));
     Pump();
     Log().clear();
     Key(VK_MENU);
@@ -195,7 +242,9 @@ TEST_F(FocusInput, AltMakesSystemKeysAndSystemCharacters)
 
 TEST_F(FocusInput, CharactersOutsideTheLayoutArriveAsCharMessages)
 {
-    HWND top = Top(u"top");
+    LINUX_ONLY("types through our layer's display input");
+#if !defined(_WIN32)
+    HWND top = Top(TEXT("top"));
     Pump();
     Log().clear();
     wce::input::TypeCharacter(u'\x00E9');
@@ -204,11 +253,12 @@ TEST_F(FocusInput, CharactersOutsideTheLayoutArriveAsCharMessages)
     ASSERT_EQ(MessagesOf(top), (std::vector<UINT>{WM_CHAR, WM_CHAR}));
     EXPECT_EQ(Log()[0].wParam, 0xE9u);
     EXPECT_EQ(Log()[1].wParam, 0x4E2Du);
+#endif
 }
 
 TEST_F(FocusInput, ClicksReachTheChildUnderTheCursorInClientCoordinates)
 {
-    HWND top = Top(u"top", WS_POPUP | WS_VISIBLE | WS_CAPTION, RECT{10, 2, 140, 90});
+    HWND top = Top(TEXT("top"), WS_POPUP | WS_VISIBLE | WS_CAPTION, RECT{10, 2, 140, 90});
     HWND button = Child(top, 1, RECT{3, 4, 39, 24});
     Pump();
     Log().clear();
@@ -233,44 +283,56 @@ TEST_F(FocusInput, ClicksReachTheChildUnderTheCursorInClientCoordinates)
     EXPECT_EQ(ChildWindowFromPoint(top, POINT{0, 0}), top);
 }
 
-TEST_F(FocusInput, DisabledWindowsReceiveNoClicksAndLoseTheFocus)
+TEST_F(FocusInput, DisablingAWindowTakesTheFocusFromItsChild)
 {
-    HWND owner = Top(u"owner", WS_POPUP | WS_VISIBLE, RECT{0, 0, 20, 10});
+    DIFFERS_ON_WIN32("Wine leaves the focus on the child of a window it disables (and sends that "
+                     "window WM_CANCELMODE before WM_ENABLE)");
+    HWND owner = Top(TEXT("owner"), WS_POPUP | WS_VISIBLE, RECT{0, 0, 20, 10});
     HWND field = Child(owner, 1, RECT{0, 0, 10, 1});
     SetFocus(field);
     Log().clear();
     EXPECT_FALSE(EnableWindow(owner, FALSE));
     EXPECT_EQ(GetFocus(), nullptr);
     EXPECT_EQ(MessagesOf(owner), (std::vector<UINT>{WM_ENABLE}));
+}
+
+TEST_F(FocusInput, DisabledWindowsReceiveNoClicks)
+{
+    HWND owner = Top(TEXT("owner"), WS_POPUP | WS_VISIBLE, RECT{0, 0, 20, 10});
+    HWND field = Child(owner, 1, RECT{0, 0, 10, 1});
+    Pump();
+    EXPECT_FALSE(EnableWindow(owner, FALSE));
     EXPECT_FALSE(IsWindowEnabled(owner));
     Log().clear();
     Click(2, 0);
     Pump();
-    EXPECT_TRUE(MessagesOf(nullptr, {WM_NCPAINT}).empty());
+    const std::vector<UINT> buttons{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEACTIVATE};
+    EXPECT_TRUE(test::MessagesAmong(owner, buttons).empty());
+    EXPECT_TRUE(test::MessagesAmong(field, buttons).empty());
     EXPECT_TRUE(EnableWindow(owner, TRUE));
     Click(2, 0);
     Pump();
-    EXPECT_EQ(test::MessagesOf(field,
-                               {WM_MOUSEMOVE, WM_SETFOCUS, WM_KILLFOCUS, WM_NCPAINT, WM_NCHITTEST}),
+    EXPECT_EQ(test::MessagesAmong(field, {WM_LBUTTONDOWN, WM_LBUTTONUP}),
               (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
 }
 
 TEST_F(FocusInput, ClickOnAnInactiveWindowActivatesIt)
 {
-    HWND left = Top(u"left", WS_POPUP | WS_VISIBLE, RECT{0, 0, 10, 5});
-    HWND right = Top(u"right", WS_POPUP | WS_VISIBLE, RECT{20, 0, 30, 5});
+    HWND left = Top(TEXT("left"), WS_POPUP | WS_VISIBLE, RECT{0, 0, 10, 5});
+    HWND right = Top(TEXT("right"), WS_POPUP | WS_VISIBLE, RECT{20, 0, 30, 5});
     ASSERT_EQ(GetActiveWindow(), right);
     Log().clear();
     Click(3, 3);
+    Pump();
     EXPECT_EQ(GetActiveWindow(), left);
-    EXPECT_EQ(MessagesOf(left, {WM_SETFOCUS, WM_NCPAINT, WM_NCHITTEST}).front(),
-              static_cast<UINT>(WM_MOUSEACTIVATE));
+    EXPECT_EQ(test::MessagesAmong(left, {WM_MOUSEACTIVATE, WM_LBUTTONDOWN, WM_LBUTTONUP}),
+              (std::vector<UINT>{WM_MOUSEACTIVATE, WM_LBUTTONDOWN, WM_LBUTTONUP}));
 }
 
 TEST_F(FocusInput, CaptureTakesTheMouseWherever)
 {
-    HWND left = Top(u"left", WS_POPUP | WS_VISIBLE, RECT{0, 0, 10, 5});
-    HWND right = Top(u"right", WS_POPUP | WS_VISIBLE, RECT{20, 0, 30, 5});
+    HWND left = Top(TEXT("left"), WS_POPUP | WS_VISIBLE, RECT{0, 0, 10, 5});
+    HWND right = Top(TEXT("right"), WS_POPUP | WS_VISIBLE, RECT{20, 0, 30, 5});
     SetCapture(left);
     EXPECT_EQ(GetCapture(), left);
     Pump();
@@ -290,15 +352,13 @@ TEST_F(FocusInput, CaptureTakesTheMouseWherever)
 TEST_F(FocusInput, CloseBoxClickClosesThroughSysCommand)
 {
     HWND top =
-        Top(u"closable", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, RECT{0, 0, 200, 60});
+        Top(TEXT("closable"), WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, RECT{0, 0, 200, 60});
     Pump();
     Log().clear();
     Click(200 - 3 - 9, 3 + 9); // the square at the caption's end
     Pump();
     std::vector<UINT> expected{WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY};
-    EXPECT_EQ(MessagesOf(top, {WM_MOUSEMOVE, WM_ACTIVATE, WM_KILLFOCUS, WM_SETFOCUS, WM_SHOWWINDOW,
-                               WM_NCPAINT, WM_NCHITTEST}),
-              expected);
+    EXPECT_EQ(test::MessagesAmong(top, expected), expected);
     EXPECT_FALSE(IsWindow(top));
 }
 
