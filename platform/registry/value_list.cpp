@@ -74,7 +74,9 @@ std::optional<ValueView> ValueList::Find(std::string_view name) const
 {
     size_t offset = 0;
     while (auto value = Next(packed_, offset)) {
-        if (CompareNames(value->name, name) == 0)
+        // The same bytes are the same name: a caller mostly spells a value
+        // as it was set.
+        if (value->name == name || CompareNames(value->name, name) == 0)
             return value;
     }
     return std::nullopt;
