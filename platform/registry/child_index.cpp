@@ -105,9 +105,24 @@ Key *ChildIndex::Find(std::string_view name, uint32_t hash) const
     if (!blocks_)
         return nullptr;
     Key *recent = blocks_->recent;
-    if (recent && recent->nameHash == hash && CompareNames(recent->Name(), name) == 0)
+    if (recent && (!blocks_->namesFilled || recent->nameHash == hash) &&
+        CompareNames(recent->Name(), name) == 0)
         return recent;
+    FillNames();
     return blocks_->names.Find(name, hash);
+}
+
+// The table of names of a loaded hive's children, with their hashes.
+void ChildIndex::FillNames() const
+{
+    if (blocks_->namesFilled)
+        return;
+    blocks_->namesFilled = true;
+    blocks_->names.Reserve(Count());
+    ForEach([this](Key *key) {
+        key->nameHash = HashName(key->Name());
+        blocks_->names.Insert(key);
+    });
 }
 
 Key *ChildIndex::At(size_t index)
@@ -158,6 +173,7 @@ void ChildIndex::Insert(Key *key)
 {
     if (!blocks_)
         blocks_ = std::make_unique<Blocks>();
+    FillNames();
     blocks_->names.Insert(key);
     blocks_->tail.push_back(MakeEntry(key));
 }
@@ -233,6 +249,7 @@ void ChildIndex::Remove(Key *key)
     if (!blocks_)
         return;
     Settle();
+    FillNames();
     blocks_->names.Remove(key);
     if (blocks_->recent == key)
         blocks_->recent = nullptr;
@@ -280,7 +297,6 @@ void ChildIndex::Stage(Key *key)
 {
     if (!blocks_)
         blocks_ = std::make_unique<Blocks>();
-    key->nameHash = HashName(key->Name());
     blocks_->tail.push_back(MakeEntry(key));
 }
 
@@ -295,9 +311,7 @@ bool ChildIndex::FinishStaged()
         if (!before(tail[i - 1], tail[i]))
             return false;
     }
-    blocks_->names.Reserve(tail.size());
-    for (const Entry &entry : tail)
-        blocks_->names.Insert(entry.key);
+    blocks_->namesFilled = false;
     CutIntoBlocks(tail);
     blocks_->tail = Block();
     return true;

@@ -79,6 +79,9 @@ class ChildIndex
         size_t count = 0;              // in the blocks
         Block tail;                    // not yet ordered
         NameTable names;
+        // A loaded hive fills the table of names on its first use: a
+        // start that only walks its keys by index never needs it.
+        bool namesFilled = true;
         // The child At() gave last: a walk by index opens each subkey by
         // name right after enumerating it, and then finds it here.
         Key *recent = nullptr;
@@ -93,6 +96,7 @@ class ChildIndex
     void Settle();
     void CutIntoBlocks(const Block &ordered);
     void InsertOrdered(const Entry &entry);
+    void FillNames() const;
 
     std::unique_ptr<Blocks> blocks_;
 };

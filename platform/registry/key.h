@@ -20,7 +20,7 @@ struct Key {
     ValueList values;
     int64_t id = 0; // row of the key in the database
     uint32_t openHandles = 0;
-    uint32_t nameHash = 0; // HashName of the name, kept by the parent's index
+    uint32_t nameHash = 0; // HashName of the name, set by the parent's table of names
     uint16_t nameBytes = 0;
     bool stored = false;  // the database holds a row for this key
     bool pending = false; // on the hive's list of changes since the last commit

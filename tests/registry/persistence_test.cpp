@@ -101,6 +101,39 @@ TEST_F(PersistenceTest, HiveComesBackAfterANormalExit)
     EXPECT_EQ(type, DWORD(REG_DWORD));
 }
 
+// A hive read back from its database and walked by index before any name
+// is looked up there still finds, adds and removes subkeys by name.
+TEST_F(PersistenceTest, ALoadedSetWalkedFirstFindsAddsAndRemovesByName)
+{
+    using Text = std::basic_string<WCHAR>;
+    const Text parent = TEXT("Comm\\Tcpip\\Hosts\\");
+    for (int i = 0; i < 300; ++i)
+        SetAddress((parent + test_support::Numbered(TEXT("h-"), i)).c_str(), BYTE(i));
+    CloseHive();
+
+    HKEY set = Create(HKEY_LOCAL_MACHINE, TEXT("Comm\\Tcpip\\Hosts"));
+    WCHAR given[32];
+    DWORD chars = 32;
+    ASSERT_EQ(RegEnumKeyEx(set, 10, given, &chars, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    Text walked(given, chars);
+    EXPECT_GE(Address((parent + walked).c_str()), 0);
+    EXPECT_EQ(Address((parent + TEXT("H-7")).c_str()), 7);
+    SetAddress((parent + TEXT("h-new")).c_str(), 250);
+    EXPECT_EQ(RegDeleteKey(set, walked.c_str()), ERROR_SUCCESS);
+    RegCloseKey(set);
+    EXPECT_EQ(Address((parent + walked).c_str()), -1);
+    EXPECT_EQ(Address((parent + TEXT("h-new")).c_str()), 250);
+    EXPECT_EQ(Subkeys(TEXT("Comm\\Tcpip\\Hosts")).size(), 300u);
+
+    CloseHive();
+    std::vector<Text> names = Subkeys(TEXT("Comm\\Tcpip\\Hosts"));
+    EXPECT_EQ(names.size(), 300u);
+    EXPECT_EQ(std::count(names.begin(), names.end(), walked), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), Text(TEXT("h-new"))), 1);
+    EXPECT_EQ(Address((parent + TEXT("h-299")).c_str()), 299 % 256);
+}
+
 // Text is 16-bit units, as on the device: a name cut at its capacity can
 // end in half a surrogate pair, and the database keeps every sequence of
 // units, pairs and lone halves alike, in names and in REG_SZ data.
