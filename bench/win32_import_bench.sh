@@ -12,9 +12,13 @@
 # follows (the list filled with every host), for each platform, and the
 # ratio Win32 / Linux.  The program holds the list's drawing off while it
 # fills it; what the Win32 reload still costs is mostly Wine's own work for
-# each call of the fill (the two fields written on every row's notification,
-# the registry read), so the reload of 150,000 rows takes minutes; a
-# smaller LINES gives a quick look.
+# each call of the fill, so the reload of 150,000 rows takes minutes; a
+# smaller LINES gives a quick look.  For every row (one LVN_ITEMCHANGED, so
+# two fields written) Wine makes some 27 requests of its server (14 redraws
+# from the edit controls' invalidations, which a field's WM_SETREDRAW does
+# not spare, 4 child lists for GetDlgItem, 9 for the registry read), and its
+# edit control lays out the old and the new text of each field anew with
+# Uniscribe's OpenType shaping; the program's own code counts for nothing.
 #
 #   bench/win32_import_bench.sh [RUNS] [LINES]
 set -euo pipefail
