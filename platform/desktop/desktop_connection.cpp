@@ -2,6 +2,8 @@
 
 #include <SDL_syswm.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace wce::desktop
@@ -52,6 +54,26 @@ float ScreenDpi(SDL_Window *window)
     int screen = DefaultScreen(display);
     int millimetres = DisplayHeightMM(display, screen);
     return millimetres > 0 ? DisplayHeight(display, screen) * 25.4f / millimetres : 0;
+}
+
+namespace
+{
+
+int ConnectionBroke(Display *)
+{
+    std::fprintf(stderr,
+                 "%s: the connection to the desktop is gone, so no input can come any more; "
+                 "ending the process with exit code 3\n",
+                 program_invocation_short_name);
+    std::fflush(nullptr);
+    std::exit(3);
+}
+
+} // namespace
+
+void EndWhenConnectionBreaks()
+{
+    XSetIOErrorHandler(ConnectionBroke);
 }
 
 void RingBell(SDL_Window *window)

@@ -28,6 +28,11 @@ bool EventsQueued(SDL_Window *window);
 float ResourceDpi(SDL_Window *window);
 float ScreenDpi(SDL_Window *window);
 
+// From now on a broken X connection (the X server ended) ends the process
+// as a message loop does that no input can reach any more: with a line on
+// stderr and exit code 3, instead of Xlib's exit code 1.
+void EndWhenConnectionBreaks();
+
 // Rings the desktop's bell where it has one.
 void RingBell(SDL_Window *window);
 

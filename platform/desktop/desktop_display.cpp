@@ -561,8 +561,10 @@ std::unique_ptr<Display> MakeDesktopDisplay(std::string &why)
     // On X11 the window's pixels go to the desktop as they are (shared
     // memory images), with no OpenGL context made to copy them; Wayland has
     // no such way in SDL 2, which copies them through OpenGL ES there.
-    if (std::strcmp(driver, "x11") == 0)
+    if (std::strcmp(driver, "x11") == 0) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        EndWhenConnectionBreaks();
+    }
     return std::make_unique<DesktopDisplay>();
 }
 

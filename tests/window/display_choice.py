@@ -10,7 +10,8 @@ second copy raises it and ends without one, and the window's close button
 ends the first with code 0.  Then Wayland: a Weston of the test's own,
 nested in that Xvfb (its seat is the X server's keyboard and pointer),
 with no DISPLAY set: the program takes the window there too, and a second
-copy finds it and raises it.
+copy finds it and raises it.  Last, an X server that ends under the
+window ends the program with exit code 3.
 
 Usage: display_choice.py FERROWYN LEAK_SUPPRESSIONS
 """
@@ -328,10 +329,27 @@ def check_with_desktop(work):
         server.wait()
 
 
+def check_desktop_ending(work):
+    """The X server ends under the window: the program ends as one that no
+    input can reach any more, with exit code 3 and why."""
+    server, name = start_xvfb()
+    try:
+        desktop = Desktop(name)
+        copy = run(os.path.join(work, "device-ending"), {"DISPLAY": name}, wait=False)
+        shown = window_of(desktop, copy)
+    finally:
+        server.terminate()
+        server.wait()
+    _, err = copy.communicate()
+    expect(shown and copy.returncode == 3 and "the connection to the desktop is gone" in err,
+           f"the X server ended: exit code {copy.returncode}, stderr {err!r}")
+
+
 with tempfile.TemporaryDirectory() as work:
     check_without_desktop(work)
     check_with_desktop(work)
+    check_desktop_ending(work)
 
-cases = len(WITHOUT_DESKTOP) + 13
+cases = len(WITHOUT_DESKTOP) + 14
 print(f"display choice: {cases - len(failures)} passed, {len(failures)} failed")
 sys.exit(1 if failures else 0)
