@@ -17,6 +17,7 @@ Usage: display_choice.py FERROWYN LEAK_SUPPRESSIONS
 """
 import ctypes
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -33,6 +34,16 @@ def expect(condition, what):
         print("FAILED:", what)
 
 
+LIBC = ctypes.CDLL(None, use_errno=True)
+PR_SET_PDEATHSIG = 1
+
+
+def ends_with_the_test():
+    """In a child about to run: it gets SIGTERM when the test ends, even
+    when the test is killed (a time-out), so no server outlives it."""
+    LIBC.prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
 def run(device, env, wait=True, ends_inside_dialog=True):
     base = {k: v for k, v in os.environ.items()
             if k not in ("DISPLAY", "WAYLAND_DISPLAY", "FERROWYN_DISPLAY", "FERROWYN_SCENARIO")}
@@ -45,7 +56,8 @@ def run(device, env, wait=True, ends_inside_dialog=True):
     base["FERROWYN_DEVICE"] = device
     base.update(env)
     process = subprocess.Popen([PROGRAM], env=base, stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                               preexec_fn=ends_with_the_test)
     if not wait:
         return process
     _, err = process.communicate()
@@ -180,7 +192,8 @@ def start_xvfb():
     # A screen of twice the usual density, so the window takes a scale of 2.
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-nolisten", "tcp",
                                "-screen", "0", "1600x1200x24", "-dpi", "192"], pass_fds=(write,),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              preexec_fn=ends_with_the_test)
     os.close(write)
     with os.fdopen(read) as f:
         number = f.readline().strip()
@@ -233,7 +246,7 @@ def start_weston(x_display, runtime):
     server = subprocess.Popen(["weston", "--backend=x11-backend.so", f"--socket={socket}",
                                "--width=800", "--height=600", "--idle-time=0"], env=env,
                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
+                              stderr=subprocess.DEVNULL, preexec_fn=ends_with_the_test)
     # Clients may connect as soon as the socket is there.
     while server.poll() is None and not os.path.exists(os.path.join(runtime, socket)):
         time.sleep(0.02)
