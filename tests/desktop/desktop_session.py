@@ -48,6 +48,9 @@ from Xlib.ext import xtest
 POLLS = 1200  # screen grabs per wait, POLL_SECONDS apart: generous, for a loaded machine
 POLL_SECONDS = 0.05
 SCREEN = (1024, 768)
+# Typed into Host Name: beyond ASCII, Latin-1, the BMP and a pair of
+# surrogates, all of which reach the program as the desktop's text input.
+HOST_NAME = "router-é€日😀.lan"
 KEY_GAP_SECONDS = 0.03  # between two keys, as a quick typist leaves them
 
 
@@ -129,6 +132,7 @@ class Xserver:
     def __init__(self, work, name=None):
         if name:
             self.process = None
+            self.keys_of = {}
             self.name = name
             self.x = xdisplay.Display(name)
             self.root = self.x.screen().root
@@ -149,6 +153,7 @@ class Xserver:
         self.name = ":" + number.decode()
         self.x = xdisplay.Display(self.name)
         self.root = self.x.screen().root
+        self.keys_of = {}
 
     def close(self):
         try:
@@ -197,8 +202,8 @@ class Xserver:
         xtest.fake_input(self.x, X.ButtonRelease, 1)
         self.x.sync()
 
-    def key(self, name, modifiers=()):
-        codes = [self.keycode(m) for m in modifiers] + [self.keycode(name)]
+    def key(self, name, modifiers=(), code=None):
+        codes = [self.keycode(m) for m in modifiers] + [code or self.keycode(name)]
         for code in codes:
             xtest.fake_input(self.x, X.KeyPress, code)
         for code in reversed(codes):
@@ -208,6 +213,9 @@ class Xserver:
 
     def type(self, text):
         for ch in text:
+            if ch in self.keys_of:
+                self.key(None, code=self.keys_of[ch])
+                continue
             name = {".": "period", "-": "minus", " ": "space"}.get(ch, ch)
             if ch.isupper():
                 self.key(name, ("Shift_L",))
@@ -219,6 +227,24 @@ class Xserver:
         if not code:
             raise Failure(f"the X server's keyboard has no key {name}")
         return code
+
+    # Characters beyond the keyboard's own get keys of their own, on key
+    # codes that carry nothing, before the program starts (so it never
+    # sees the mapping change): the keysym of a character above U+00FF is
+    # 0x01000000 plus its code point.
+    def add_keys(self, text):
+        info = self.x.display.info
+        first, count = info.min_keycode, info.max_keycode - info.min_keycode + 1
+        mapping = self.x.get_keyboard_mapping(first, count)
+        free = [first + i for i, syms in enumerate(mapping) if not any(syms)]
+        for ch in dict.fromkeys(c for c in text if ord(c) > 0x7E):
+            if not free:
+                raise Failure("the X server's keyboard has no key code left")
+            keysym = ord(ch) if ord(ch) <= 0xFF else 0x01000000 + ord(ch)
+            code = free.pop(0)
+            self.x.change_keyboard_mapping(code, [(keysym,) * 4])
+            self.keys_of[ch] = code
+        self.x.sync()
 
 
 class Shot:
@@ -412,6 +438,7 @@ def session(program, device_tool, scenario, work):
 
     server = Xserver(work)
     try:
+        server.add_keys(HOST_NAME)
         env = dict(env, DISPLAY=server.name, FERROWYN_DISPLAY="window")
         env.pop("WAYLAND_DISPLAY", None)
         env.pop("FERROWYN_SCENARIO", None)
@@ -441,7 +468,7 @@ def session(program, device_tool, scenario, work):
     expected = ("Hosts 10.1.0.1 gateway.office\n"
                 "Hosts 10.1.0.9 nas.office\n"
                 "Hosts 10.1.0.7 printer.office\n"
-                "HostsInactive 192.168.7.1 router.lan\n")
+                f"HostsInactive 192.168.7.1 {HOST_NAME}\n")
     if sorted(hosts.splitlines()) != sorted(expected.splitlines()):
         failures.append(f"the registry holds\n{hosts}instead of\n{expected}")
     return failures
@@ -457,12 +484,12 @@ def drive(server, start, added, message, imported, about, work):
     list_rows(check, shot, "start", added, 0)
 
     # Add a host with the keyboard: name, Tab, address, Enter.
-    server.type("router.lan")
+    server.type(HOST_NAME)
     server.key("Tab")
     server.type("192.168.7.1")
     server.key("Return")
     shot = wait_for(lambda: shows_row(check, added, 0), "the new host's row")
-    main_dialog_texts(check, shot, "added", added, {109: ("router.lan", False),
+    main_dialog_texts(check, shot, "added", added, {109: (HOST_NAME, False),
                                                     104: ("192.168.7.1", False)})
     list_rows(check, shot, "added", added, 1)
     before = shot.region(check_box(window, added, 0))
@@ -487,7 +514,7 @@ def drive(server, start, added, message, imported, about, work):
     server.click(window.middle(message, message.control("button", 1)))
     shot = wait_for(lambda: shows_row(check, imported, 3), "the imported hosts' rows")
     shot = settled(check, "imported")
-    main_dialog_texts(check, shot, "imported", imported, {109: ("router.lan", False),
+    main_dialog_texts(check, shot, "imported", imported, {109: (HOST_NAME, False),
                                                           104: ("192.168.7.1", False)})
     list_rows(check, shot, "imported", imported, 4)
     # The switched-off host first, selected again after the reload; Import
