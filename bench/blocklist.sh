@@ -1,5 +1,6 @@
-# Sourced by the import benchmarks: the generated hosts file they import,
-# the import scenario around it, and the median of a column of figures.
+# Sourced by the benchmarks: the generated hosts file they import, the
+# import scenario around it, and the median and summary of a column of
+# figures.
 
 # IPv6 lines in the file's localhost block: each one is answered at the
 # address message during the import.
@@ -84,6 +85,15 @@ make_add_scenarios() {
         echo wait
     } > "$2/add.scn"
     grep -v '^press add$' "$2/add.scn" > "$2/typing.scn"
+}
+
+# column N FILE: the Nth figure of every run.
+column() { cut -d' ' -f"$1" "$2"; }
+# "MEDIAN (LOWEST-HIGHEST)" of the figures on standard input, in FORMAT.
+summary() {
+    sort -g | awk -v f="$1" '{ v[NR] = $1 }
+        END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+              printf f " (" f "-" f ")", m, v[1], v[NR] }'
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

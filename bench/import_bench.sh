@@ -111,14 +111,6 @@ for _ in $(seq "$runs"); do
     program_run "$work/empty" "$work/startexit.scn" >> "$work/empty.times"
 done
 
-# column N FILE: the Nth figure of every run.
-column() { cut -d' ' -f"$1" "$2"; }
-# "MEDIAN (LOWEST-HIGHEST)" of the figures on standard input, in FORMAT.
-summary() {
-    sort -g | awk -v f="$1" '{ v[NR] = $1 }
-        END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-              printf f " (" f "-" f ")", m, v[1], v[NR] }'
-}
 # Pair by pair: the Nth figure of A divided by (or, with -, less) that of B.
 pairs() { paste -d' ' <(column "$2" "$3") <(column "$2" "$4") | awk -v op="$1" -v scale="${5:-1}" '
     { print (op == "/") ? (($2 > 0) ? $1 / $2 : 0) : ($1 - $2) * scale }'; }

@@ -103,12 +103,6 @@ for _ in $(seq "$runs"); do
     window_run "$work/empty" "$work/empty_shown.times" >> "$work/empty.times"
 done
 
-column() { cut -d' ' -f"$1" "$2"; }
-summary() {
-    sort -g | awk -v f="$1" '{ v[NR] = $1 }
-        END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-              printf f " (" f "-" f ")", m, v[1], v[NR] }'
-}
 ratio() { paste -d' ' <(column "$1" "$2") <(column "$1" "$3") | awk '{ print $1 / $2 }' | summary "%.2f"; }
 megabytes() { column 3 "$1" | awk '{ print $1 / 1024 }' | summary "%.1f"; }
 
