@@ -51,7 +51,6 @@ SCREEN = (1024, 768)
 # Typed into Host Name: beyond ASCII, Latin-1, the BMP and a pair of
 # surrogates, all of which reach the program as the desktop's text input.
 HOST_NAME = "router-é€日😀.lan"
-KEY_GAP_SECONDS = 0.03  # between two keys, as a quick typist leaves them
 
 
 class Failure(Exception):
@@ -209,7 +208,6 @@ class Xserver:
         for code in reversed(codes):
             xtest.fake_input(self.x, X.KeyRelease, code)
         self.x.sync()
-        time.sleep(KEY_GAP_SECONDS)
 
     def type(self, text):
         for ch in text:
