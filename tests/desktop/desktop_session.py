@@ -53,8 +53,22 @@ SCREEN = (1024, 768)
 HOST_NAME = "router-é€日😀.lan"
 
 
+HERE = pathlib.Path(__file__).resolve().parent
+
+
 class Failure(Exception):
     pass
+
+
+def with_sanitizer_suppressions(env):
+    """Under the sanitizers, what SDL and its session bus do wrong is left
+    out (sdl_asan.supp, tests/support/desktop_leaks.supp); the program's
+    own faults are reported as ever."""
+    env = dict(env)
+    for name, path in (("ASAN_OPTIONS", HERE / "sdl_asan.supp"),
+                       ("LSAN_OPTIONS", HERE.parent / "support" / "desktop_leaks.supp")):
+        env[name] = ":".join(filter(None, [env.get(name), f"suppressions={path}"]))
+    return env
 
 
 # --- What the program says of its own layout -------------------------------
@@ -437,7 +451,8 @@ def session(program, device_tool, scenario, work):
     server = Xserver(work)
     try:
         server.add_keys(HOST_NAME)
-        env = dict(env, DISPLAY=server.name, FERROWYN_DISPLAY="window")
+        env = with_sanitizer_suppressions(dict(env, DISPLAY=server.name,
+                                               FERROWYN_DISPLAY="window"))
         env.pop("WAYLAND_DISPLAY", None)
         env.pop("FERROWYN_SCENARIO", None)
         stderr = open(work / "program.stderr", "wb")
@@ -605,7 +620,8 @@ def portrait(program, device_tool, geometry_scenario, scenario, png, work):
                    capture_output=True)
     server = Xserver(work)
     try:
-        env = dict(env, DISPLAY=server.name, FERROWYN_DISPLAY="window")
+        env = with_sanitizer_suppressions(dict(env, DISPLAY=server.name,
+                                               FERROWYN_DISPLAY="window"))
         process = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
