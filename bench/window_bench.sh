@@ -5,12 +5,13 @@
 #
 #   window:   on an X server of the benchmark's own (Xvfb, 1024x768, 24
 #             bits), FERROWYN_DISPLAY=window; tests/desktop/desktop_session.py
-#             --shown waits (polling the screen every 5 ms) until the window
-#             is mapped and shows the list's first row and the Exit button
-#             (on the empty device: the Exit button),
-#             then presses Esc, which ends the program; the whole process is
-#             timed, and "shown" is the time from just before the program
-#             was started to when the helper saw the first row;
+#             --shown, connected before the program starts, waits (polling
+#             the screen every 2 ms) until the window is mapped and shows
+#             the list's first row and the Exit button (on the empty
+#             device: the Exit button), then presses Esc, which ends the
+#             program; the whole process is timed, and "shown" is the time
+#             from just before the program was started to when the helper
+#             saw the window so;
 #   headless: start and exit through the scenario driver (what
 #             bench/import_bench.sh calls start);
 #   empty:    the window on an empty device, the base of the memory figure.
@@ -67,9 +68,12 @@ timed() {
 # once the list's first row shows); appends the time to "shown" to SHOWN.  The program runs in a process group of its own,
 # ended if the helper never sees the window.
 window_run() {
-    local device=$1 shown=$2 rows=${3:-} begin=$EPOCHREALTIME end
-    "$python" "$eye" --shown "$work/geometry.out" "$begin" $rows >"$work/eye" 2>&1 &
+    local device=$1 shown=$2 rows=${3:-} begin end
+    "$python" "$eye" --shown "$work/geometry.out" $rows >"$work/eye" 2>&1 &
     local eye_pid=$!
+    for _ in $(seq 2000); do grep -q '^ready$' "$work/eye" && break; sleep 0.005; done
+    grep -q '^ready$' "$work/eye" || { echo "$0: the helper did not start:" >&2; cat "$work/eye" >&2; exit 1; }
+    begin=$EPOCHREALTIME
     set -m
     FERROWYN_DEVICE="$device" FERROWYN_DISPLAY=window /usr/bin/time -f "%U %S %M" -o "$work/time" \
         "$program" </dev/null >"$work/output" 2>"$work/stderr" &
@@ -81,7 +85,7 @@ window_run() {
     fi
     wait "$run" || { echo "$0: the window's run failed:" >&2; cat "$work/stderr" >&2; exit 1; }
     end=$EPOCHREALTIME
-    cat "$work/eye" >> "$shown"
+    awk -v b="$begin" 'NR == 2 { printf "%.6f\n", $1 - b }' "$work/eye" >> "$shown"
     awk -v wall="$(awk -v b="$begin" -v e="$end" 'BEGIN { print e - b }')" \
         '{ printf "%.6f %.3f %s\n", wall, $1 + $2, $3 }' "$work/time"
 }

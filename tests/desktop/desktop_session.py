@@ -19,15 +19,15 @@ other rows'.  At the end the registry must hold what was done and the
 program must have ended with code 0.
 
 Usage: desktop_session.py FERROWYN DEVICE_TOOL GEOMETRY_SCENARIO [--portrait SCENARIO PNG]
-       desktop_session.py --shown GEOMETRY_TRANSCRIPT SINCE [--first-row]
+       desktop_session.py --shown GEOMETRY_TRANSCRIPT [--first-row]
 
 With --portrait it only takes the picture of the dialog that README shows
 (docs/window-dialog.png): the hosts of SCENARIO's reg lines on the device,
 its tapped row selected.  With --shown it is the benchmark's eye
-(bench/window_bench.sh): on the X server of DISPLAY it waits for the
-program's window to be drawn (with --first-row: and show the list's first
-row), presses Esc and prints the seconds since SINCE (a time of day, as
-time.time() gives it).
+(bench/window_bench.sh): connected to the X server of DISPLAY it prints
+"ready", waits for the program's window to be drawn (with --first-row: and
+show the list's first row), prints the time of day it saw it (as
+time.time() gives it) and presses Esc.
 """
 
 import collections
@@ -307,10 +307,10 @@ def inset(rect, by):
 class Window:
     """The program's window on the X screen, placed by the geometry."""
 
-    def __init__(self, server, main):
+    def __init__(self, server, main, poll=POLL_SECONDS):
         self.server = server
         self.main = main
-        window = wait_for(lambda: server.find_window("Ferrowyn"), "the program's window")
+        window = wait_for(lambda: server.find_window("Ferrowyn"), "the program's window", poll)
         x, y, width, height = server.place(window)
         if width % main.frame[0] or height % main.frame[1] or width // main.frame[0] != \
                 height // main.frame[1]:
@@ -643,27 +643,27 @@ def portrait(program, device_tool, geometry_scenario, scenario, png, work):
         server.close()
 
 
-def shown(transcript, since, rows):
-    """For the benchmark: waits on DISPLAY until the window shows the dialog
-    with Exit drawn, and its first row when `rows`, presses Esc, and prints
-    the seconds from `since` (a time of day) to when it saw it."""
+def shown(transcript, rows):
+    """For the benchmark: connects to DISPLAY and says "ready", then waits
+    until the window shows the dialog with Exit drawn, and its first row
+    when `rows`, prints the time of day it saw it and presses Esc."""
     imported = parse_geometry(pathlib.Path(transcript).read_text())[3]
     server = Xserver(None, os.environ["DISPLAY"])
     try:
-        window = Window(server, imported)
+        print("ready", flush=True)
+        window = Window(server, imported, poll=0.002)
         check = Checker(server, window, None)
         wait_for(lambda: drawn(check, imported) and (not rows or shows_row(check, imported, 0)),
-                 "the dialog drawn", seconds=0.005)
-        seen = time.time()
+                 "the dialog drawn", seconds=0.002)
+        print(f"{time.time():.6f}", flush=True)
         server.key("Escape")
-        print(f"{seen - float(since):.3f}")
     finally:
         server.close()
 
 
 def main():
     if sys.argv[1:2] == ["--shown"]:
-        shown(sys.argv[2], sys.argv[3], sys.argv[4:5] == ["--first-row"])
+        shown(sys.argv[2], sys.argv[3:4] == ["--first-row"])
         return 0
     program, device_tool, scenario = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
     work = pathlib.Path(tempfile.mkdtemp(prefix="ferrowyn-desktop-"))
