@@ -21,6 +21,8 @@ constexpr size_t kMergeBelow = kBlockSize / 4;
 uint64_t PrefixOf(std::string_view name)
 {
     uint64_t prefix = 0;
+    if (UpperAsciiPrefix(name, prefix))
+        return prefix;
     int shift = 56;
     for (unsigned char c : name) {
         if (shift < 0)
@@ -130,24 +132,47 @@ Key *ChildIndex::At(size_t index)
     if (!blocks_ || index >= Count())
         return nullptr;
     Settle();
-    // Descend the Fenwick tree to the block holding the index.
-    const std::vector<uint32_t> &tree = blocks_->fenwick;
+    Blocks &all = *blocks_;
     size_t position = 0, rest = index;
-    size_t step = 1;
-    while (step * 2 < tree.size())
-        step *= 2;
-    for (; step > 0; step /= 2) {
-        if (position + step < tree.size() && tree[position + step] <= rest) {
-            position += step;
-            rest -= tree[position];
+    if (index == all.walkNext) {
+        // The entry after the last one taken.
+        position = all.walkBlock;
+        rest = all.walkOffset + 1;
+        if (rest == all.blocks[position].size()) {
+            ++position;
+            rest = 0;
+        }
+    } else {
+        // Descend the Fenwick tree to the block holding the index.
+        const std::vector<uint32_t> &tree = all.fenwick;
+        size_t step = 1;
+        while (step * 2 < tree.size())
+            step *= 2;
+        for (; step > 0; step /= 2) {
+            if (position + step < tree.size() && tree[position + step] <= rest) {
+                position += step;
+                rest -= tree[position];
+            }
         }
     }
-    blocks_->recent = blocks_->blocks[position][rest].key;
-    return blocks_->recent;
+    all.walkNext = index + 1;
+    all.walkBlock = position;
+    all.walkOffset = rest;
+    const Block &block = all.blocks[position];
+    // The walk asks for the next child soon: its key (name and values) is
+    // fetched meanwhile.
+    if (rest + 1 < block.size()) {
+        const char *next = reinterpret_cast<const char *>(block[rest + 1].key);
+        __builtin_prefetch(next);
+        __builtin_prefetch(next + 64);
+    }
+    all.recent = block[rest].key;
+    return all.recent;
 }
 
 void ChildIndex::AddToBlockSize(size_t block, int delta)
 {
+    blocks_->walkNext = SIZE_MAX;
     std::vector<uint32_t> &tree = blocks_->fenwick;
     for (size_t i = block + 1; i < tree.size(); i += i & (~i + 1))
         tree[i] += delta;
@@ -157,6 +182,7 @@ void ChildIndex::Rebuild()
 {
     std::vector<Block> &blocks = blocks_->blocks;
     std::vector<uint32_t> &tree = blocks_->fenwick;
+    blocks_->walkNext = SIZE_MAX;
     blocks_->lasts.clear();
     for (const Block &block : blocks)
         blocks_->lasts.push_back(block.back());

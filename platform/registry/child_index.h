@@ -8,7 +8,8 @@
  * order is next needed; then the tail is sorted and merged in, O(k log k)
  * for k new children plus, for a large tail, one pass over the blocks.  A
  * run of writes (an import) thus costs O(1) each, and a walk by index
- * after it O(log n) per step.  Each entry carries the first upper-cased
+ * after it O(log n) per step, or O(1) for the index after the last one
+ * taken (a walk in order).  Each entry carries the first upper-cased
  * characters of its name, so most comparisons stay in the block's own
  * memory.  A key without subkeys pays one pointer.
  */
@@ -85,6 +86,9 @@ class ChildIndex
         // The child At() gave last: a walk by index opens each subkey by
         // name right after enumerating it, and then finds it here.
         Key *recent = nullptr;
+        // Where that child stands, so the index after it (walkNext) is the
+        // next entry; any change to the blocks forgets it.
+        size_t walkNext = SIZE_MAX, walkBlock = 0, walkOffset = 0;
     };
 
     static Entry MakeEntry(Key *key);

@@ -51,6 +51,10 @@ uint64_t LoadWord(const char *bytes)
     return word;
 }
 
+// Eight bytes and eight UTF-16 units as vectors of the compiler's.
+typedef unsigned char Bytes8 __attribute__((vector_size(8)));
+typedef char16_t Units8 __attribute__((vector_size(16)));
+
 // The bytes of a text shorter than eight bytes, zero-padded.
 uint64_t LoadPartialWord(std::string_view text)
 {
@@ -67,6 +71,12 @@ uint64_t UpperCaseAsciiWord(uint64_t word)
     uint64_t fromA = (word + (0x80 - 'a') * kOnes) & kHighBits;
     uint64_t pastZ = (word + (0x80 - 'z' - 1) * kOnes) & kHighBits;
     return word - ((fromA & ~pastZ) >> 2);
+}
+
+// Whether all eight bytes are ASCII and none is zero.
+bool IsPlainAsciiWord(uint64_t word)
+{
+    return (word & kHighBits) == 0 && ((word - kOnes) & ~word & kHighBits) == 0;
 }
 
 locale_t UnicodeLocale()
@@ -130,8 +140,11 @@ std::optional<size_t> CopyWideName(std::string_view name, char16_t *out, size_t 
         uint64_t word = LoadWord(name.data() + pos);
         if (word & kHighBits)
             break;
-        for (int i = 0; i < 8; ++i)
-            out[length + i] = static_cast<char16_t>((word >> (8 * i)) & 0xFF);
+        // Each byte widened to a unit, the eight at once.
+        Bytes8 bytes;
+        std::memcpy(&bytes, name.data() + pos, sizeof bytes);
+        Units8 units = __builtin_convertvector(bytes, Units8);
+        std::memcpy(out + length, &units, sizeof units);
     }
     for (; pos < name.size(); ++length) {
         if (length + 1 >= capacity)
@@ -204,6 +217,15 @@ int CompareNames(std::string_view a, std::string_view b)
     return 0;
 }
 
+bool UpperAsciiPrefix(std::string_view name, uint64_t &prefix)
+{
+    uint64_t word = name.size() >= 8 ? LoadWord(name.data()) : LoadPartialWord(name);
+    if (word & kHighBits)
+        return false;
+    prefix = __builtin_bswap64(UpperCaseAsciiWord(word));
+    return true;
+}
+
 uint32_t HashName(std::string_view name)
 {
     // The upper-cased characters, eight ASCII ones to a word (the first in
@@ -266,9 +288,13 @@ std::optional<size_t> CheckedNameLength(std::string_view bytes)
     // Eight bytes at a time while they are ASCII and none is zero.
     for (; pos + 8 <= bytes.size(); pos += 8, length += 8) {
         uint64_t word = LoadWord(bytes.data() + pos);
-        if ((word & kHighBits) != 0 || ((word - kOnes) & ~word & kHighBits) != 0)
+        if (!IsPlainAsciiWord(word))
             break;
     }
+    // The last few bytes of a longer name as the last eight, overlapping.
+    if (pos < bytes.size() && pos >= 8 && bytes.size() - pos < 8 &&
+        IsPlainAsciiWord(LoadWord(bytes.data() + bytes.size() - 8)))
+        return length + (bytes.size() - pos);
     for (; pos < bytes.size(); ++length) {
         unsigned char byte = static_cast<unsigned char>(bytes[pos]);
         if (byte != 0 && byte < 0x80) {

@@ -37,6 +37,10 @@ int CompareNames(std::string_view a, std::string_view b);
 // A hash of the upper-cased name: names that compare equal hash equal.
 uint32_t HashName(std::string_view name);
 
+// The first eight bytes of the name upper-cased, the first in the highest
+// byte and zero-padded, if they are ASCII; else false.
+bool UpperAsciiPrefix(std::string_view name, uint64_t &prefix);
+
 // The upper-case form of one character (Unicode simple mapping, independent of the locale).
 char32_t UpperCase(char32_t c);
 

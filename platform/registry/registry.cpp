@@ -435,6 +435,12 @@ LONG Registry::QueryValue(HKEY base, LPCWSTR name, LPDWORD type, LPBYTE data, LP
     std::string valueName;
     if (LONG rc = Resolve(base, key); rc != ERROR_SUCCESS)
         return rc;
+    // A name spelt as it was set is found without converting it; such a
+    // name is a proper one, so nothing else is left to check.
+    if (name) {
+        if (auto value = key->values.FindSpelt(name))
+            return DeliverData(*value, type, data, size);
+    }
     if (LONG rc = ValueName(name, valueName); rc != ERROR_SUCCESS)
         return rc;
     auto value = key->values.Find(valueName);

@@ -82,6 +82,23 @@ std::optional<ValueView> ValueList::Find(std::string_view name) const
     return std::nullopt;
 }
 
+std::optional<ValueView> ValueList::FindSpelt(const char16_t *wide) const
+{
+    size_t offset = 0;
+    while (auto value = Next(packed_, offset)) {
+        std::string_view name = value->name;
+        size_t i = 0;
+        for (; i < name.size(); ++i) {
+            unsigned char byte = static_cast<unsigned char>(name[i]);
+            if (byte >= 0x80 || wide[i] != byte)
+                break;
+        }
+        if (i == name.size() && wide[i] == u'\0')
+            return value;
+    }
+    return std::nullopt;
+}
+
 std::optional<ValueView> ValueList::At(size_t index) const
 {
     size_t offset = 0;

@@ -27,6 +27,10 @@ class ValueList
 {
   public:
     std::optional<ValueView> Find(std::string_view name) const;
+    // The value whose ASCII name is `wide` unit for byte, as a caller who
+    // spells a name as it was set asks for it; nothing otherwise (Find
+    // then decides).
+    std::optional<ValueView> FindSpelt(const char16_t *wide) const;
     std::optional<ValueView> At(size_t index) const;
     // A value set again under another case keeps the name it was created with.
     void Set(std::string_view name, uint32_t type, std::string_view data);
