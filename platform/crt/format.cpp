@@ -94,6 +94,17 @@ class Writer
     {
         if (negative)
             Put(u'-');
+        // An address's bytes are below 1000.
+        if (value < 10) {
+            Put(static_cast<WCHAR>(u'0' + value));
+            return;
+        }
+        if (value < 100) {
+            m_out[0] = static_cast<WCHAR>(u'0' + value / 10);
+            m_out[1] = static_cast<WCHAR>(u'0' + value % 10);
+            m_out += 2;
+            return;
+        }
         int digits = 1;
         for (uint32_t rest = value; rest >= 10; rest /= 10)
             ++digits;
@@ -130,6 +141,9 @@ int FormatNumber(uint32_t value, bool negative, unsigned base, bool upper, WCHAR
     return length;
 }
 
+// What %s writes for a null string.
+const WCHAR kNull[] = {u'(', u'n', u'u', u'l', u'l', u')', 0};
+
 // Text is copied as it stands up to the next `%`; a conversion without
 // flags, width or precision (all the program's are) writes its result
 // straight into the buffer, the others go through Field.
@@ -143,6 +157,21 @@ int FormatInto(WCHAR *buffer, const WCHAR *format, va_list args)
         if (c == 0)
             break;
         ++f;
+        // The program's conversions, without flags, width or precision,
+        // go straight into the buffer.
+        const WCHAR *type = *f == u'l' || *f == u'h' ? f + 1 : f;
+        if (*type == u's') {
+            const WCHAR *s = va_arg(args, const WCHAR *);
+            out.PutString(s ? s : kNull);
+            f = type;
+            continue;
+        }
+        if (*type == u'd' || *type == u'i') {
+            int value = va_arg(args, int);
+            out.PutDecimal(value < 0 ? 0u - uint32_t(value) : uint32_t(value), value < 0);
+            f = type;
+            continue;
+        }
         Conversion conv;
         bool plain = true;
         for (; *f == u'-' || *f == u'0'; ++f) {
@@ -199,7 +228,6 @@ int FormatInto(WCHAR *buffer, const WCHAR *format, va_list args)
             break;
         case u's': {
             const WCHAR *s = va_arg(args, const WCHAR *);
-            static const WCHAR kNull[] = {u'(', u'n', u'u', u'l', u'l', u')', 0};
             if (!s)
                 s = kNull;
             if (plain) {
