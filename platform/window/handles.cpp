@@ -40,6 +40,7 @@ Window &AllocateWindow()
     }
     slots[slot].window = std::make_unique<Window>();
     slots[slot].window->handle = MakeHandle(slot, slots[slot].generation);
+    slots[slot].live = reinterpret_cast<uintptr_t>(slots[slot].window->handle);
     return *slots[slot].window;
 }
 
@@ -50,6 +51,7 @@ void FreeWindow(HWND hwnd)
         return;
     size_t slot = (reinterpret_cast<uintptr_t>(hwnd) & 0xFFFF) - 1;
     auto &entry = WindowSlots()[slot];
+    entry.live = 0;
     entry.window.reset();
     // Generations stay within 15 bits so the foreign bit is never set.
     entry.generation = static_cast<uint16_t>(entry.generation % 0x7FFF + 1);

@@ -71,6 +71,7 @@ constexpr uintptr_t ForeignBit = 0x80000000u;
 struct WindowSlot {
     std::unique_ptr<Window> window;
     uint16_t generation = 1;
+    uintptr_t live = 0; // the handle of the window in the slot, 0 while free
 };
 
 // Constant-initialised, so no call pays for a guard of its first use.
@@ -82,19 +83,15 @@ inline std::vector<WindowSlot> &WindowSlots()
 }
 
 // The window of a handle of this process, or null for a stale, foreign or
-// invalid handle.
+// invalid handle.  One comparison with the slot's live handle decides:
+// a null handle's slot index wraps round to past the end, and no live
+// handle has the foreign bit or bits above 32 set, or another generation.
 inline Window *Find(HWND hwnd)
 {
     auto value = reinterpret_cast<uintptr_t>(hwnd);
-    if (value == 0 || (value & ForeignBit) || value > 0xFFFFFFFFu)
-        return nullptr;
-    size_t low = value & 0xFFFF;
-    if (low == 0)
-        return nullptr;
-    size_t slot = low - 1;
-    auto generation = static_cast<uint16_t>(value >> 16);
+    size_t slot = (value & 0xFFFF) - 1;
     auto &slots = WindowSlots();
-    if (slot >= slots.size() || slots[slot].generation != generation)
+    if (slot >= slots.size() || slots[slot].live != value)
         return nullptr;
     return slots[slot].window.get();
 }
