@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
+#include <new>
 
 namespace wce::listview
 {
@@ -72,6 +74,26 @@ class Gathered
     std::vector<CellText> m_heap;
     CellText *m_texts;
 };
+
+unsigned char *Allocate(size_t size)
+{
+    auto *bytes = static_cast<unsigned char *>(std::malloc(size));
+    if (!bytes)
+        throw std::bad_alloc();
+    return bytes;
+}
+
+// Writes the text as 8-bit units, returning the bits of all its
+// characters or'ed together (above 0xFF: they did not fit).
+unsigned PutNarrowText(std::u16string_view text, unsigned char *at)
+{
+    unsigned bits = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        bits |= text[i];
+        at[i] = static_cast<unsigned char>(text[i]);
+    }
+    return bits;
+}
 
 bool IsSelected(const Row &row)
 {
@@ -165,8 +187,67 @@ CellText CellTexts::At(int index) const
     return CellText(reinterpret_cast<const char16_t *>(at) + offset, length);
 }
 
+void CellTexts::Free::operator()(unsigned char *bytes) const
+{
+    std::free(bytes);
+}
+
+bool CellTexts::SetFirst(std::u16string_view text)
+{
+    if (text.empty()) {
+        m_bytes.reset();
+        return true;
+    }
+    if (text.size() >= 0x80)
+        return false;
+    std::unique_ptr<unsigned char, Free> bytes(Allocate(2 + text.size()));
+    if (PutNarrowText(text, bytes.get() + 2) > 0xFF)
+        return false;
+    bytes.get()[0] = static_cast<unsigned char>((1 << 1) | kNarrowBit);
+    bytes.get()[1] = static_cast<unsigned char>(text.size());
+    m_bytes = std::move(bytes);
+    return true;
+}
+
+// The count and every length stay one byte each: the new length goes in
+// after the others, the texts move up by that byte and the new text
+// follows them.
+bool CellTexts::Append(int index, std::u16string_view text)
+{
+    const unsigned char *old = m_bytes.get();
+    size_t first = old[0];
+    size_t count = first >> 1;
+    if (first >= 0x80 || !(first & kNarrowBit) || static_cast<size_t>(index) != count ||
+        count + 1 >= 0x40 || text.size() >= 0x80)
+        return false;
+    const unsigned char *at = old + 1;
+    size_t units = 0;
+    for (size_t i = 0; i < count; ++i) {
+        size_t n = 0;
+        at = TakeNumber(at, &n);
+        units += n;
+    }
+    auto header = static_cast<size_t>(at - old);
+    auto *grown =
+        static_cast<unsigned char *>(std::realloc(m_bytes.get(), header + units + 1 + text.size()));
+    if (!grown)
+        throw std::bad_alloc();
+    (void)m_bytes.release();
+    m_bytes.reset(grown);
+    // Until the header changes the row reads as before, also when the
+    // text turns out not to fit in 8 bits and the row is built anew.
+    if (PutNarrowText(text, grown + header + 1 + units) > 0xFF)
+        return false;
+    std::copy_backward(grown + header, grown + header + units, grown + header + 1 + units);
+    grown[header] = static_cast<unsigned char>(text.size());
+    grown[0] = static_cast<unsigned char>(((count + 1) << 1) | kNarrowBit);
+    return true;
+}
+
 void CellTexts::Set(int index, std::u16string_view text)
 {
+    if (m_bytes ? Append(index, text) : (index == 0 && SetFirst(text)))
+        return;
     int count = std::max(Count(), index + 1);
     Gathered gathered(*this, count);
     gathered.Texts()[index] = CellText(text.data(), text.size());
@@ -200,7 +281,7 @@ void CellTexts::Build(const CellText *texts, int count)
         header += NumberSize(texts[i].size());
         units += texts[i].size();
     }
-    auto bytes = std::make_unique_for_overwrite<unsigned char[]>(header + units);
+    std::unique_ptr<unsigned char, Free> bytes(Allocate(header + units));
     unsigned bits = 0;
     unsigned char *text = bytes.get() + header;
     for (int i = 0; i < count; ++i) {
@@ -210,7 +291,7 @@ void CellTexts::Build(const CellText *texts, int count)
     bool narrow = bits <= 0xFF;
     if (!narrow) {
         header += header & 1;
-        bytes = std::make_unique_for_overwrite<unsigned char[]>(header + 2 * units);
+        bytes.reset(Allocate(header + 2 * units));
         auto *wide = reinterpret_cast<char16_t *>(bytes.get() + header);
         for (int i = 0; i < count; ++i)
             wide = texts[i].PutWide(wide);

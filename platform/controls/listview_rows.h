@@ -72,9 +72,21 @@ class CellTexts
     void Insert(int index);
 
   private:
-    void Build(const CellText *texts, int count);
+    struct Free {
+        void operator()(unsigned char *bytes) const;
+    };
 
-    std::unique_ptr<unsigned char[]> m_bytes;
+    void Build(const CellText *texts, int count);
+    // The common cases in place: the first cell of a new row, and a cell
+    // added after the last one (the second column's text arriving after
+    // the row was inserted), both in 8-bit units.  False when the row
+    // needs Build.
+    bool SetFirst(std::u16string_view text);
+    bool Append(int index, std::u16string_view text);
+
+    // malloc'ed, so that a cell added after the last grows it with
+    // realloc, mostly without moving it.
+    std::unique_ptr<unsigned char, Free> m_bytes;
 };
 
 // One row: its state bits (LVIS_*), the item's lParam and image, and its
