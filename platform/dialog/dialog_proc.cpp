@@ -121,8 +121,10 @@ LRESULT OnSetDefId(HWND dialog, DialogState &state, WPARAM id)
     return TRUE;
 }
 
-LRESULT DefaultDialogMessage(HWND dialog, DialogState &state, UINT message, WPARAM wParam,
-                             LPARAM lParam)
+// Out of line: DefDlgProcW itself stays small, since nearly every
+// message a dialog gets (its controls' notifications) comes through it.
+[[gnu::noinline]] LRESULT DefaultDialogMessage(HWND dialog, DialogState &state, UINT message,
+                                               WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_ERASEBKGND:

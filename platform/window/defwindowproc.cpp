@@ -7,17 +7,20 @@
 
 using namespace wce::window;
 
+// Each message's work is kept out of line, so that the many messages
+// that need none (WM_COMMAND and WM_NOTIFY a dialog passes on, for
+// one) leave at once, without saving registers for the others.
 namespace
 {
 
-LRESULT OnNcCreate(Window &w, const CREATESTRUCTW *cs)
+[[gnu::noinline]] LRESULT OnNcCreate(Window &w, const CREATESTRUCTW *cs)
 {
     if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
         w.text = cs->lpszName;
     return TRUE;
 }
 
-LRESULT OnSetText(Window &w, LPCWSTR text)
+[[gnu::noinline]] LRESULT OnSetText(Window &w, LPCWSTR text)
 {
     w.text = text ? text : u"";
     if (!IsChildWindow(w)) {
@@ -27,12 +30,12 @@ LRESULT OnSetText(Window &w, LPCWSTR text)
     return TRUE;
 }
 
-LRESULT OnGetText(const Window &w, WPARAM capacity, LPWSTR buffer)
+[[gnu::noinline]] LRESULT OnGetText(const Window &w, WPARAM capacity, LPWSTR buffer)
 {
     return static_cast<LRESULT>(wce::CopyTerminated(w.text, buffer, capacity));
 }
 
-LRESULT OnPaint(HWND hwnd)
+[[gnu::noinline]] LRESULT OnPaint(HWND hwnd)
 {
     PAINTSTRUCT ps;
     if (BeginPaint(hwnd, &ps))
@@ -40,7 +43,7 @@ LRESULT OnPaint(HWND hwnd)
     return 0;
 }
 
-LRESULT OnEraseBackground(const Window &w, HDC hdc)
+[[gnu::noinline]] LRESULT OnEraseBackground(const Window &w, HDC hdc)
 {
     HBRUSH brush = w.windowClass->info.hbrBackground;
     if (!brush)
@@ -53,7 +56,7 @@ LRESULT OnEraseBackground(const Window &w, HDC hdc)
     return 1;
 }
 
-LRESULT OnControlColour(HDC hdc, UINT message)
+[[gnu::noinline]] LRESULT OnControlColour(HDC hdc, UINT message)
 {
     bool field = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
     SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
@@ -61,7 +64,7 @@ LRESULT OnControlColour(HDC hdc, UINT message)
     return reinterpret_cast<LRESULT>(GetSysColorBrush(field ? COLOR_WINDOW : COLOR_BTNFACE));
 }
 
-LRESULT OnActivate(HWND hwnd, WPARAM wParam)
+[[gnu::noinline]] LRESULT OnActivate(HWND hwnd, WPARAM wParam)
 {
     if (LOWORD(wParam) == WA_INACTIVE)
         return 0;
@@ -71,9 +74,16 @@ LRESULT OnActivate(HWND hwnd, WPARAM wParam)
     return 0;
 }
 
-LRESULT OnMouseActivate()
+[[gnu::noinline]] LRESULT OnSysCommand(HWND hwnd, WPARAM wParam)
 {
-    return MA_ACTIVATE;
+    if ((wParam & 0xFFF0) == SC_CLOSE)
+        Send(hwnd, WM_CLOSE, 0, 0);
+    return 0;
+}
+
+[[gnu::noinline]] LRESULT OnNcHitTest(const Window &w, LPARAM lParam)
+{
+    return NonClientHit(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
 }
 
 } // namespace
@@ -98,9 +108,7 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         DestroyWindow(hWnd);
         return 0;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE)
-            Send(hWnd, WM_CLOSE, 0, 0);
-        return 0;
+        return OnSysCommand(hWnd, wParam);
     case WM_NCPAINT:
         PaintFrame(hWnd);
         return 0;
@@ -119,9 +127,9 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_ACTIVATE:
         return OnActivate(hWnd, wParam);
     case WM_MOUSEACTIVATE:
-        return OnMouseActivate();
+        return MA_ACTIVATE;
     case WM_NCHITTEST:
-        return NonClientHit(*w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return OnNcHitTest(*w, lParam);
     case WM_SETFONT:
     case WM_GETFONT:
         return 0;

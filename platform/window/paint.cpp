@@ -54,25 +54,34 @@ void InvalidateOnScreen(Window &w, const RECT &screenRect, bool erase)
             InvalidateOnScreen(*c, screenRect, erase);
 }
 
-enum class FrameToo { No, Yes };
-
 // A window without children whose pending update already holds all of
-// `clientRect` (with its erase and frame) would be left as it is by
+// `clientRect` (with its erase) would be left as it is by
 // invalidating it again: a control that changes many times before the
 // next paint (a list filled row by row, a field set on every
 // notification) need not have its geometry worked out each time.
 // `client` is the window's client area (ClientSize).
-bool AlreadyPending(const Window &w, const RECT &clientRect, const RECT &client, FrameToo frame,
-                    bool erase)
+bool AlreadyPending(const Window &w, const RECT &clientRect, const RECT &client, bool erase)
 {
-    if (!w.children.empty() || !w.needsPaint || (erase && !w.needsErase) ||
-        (frame == FrameToo::Yes && !w.needsFramePaint))
+    if (!w.children.empty() || !w.needsPaint || (erase && !w.needsErase))
         return false;
     RECT area;
     if (!IntersectRect(&area, &clientRect, &client))
         return true;
     return area.left >= w.update.left && area.top >= w.update.top && area.right <= w.update.right &&
            area.bottom <= w.update.bottom;
+}
+
+// The same for the whole client area, the common case, which also
+// repaints the frame: the area is the client area itself, so it needs no
+// intersection.
+bool WholeAlreadyPending(const Window &w, const RECT &client, bool erase)
+{
+    if (!w.children.empty() || !w.needsPaint || (erase && !w.needsErase) || !w.needsFramePaint)
+        return false;
+    if (client.right <= 0 || client.bottom <= 0)
+        return true;
+    return w.update.left <= 0 && w.update.top <= 0 && client.right <= w.update.right &&
+           client.bottom <= w.update.bottom;
 }
 
 bool FindPaintable(HWND hwnd, HWND *out)
@@ -240,9 +249,11 @@ BOOL WINAPI InvalidateRect(HWND hWnd, const RECT *lpRect, BOOL bErase)
     if (!w)
         return FALSE;
     RECT client = ClientSize(*w);
-    RECT area = lpRect ? *lpRect : client;
-    if (AlreadyPending(*w, area, client, lpRect ? FrameToo::No : FrameToo::Yes, bErase != FALSE))
+    bool erase = bErase != FALSE;
+    if (lpRect ? AlreadyPending(*w, *lpRect, client, erase)
+               : WholeAlreadyPending(*w, client, erase))
         return TRUE;
+    RECT area = lpRect ? *lpRect : client;
     if (!lpRect)
         w->needsFramePaint = true;
     RECT onScreen = ClientRectOnScreen(*w);
