@@ -14,6 +14,13 @@ std::vector<size_t> &FreeWindowSlots()
     return free;
 }
 
+// The generation of each slot of WindowSlots(), the same length.
+std::vector<uint16_t> &SlotGenerations()
+{
+    static std::vector<uint16_t> generations;
+    return generations;
+}
+
 HWND MakeHandle(size_t slot, uint16_t generation)
 {
     uintptr_t value = (static_cast<uintptr_t>(generation) << 16) | (slot + 1);
@@ -37,9 +44,10 @@ Window &AllocateWindow()
     } else {
         slot = slots.size();
         slots.emplace_back();
+        SlotGenerations().push_back(1);
     }
     slots[slot].window = std::make_unique<Window>();
-    slots[slot].window->handle = MakeHandle(slot, slots[slot].generation);
+    slots[slot].window->handle = MakeHandle(slot, SlotGenerations()[slot]);
     slots[slot].live = reinterpret_cast<uintptr_t>(slots[slot].window->handle);
     return *slots[slot].window;
 }
@@ -54,7 +62,8 @@ void FreeWindow(HWND hwnd)
     entry.live = 0;
     entry.window.reset();
     // Generations stay within 15 bits so the foreign bit is never set.
-    entry.generation = static_cast<uint16_t>(entry.generation % 0x7FFF + 1);
+    uint16_t &generation = SlotGenerations()[slot];
+    generation = static_cast<uint16_t>(generation % 0x7FFF + 1);
     FreeWindowSlots().push_back(slot);
 }
 

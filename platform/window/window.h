@@ -68,9 +68,10 @@ constexpr uintptr_t ForeignBit = 0x80000000u;
 
 // The table of this process's windows (handles.cpp keeps it).  Find is
 // here, inline, because every call of the API starts with it.
+// (The slots' generations are kept apart, in handles.cpp: a slot of two
+// words is found by a shift.)
 struct WindowSlot {
     std::unique_ptr<Window> window;
-    uint16_t generation = 1;
     uintptr_t live = 0; // the handle of the window in the slot, 0 while free
 };
 
