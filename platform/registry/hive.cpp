@@ -83,21 +83,21 @@ bool Hive::DeleteValue(Key &key, std::string_view name)
     return true;
 }
 
-Key *Hive::AddStoredKey(Key &parent, int64_t id, std::string_view name, ValueList values)
+Key *Hive::AddStoredKey(Key &parent, int64_t id, std::string_view name, std::string_view packed)
 {
     Key *key = Key::Make(name);
     key->parent = &parent;
     key->id = id;
-    key->values = std::move(values);
+    key->values.AssignPacked(packed);
     key->stored = true;
     parent.children.Stage(key);
     nextId_ = std::max(nextId_, id + 1);
     return key;
 }
 
-void Hive::SetStoredRootValues(ValueList values)
+void Hive::SetStoredRootValues(std::string_view packed)
 {
-    root_->values = std::move(values);
+    root_->values.AssignPacked(packed);
 }
 
 bool Hive::FinishLoading()

@@ -38,8 +38,9 @@ class Hive
 
     // Loading from storage: keys that are already stored, then one call to
     // order them, which fails when a key has two children of the same name.
-    Key *AddStoredKey(Key &parent, int64_t id, std::string_view name, ValueList values);
-    void SetStoredRootValues(ValueList values);
+    // `packed` is the key's values as ValueList::IsPacking accepted them.
+    Key *AddStoredKey(Key &parent, int64_t id, std::string_view name, std::string_view packed);
+    void SetStoredRootValues(std::string_view packed);
     bool FinishLoading();
 
     // Changes since the last commit.

@@ -37,10 +37,10 @@ constexpr const char *kSchema = "PRAGMA application_id = 1179801433;"
 
 static_assert(kApplicationId == 1179801433);
 
-std::string_view ColumnBytes(sqlite3_stmt *statement, int column)
+std::string_view ValueBytes(sqlite3_value *value)
 {
-    const void *bytes = sqlite3_column_blob(statement, column);
-    int size = sqlite3_column_bytes(statement, column);
+    const void *bytes = sqlite3_value_blob(value);
+    int size = sqlite3_value_bytes(value);
     if (!bytes)
         return {};
     return {static_cast<const char *>(bytes), static_cast<size_t>(size)};
@@ -448,27 +448,30 @@ std::optional<OpenFailure> Storage::Load(Hive &hive)
     LoadedKeys loaded;
     bool sawRoot = false;
     while (!error && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
-        int64_t id = sqlite3_column_int64(rows, 0);
-        std::string_view name = ColumnBytes(rows, 2);
-        auto values = ValueList::FromPacked(ColumnBytes(rows, 3));
+        // The row's columns as the statement holds them: this connection
+        // takes no lock (SQLITE_OPEN_NOMUTEX), so they are read directly.
+        sqlite3_value *parentColumn = sqlite3_column_value(rows, 1);
+        int64_t id = sqlite3_value_int64(sqlite3_column_value(rows, 0));
+        std::string_view name = ValueBytes(sqlite3_column_value(rows, 2));
+        std::string_view packed = ValueBytes(sqlite3_column_value(rows, 3));
         auto where = [id] { return "it is damaged (key row " + std::to_string(id) + ": "; };
-        if (!values) {
+        if (!ValueList::IsPacking(packed)) {
             error = where() + "unreadable values)";
         } else if (!sawRoot) {
-            if (id != 0 || sqlite3_column_type(rows, 1) != SQLITE_NULL || !name.empty())
+            if (id != 0 || sqlite3_value_type(parentColumn) != SQLITE_NULL || !name.empty())
                 error = where() + "no root key)";
-            hive.SetStoredRootValues(std::move(*values));
+            hive.SetStoredRootValues(packed);
             loaded.Add(0, &hive.Root());
             sawRoot = true;
-        } else if (sqlite3_column_type(rows, 1) != SQLITE_INTEGER) {
+        } else if (sqlite3_value_type(parentColumn) != SQLITE_INTEGER) {
             error = where() + "no parent)";
         } else if (auto length = CheckedNameLength(name); !length || *length == 0 ||
                                                           *length > kMaxKeyNameLength ||
                                                           name.find('\\') != name.npos) {
             error = where() + "bad name)";
         } else {
-            Key *parent = loaded.Find(sqlite3_column_int64(rows, 1));
-            Key *key = parent ? hive.AddStoredKey(*parent, id, name, std::move(*values)) : nullptr;
+            Key *parent = loaded.Find(sqlite3_value_int64(parentColumn));
+            Key *key = parent ? hive.AddStoredKey(*parent, id, name, packed) : nullptr;
             if (!key)
                 error = where() + (parent ? "a second key of the same name)" : "no parent)");
             else

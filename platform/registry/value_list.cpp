@@ -140,28 +140,26 @@ bool ValueList::Remove(std::string_view name)
     return true;
 }
 
-std::optional<ValueList> ValueList::FromPacked(std::string_view bytes)
+bool ValueList::IsPacking(std::string_view bytes)
 {
-    ValueList list;
-    list.packed_ = std::string(bytes);
     size_t offset = 0, count = 0;
     while (offset < bytes.size()) {
         auto value = Next(bytes, offset);
         if (!value)
-            return std::nullopt;
+            return false;
         auto length = CheckedNameLength(value->name);
         if (!length || *length > kMaxValueNameLength)
-            return std::nullopt;
+            return false;
         // Two values of the same name: the packing was not made by Set.
         size_t earlier = 0;
         for (size_t i = 0; i < count; ++i) {
             auto other = Next(bytes, earlier);
             if (CompareNames(other->name, value->name) == 0)
-                return std::nullopt;
+                return false;
         }
         ++count;
     }
-    return list;
+    return true;
 }
 
 } // namespace wce::registry

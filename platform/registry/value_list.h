@@ -38,8 +38,10 @@ class ValueList
     void Clear() { packed_.clear(); }
 
     const std::string &Packed() const { return packed_; }
-    // Nothing when the bytes are not a well-formed packing.
-    static std::optional<ValueList> FromPacked(std::string_view bytes);
+    // Whether the bytes are a well-formed packing, as Set makes them.
+    static bool IsPacking(std::string_view bytes);
+    // Takes such a packing as the values.
+    void AssignPacked(std::string_view bytes) { packed_.assign(bytes); }
 
   private:
     // Reads the value at `offset`, advancing it; nothing at the end or on bad bytes.
