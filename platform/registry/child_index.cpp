@@ -77,6 +77,55 @@ bool ChildIndex::Before(const Entry &a, const Entry &b)
     return CompareNames(a.key->Name(), b.key->Name()) < 0;
 }
 
+// Entries in the order of Before.  Many are ordered by their prefixes
+// eleven bits at a time from the lowest, each pass keeping the order of
+// the one before (a digit that all share is passed over), and then each
+// run of one prefix by the names.
+void ChildIndex::Order(std::vector<Entry> &entries)
+{
+    constexpr size_t kByPrefixFrom = 1024;
+    constexpr int kBits = 11, kPasses = 6;
+    constexpr size_t kDigits = size_t{1} << kBits;
+    constexpr uint64_t kMask = kDigits - 1;
+    const size_t n = entries.size();
+    if (n < kByPrefixFrom) {
+        std::sort(entries.begin(), entries.end(), Before);
+        return;
+    }
+    std::vector<uint32_t> counts(kPasses * kDigits);
+    for (const Entry &entry : entries) {
+        for (int pass = 0; pass < kPasses; ++pass)
+            ++counts[pass * kDigits + ((entry.prefix >> (pass * kBits)) & kMask)];
+    }
+    std::vector<Entry> other(n);
+    Entry *from = entries.data(), *to = other.data();
+    for (int pass = 0; pass < kPasses; ++pass) {
+        const int shift = pass * kBits;
+        uint32_t *count = &counts[pass * kDigits];
+        if (count[(from[0].prefix >> shift) & kMask] == n)
+            continue;
+        uint32_t start = 0;
+        for (size_t digit = 0; digit < kDigits; ++digit) {
+            uint32_t here = count[digit];
+            count[digit] = start;
+            start += here;
+        }
+        for (size_t i = 0; i < n; ++i)
+            to[count[(from[i].prefix >> shift) & kMask]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != entries.data())
+        entries.swap(other);
+    for (size_t i = 0; i < n;) {
+        size_t end = i + 1;
+        while (end < n && entries[end].prefix == entries[i].prefix)
+            ++end;
+        if (end - i > 1)
+            std::sort(entries.begin() + i, entries.begin() + end, Before);
+        i = end;
+    }
+}
+
 size_t ChildIndex::Count() const
 {
     return blocks_ ? blocks_->count + blocks_->tail.size() : 0;
@@ -241,7 +290,7 @@ void ChildIndex::Settle()
     if (tail.empty())
         return;
     auto before = [](const Entry &a, const Entry &b) { return Before(a, b); };
-    std::sort(tail.begin(), tail.end(), before);
+    Order(tail);
     // A few new children go in one by one; many are merged in one pass.
     if (tail.size() * 16 < blocks_->count) {
         for (const Entry &entry : tail)
@@ -332,7 +381,7 @@ bool ChildIndex::FinishStaged()
         return true;
     Block &tail = blocks_->tail;
     auto before = [](const Entry &a, const Entry &b) { return Before(a, b); };
-    std::sort(tail.begin(), tail.end(), before);
+    Order(tail);
     for (size_t i = 1; i < tail.size(); ++i) {
         if (!before(tail[i - 1], tail[i]))
             return false;

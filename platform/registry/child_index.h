@@ -94,6 +94,7 @@ class ChildIndex
     static Entry MakeEntry(Key *key);
     static int Compare(const Entry &entry, uint64_t prefix, std::string_view name);
     static bool Before(const Entry &a, const Entry &b);
+    static void Order(std::vector<Entry> &entries);
     size_t BlockFor(uint64_t prefix, std::string_view name) const;
     void Rebuild();
     void AddToBlockSize(size_t block, int delta);
