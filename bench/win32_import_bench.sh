@@ -54,6 +54,11 @@ if [ ! -f "$WINEPREFIX/.ferrowyn-ready" ]; then
   echo "$0: run scripts/win32-test once first (it makes the Wine prefix)" >&2
   exit 2
 fi
+# The fonts scripts/win32-test puts in the prefix (Marlett, Tahoma regular
+# and bold, from fonts-wine), so the runs draw and measure as the tests do.
+for font in marlett tahoma tahomabd; do
+  ln -sfn /usr/share/wine/fonts/$font.ttf "$WINEPREFIX/drive_c/windows/Fonts/$font.ttf"
+done
 wineserver --wait
 wineserver --persistent=60
 trap 'wineserver --kill >/dev/null 2>&1 || true; rm -rf "$work"' EXIT

@@ -607,11 +607,11 @@ CellBlock DialogCellBlock()
     CopyUnits(font.lfFaceName, u"Tahoma", LF_FACESIZE);
     HFONT made = CreateFontIndirectW(&font);
     HGDIOBJ old = SelectObject(dc, made);
-    static const char16_t Alphabet[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    static const char16_t Letters[] = u"abcdefghijklmnopqrstuvwxyz ";
     SIZE size{};
     TEXTMETRICW metrics{};
-    if (GetTextExtentPoint32W(dc, Alphabet, 52, &size) && GetTextMetricsW(dc, &metrics)) {
-        block.width = std::max<int>(size.cx / 52, 1);
+    if (GetTextExtentPoint32W(dc, Letters, 27, &size) && GetTextMetricsW(dc, &metrics)) {
+        block.width = std::max<int>(size.cx / 27, 1);
         block.height = std::max<int>(metrics.tmHeight, 1);
     }
     SelectObject(dc, old);

@@ -89,11 +89,13 @@ class CellGrid
 // wide characters, 0 for combining marks, 1 otherwise (control characters too).
 int CellWidth(char32_t ch);
 
-// The block a character display gives a cell: the average width of the
-// letters A-Z and a-z, in whole pixels, and the line height of the dialog
-// font (Tahoma at 8 points) at the device's resolution, so a dialog takes
-// about the same cells at any resolution and its texts, which average
-// fewer pixels a character than the letters do, find the cells they need.
+// The block a character display gives a cell: the average advance of the
+// lower-case letters a-z and the space, what most text is made of, in
+// whole pixels (rounded down), and the line height of the dialog font
+// (Tahoma at 8 points) at the device's resolution: 5 by 13 at 96 pixels
+// per inch.  So a dialog takes about the same cells at any resolution
+// (the main dialog some 75 to 79 columns), and its texts and the labels
+// of its buttons find the cells they need.
 CellBlock DialogCellBlock();
 
 // The surface drawn in cells of `block`; the grid covers the whole surface.

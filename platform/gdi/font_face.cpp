@@ -146,7 +146,10 @@ const Glyph &FontFace::GlyphOf(char16_t ch) const
     if (FT_Load_Char(face, static_cast<FT_ULong>(ch),
                      FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL | FT_LOAD_NO_BITMAP) == 0) {
         FT_GlyphSlot slot = face->glyph;
-        glyph.advance = static_cast<int>((slot->linearHoriAdvance + 0xFFFF) >> 16);
+        // The hinted advance, in whole pixels: what the rasterizer of
+        // Windows lays text out with (and Wine, measuring this face with
+        // FreeType as here), not the design advance scaled.
+        glyph.advance = static_cast<int>((slot->metrics.horiAdvance + 63) >> 6);
         glyph.left = slot->bitmap_left;
         glyph.top = slot->bitmap_top;
         glyph.width = static_cast<int>(slot->bitmap.width);

@@ -12,9 +12,12 @@
  * Heights follow Windows: a negative lfHeight is the em size in pixels, a
  * positive one the cell height (ascent plus descent of the OS/2 table's
  * Windows metrics), zero the default of 8 points at 96 pixels per inch.
- * An advance is the glyph's design advance at that size rounded up to whole
- * pixels, as Wine measures (and so lays out the Win32 build); the glyphs
- * themselves are drawn hinted.
+ * An advance is the glyph's hinted advance in whole pixels, as Windows'
+ * rasterizer gives it (and Wine, which hints the same file with FreeType):
+ * Tahoma at 8 points, 96 pixels per inch, measures A-Z a-z as 330 pixels
+ * and so has dialog base units of 6 by 13.  The glyphs are drawn hinted,
+ * from their outlines (the face's embedded bitmaps are not used, as Wine
+ * does not use them either).
  */
 #ifndef WCE_GDI_FONT_FACE_H
 #define WCE_GDI_FONT_FACE_H

@@ -5,7 +5,7 @@
  * it that the visible top-level windows cover, centred in the terminal.
  *
  * A cell stands for a block of device pixels as wide as the dialog font's
- * average character and as high as its line (DialogCellBlock, cells.h), so
+ * average lower-case letter and as high as its line (DialogCellBlock, cells.h), so
  * a dialog takes the same cells at any resolution of the device.  The
  * surface becomes cells by the rules written at RenderCells (cells.cpp):
  * text starts in the cell of its pixel position and takes a cell a

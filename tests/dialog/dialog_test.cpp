@@ -216,19 +216,29 @@ TEST_F(DialogTest, ControlsArePlacedByTheirPositionAndSizeEachMapped)
 
 TEST_F(DialogTest, DialogUnitsOfTheDevicesFontInPixels)
 {
-    LINUX_ONLY("the base units of our layer's Tahoma-metric face and system font");
+    // Tahoma at 8 points and 96 pixels per inch: 6 by 13.
     ASSERT_TRUE(Open(TestDialog()));
     RECT cell{0, 0, 4, 8};
     ASSERT_TRUE(MapDialogRect(dialog, &cell));
-    EXPECT_TRUE(SameRect(cell, RECT{0, 0, 7, 13}));
+    EXPECT_TRUE(SameRect(cell, RECT{0, 0, 6, 13}));
     // MapDialogRect scales each edge; the control, placed by position and
     // size (12 units high: 19.5 pixels, so 20), ends a pixel lower.
     RECT edit{48, 20, 108, 32};
     MapDialogRect(dialog, &edit);
-    EXPECT_TRUE(SameRect(edit, RECT{84, 33, 189, 52}));
-    EXPECT_TRUE(SameRect(RectInDialog(dialog, Item(kCode)), RECT{84, 33, 189, 53}));
-    // The system font's: bold, 16 pixels high.
-    EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(9, 16));
+    EXPECT_TRUE(SameRect(edit, RECT{72, 33, 162, 52}));
+    EXPECT_TRUE(SameRect(RectInDialog(dialog, Item(kCode)), RECT{72, 33, 162, 53}));
+    // 164 by 72 units.
+    RECT client{};
+    GetClientRect(dialog, &client);
+    EXPECT_TRUE(SameRect(client, RECT{0, 0, 246, 117}));
+}
+
+TEST_F(DialogTest, SystemFontBaseUnits)
+{
+    DIFFERS_ON_WIN32("Wine narrows its System font to the LOGFONT's width of 7");
+    // The system font's: Tahoma bold, 16 pixels high; 8 by 16, as the
+    // System font of Windows at 96 pixels per inch.
+    EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(8, 16));
 }
 
 TEST_F(DialogTest, TemplateFontGoesToDialogAndControls)

@@ -87,26 +87,26 @@ class ProgramTemplates : public testing::Test
 TEST_F(ProgramTemplates, MainDialogLaysOutInPixels)
 {
     ASSERT_TRUE(Open(IDD_MAIN));
-    // Tahoma at 8 points, 96 pixels per inch: base units 7 by 13.
+    // Tahoma at 8 points, 96 pixels per inch: base units 6 by 13.
     RECT units{0, 0, 4, 8};
     MapDialogRect(dialog, &units);
-    EXPECT_EQ(units.right, 7);
+    EXPECT_EQ(units.right, 6);
     EXPECT_EQ(units.bottom, 13);
     RECT client;
     GetClientRect(dialog, &client);
-    EXPECT_EQ(client.right, 452);  // 258 units
+    EXPECT_EQ(client.right, 387);  // 258 units
     EXPECT_EQ(client.bottom, 159); // 98 units
     struct Case {
         int id;
         RECT window;
     };
-    // Position and size each scaled: x * 7 / 4, y * 13 / 8, rounded.
+    // Position and size each scaled: x * 6 / 4, y * 13 / 8, rounded.
     const Case cases[] = {
-        {IDC_LABEL_HOSTNAME, {7, 8, 75, 23}},    {IDC_HOSTNAME, {81, 7, 184, 27}},
-        {IDC_LABEL_ADDRESS, {194, 10, 262, 25}}, {IDC_ADDRESS, {268, 8, 371, 28}},
-        {IDC_HOSTLIST, {7, 36, 371, 150}},       {IDC_ADD, {385, 7, 443, 28}},
-        {IDC_REMOVE, {385, 31, 443, 52}},        {IDC_IMPORT, {385, 55, 443, 76}},
-        {IDC_ABOUT, {385, 89, 443, 110}},        {IDOK, {385, 114, 443, 135}},
+        {IDC_LABEL_HOSTNAME, {6, 8, 65, 23}},    {IDC_HOSTNAME, {69, 7, 158, 27}},
+        {IDC_LABEL_ADDRESS, {167, 10, 226, 25}}, {IDC_ADDRESS, {230, 8, 319, 28}},
+        {IDC_HOSTLIST, {6, 36, 318, 150}},       {IDC_ADD, {330, 7, 380, 28}},
+        {IDC_REMOVE, {330, 31, 380, 52}},        {IDC_IMPORT, {330, 55, 380, 76}},
+        {IDC_ABOUT, {330, 89, 380, 110}},        {IDOK, {330, 114, 380, 135}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -119,7 +119,7 @@ TEST_F(ProgramTemplates, MainDialogLaysOutInPixels)
     // The fields and the list have the sunken edge of WS_BORDER since
     // Windows 95: two pixels a side.
     GetClientRect(GetDlgItem(dialog, IDC_HOSTLIST), &client);
-    EXPECT_EQ(client.right, 360);
+    EXPECT_EQ(client.right, 308);
     EXPECT_EQ(client.bottom, 110);
     // The main dialog has no owner to centre on: it stands in the middle of the screen.
     RECT window;

@@ -118,7 +118,7 @@ TEST_F(Drawing, FontsAreMeasuredInDevicePixels)
     SelectObject(hdc, DialogFont());
     // The dialog base width: the alphabet's extent over 52, rounded.
     int alphabet = Extent(u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    EXPECT_EQ((alphabet / 26 + 1) / 2, 7);
+    EXPECT_EQ((alphabet / 26 + 1) / 2, 6);
     EXPECT_EQ(Extent(u""), 0);
 }
 
@@ -155,7 +155,7 @@ TEST_F(Drawing, DrawTextAlignsCalculatesAndShortens)
     const Case cases[] = {
         {DT_SINGLELINE | DT_CENTER, u"mid", u"mid", (width - Extent(u"mid")) / 2},
         {DT_SINGLELINE | DT_RIGHT, u"end", u"end", width - Extent(u"end")},
-        {DT_SINGLELINE | DT_END_ELLIPSIS, u"a very long text", u"a very lo...", 0},
+        {DT_SINGLELINE | DT_END_ELLIPSIS, u"a very long text", u"a very lon...", 0},
         {DT_SINGLELINE, u"a very long text", u"a very long text", 0}, // clipped
     };
     for (const Case &c : cases) {
@@ -165,8 +165,8 @@ TEST_F(Drawing, DrawTextAlignsCalculatesAndShortens)
         EXPECT_EQ(LastRun().x.front() - client.left, c.left) << c.format;
         EXPECT_EQ(LastRun().clip.right - client.left, width) << c.format;
     }
-    EXPECT_LE(Extent(u"a very lo..."), width);
-    EXPECT_GT(Extent(u"a very lon..."), width) << "the ellipsis keeps all that fits";
+    EXPECT_LE(Extent(u"a very lon..."), width);
+    EXPECT_GT(Extent(u"a very long..."), width) << "the ellipsis keeps all that fits";
     RECT calc{2, 1, 2, 1};
     size_t runs = wce::TheSurface().Runs().size();
     EXPECT_EQ(DrawTextW(hdc, u"&Wide", -1, &calc, DT_SINGLELINE | DT_CALCRECT), 13);

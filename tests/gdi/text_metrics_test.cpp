@@ -1,0 +1,142 @@
+// Text metrics through the Win32 API alone, on a screen DC: the heights,
+// average widths and advances of the dialogs' Tahoma at the sizes 8 points
+// takes at 96 to 144 pixels per inch, regular and bold.  Built for Win32
+// as well and run under Wine, where the same face is installed, so the
+// figures are those the real rasterizer gives: each advance is the glyph's
+// hinted advance in whole pixels, and the dialog base width follows from
+// them.
+#include <windows.h>
+
+#include "platform_marks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const WCHAR Alphabet[] = TEXT("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+
+class TextMetrics : public ::testing::Test
+{
+  protected:
+    void SetUp() override { dc = GetDC(nullptr); }
+    void TearDown() override
+    {
+        if (previous)
+            SelectObject(dc, previous);
+        for (HFONT font : fonts)
+            DeleteObject(font);
+        ReleaseDC(nullptr, dc);
+    }
+
+    void Select(LONG height, LONG weight)
+    {
+        LOGFONTW lf{};
+        lf.lfHeight = height;
+        lf.lfWeight = weight;
+        const WCHAR face[] = TEXT("Tahoma");
+        for (size_t i = 0; i < sizeof(face) / sizeof(face[0]); ++i)
+            lf.lfFaceName[i] = face[i];
+        HFONT font = CreateFontIndirectW(&lf);
+        ASSERT_TRUE(font);
+        fonts.push_back(font);
+        HGDIOBJ old = SelectObject(dc, font);
+        if (!previous)
+            previous = old;
+    }
+    int Extent(const WCHAR *text, int count)
+    {
+        SIZE size{};
+        EXPECT_TRUE(GetTextExtentPoint32W(dc, text, count, &size));
+        return size.cx;
+    }
+    int Extent(const std::basic_string<WCHAR> &text)
+    {
+        return Extent(text.c_str(), static_cast<int>(text.size()));
+    }
+
+    HDC dc = nullptr;
+    HGDIOBJ previous = nullptr;
+    std::vector<HFONT> fonts;
+};
+
+TEST_F(TextMetrics, HeightsWidthsAndTheAlphabetAtEachSize)
+{
+    struct Case {
+        LONG height, weight;
+        int tmHeight, ascent, descent, internalLeading, average;
+        int alphabet; // the extent of A-Z a-z
+        int baseWidth;
+    };
+    // -11 to -16: 8 points at 96, 105, 120, 130, 135 and 144 pixels per inch.
+    const Case cases[] = {
+        {-11, FW_NORMAL, 13, 11, 2, 2, 7, 330, 6}, {-12, FW_NORMAL, 14, 12, 2, 2, 7, 353, 7},
+        {-13, FW_NORMAL, 16, 13, 3, 3, 8, 385, 7}, {-14, FW_NORMAL, 17, 14, 3, 3, 8, 410, 8},
+        {-15, FW_NORMAL, 18, 15, 3, 3, 9, 427, 8}, {-16, FW_NORMAL, 19, 16, 3, 3, 10, 475, 9},
+        {-11, FW_BOLD, 13, 11, 2, 2, 8, 376, 7},   {-12, FW_BOLD, 14, 12, 2, 2, 8, 400, 8},
+        {-13, FW_BOLD, 16, 13, 3, 3, 9, 432, 8},   {-14, FW_BOLD, 17, 14, 3, 3, 10, 460, 9},
+        {-15, FW_BOLD, 18, 15, 3, 3, 10, 485, 9},  {-16, FW_BOLD, 19, 16, 3, 3, 11, 537, 10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "height " << c.height << " weight " << c.weight);
+        Select(c.height, c.weight);
+        TEXTMETRICW tm{};
+        ASSERT_TRUE(GetTextMetricsW(dc, &tm));
+        EXPECT_EQ(tm.tmHeight, c.tmHeight);
+        EXPECT_EQ(tm.tmAscent, c.ascent);
+        EXPECT_EQ(tm.tmDescent, c.descent);
+        EXPECT_EQ(tm.tmInternalLeading, c.internalLeading);
+        EXPECT_EQ(tm.tmExternalLeading, 0);
+        EXPECT_EQ(tm.tmAveCharWidth, c.average);
+        SIZE size{};
+        ASSERT_TRUE(GetTextExtentPoint32W(dc, Alphabet, 52, &size));
+        EXPECT_EQ(size.cx, c.alphabet);
+        EXPECT_EQ(size.cy, c.tmHeight);
+        // The dialog base width, as the dialog manager takes it.
+        EXPECT_EQ((size.cx / 26 + 1) / 2, c.baseWidth);
+    }
+}
+
+TEST_F(TextMetrics, EveryPrintableCharacterAdvancesWholeHintedPixels)
+{
+    struct Case {
+        LONG weight;
+        std::vector<int> advances; // of ' ' to '~'
+    };
+    const Case cases[] = {
+        {FW_NORMAL, {3,  3, 5, 8, 6, 12, 8, 3, 4, 4, 7, 9, 3, 4, 3, 4, 6, 6, 6, 6, 6, 6, 6, 6,
+                     6,  6, 3, 4, 8, 8, 8, 5, 10, 7, 7, 7, 7, 6, 6, 7, 8, 4, 5, 7, 6, 9, 8, 8,
+                     6,  8, 7, 6, 7, 7, 7, 10, 6, 7, 7, 4, 4, 4, 8, 6, 6, 7, 6, 6, 7, 7, 4, 7,
+                     7,  3, 3, 6, 3, 9, 7, 6, 6, 7, 4, 5, 4, 7, 5, 8, 5, 5, 6, 5, 5, 5, 9}},
+        {FW_BOLD, {3, 3, 6, 9, 7, 14, 9, 4, 5, 5, 8,  9, 3, 5, 3, 6, 7, 7, 7, 7, 7, 7, 7, 7,
+                   7, 7, 4, 4, 9, 9, 9, 6, 11, 8, 8, 8, 8, 7, 6, 8, 9, 6, 6, 8, 6, 10, 9, 9,
+                   7, 9, 8, 7, 7, 8, 7, 11, 8, 8, 8, 5, 6, 5, 9, 7, 6, 7, 7, 6, 8, 7, 4, 8,
+                   8, 4, 4, 7, 4, 10, 7, 7, 7, 8, 5, 6, 5, 8, 6, 10, 7, 6, 6, 7, 7, 7, 9}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "weight " << c.weight);
+        Select(-11, c.weight);
+        ASSERT_EQ(c.advances.size(), 95u);
+        std::basic_string<WCHAR> all;
+        int sum = 0;
+        for (int i = 0; i < 95; ++i) {
+            WCHAR ch = static_cast<WCHAR>(u' ' + i);
+            EXPECT_EQ(Extent(&ch, 1), c.advances[static_cast<size_t>(i)])
+                << "'" << static_cast<char>(ch) << "'";
+            all += ch;
+            sum += c.advances[static_cast<size_t>(i)];
+        }
+        // No kerning and no rounding across a run: the advances add up.
+        EXPECT_EQ(Extent(all), sum);
+    }
+    // The main dialog's labels at 8 points.
+    Select(-11, FW_NORMAL);
+    EXPECT_EQ(Extent(TEXT("Host Name:")), 60);
+    EXPECT_EQ(Extent(TEXT("IP Address:")), 58);
+    EXPECT_EQ(Extent(TEXT(""), 0), 0);
+}
+
+} // namespace
