@@ -307,8 +307,8 @@ TEST_F(DialogTest, CentredOverAVisibleOwner)
 
 TEST_F(DialogTest, PlacedRelativeToTheOwnerWithoutCentre)
 {
-    DIFFERS_ON_WIN32("Wine places the dialog 11 pixels in for 8 units, where MapDialogRect "
-                     "gives 14");
+    DIFFERS_ON_WIN32("Wine places the dialog's client area there, its window a frame and "
+                     "caption further out");
     MakeOwner(RECT{10, 5, 70, 20});
     Dialog d = TestDialog();
     d.cx = 40;
