@@ -146,6 +146,19 @@ std::optional<size_t> CopyWideName(std::string_view name, char16_t *out, size_t 
         Units8 units = __builtin_convertvector(bytes, Units8);
         std::memcpy(out + length, &units, sizeof units);
     }
+    // The last few bytes of a longer ASCII name as its last eight, overlapping.
+    if (pos < name.size() && pos >= 8 && name.size() - pos < 8 && name.size() < capacity) {
+        size_t back = name.size() - 8;
+        if ((LoadWord(name.data() + back) & kHighBits) == 0) {
+            Bytes8 bytes;
+            std::memcpy(&bytes, name.data() + back, sizeof bytes);
+            Units8 units = __builtin_convertvector(bytes, Units8);
+            std::memcpy(out + (length - (pos - back)), &units, sizeof units);
+            length += name.size() - pos;
+            out[length] = u'\0';
+            return length;
+        }
+    }
     for (; pos < name.size(); ++length) {
         if (length + 1 >= capacity)
             return std::nullopt;

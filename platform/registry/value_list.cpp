@@ -23,6 +23,11 @@ void PutNumber(std::string &out, uint32_t n)
 
 bool TakeNumber(std::string_view packed, size_t &offset, uint32_t &n)
 {
+    // Mostly one byte.
+    if (offset < packed.size() && static_cast<unsigned char>(packed[offset]) < 0x80) {
+        n = static_cast<unsigned char>(packed[offset++]);
+        return true;
+    }
     n = 0;
     for (int shift = 0; shift < 35; shift += 7) {
         if (offset >= packed.size())
@@ -46,16 +51,34 @@ bool TakeBytes(std::string_view packed, size_t &offset, uint32_t length, std::st
     return true;
 }
 
+// Reads the value at `offset` into `value`, advancing the offset; false
+// at the end or on bad bytes.
+bool TakeValue(std::string_view packed, size_t &offset, ValueView &value)
+{
+    uint32_t nameLength = 0, dataLength = 0;
+    return offset < packed.size() && TakeNumber(packed, offset, nameLength) &&
+           TakeBytes(packed, offset, nameLength, value.name) &&
+           TakeNumber(packed, offset, value.type) && TakeNumber(packed, offset, dataLength) &&
+           TakeBytes(packed, offset, dataLength, value.data);
+}
+
+// Whether every byte is ASCII and none is zero.
+bool IsPlainAscii(std::string_view name)
+{
+    for (char c : name) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (byte == 0 || byte >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<ValueView> ValueList::Next(std::string_view packed, size_t &offset)
 {
     ValueView value{};
-    uint32_t nameLength = 0, dataLength = 0;
-    if (offset >= packed.size() || !TakeNumber(packed, offset, nameLength) ||
-        !TakeBytes(packed, offset, nameLength, value.name) ||
-        !TakeNumber(packed, offset, value.type) || !TakeNumber(packed, offset, dataLength) ||
-        !TakeBytes(packed, offset, dataLength, value.data))
+    if (!TakeValue(packed, offset, value))
         return std::nullopt;
     return value;
 }
@@ -85,8 +108,8 @@ std::optional<ValueView> ValueList::Find(std::string_view name) const
 std::optional<ValueView> ValueList::FindSpelt(const char16_t *wide) const
 {
     size_t offset = 0;
-    while (auto value = Next(packed_, offset)) {
-        std::string_view name = value->name;
+    for (ValueView value; TakeValue(packed_, offset, value);) {
+        std::string_view name = value.name;
         size_t i = 0;
         for (; i < name.size(); ++i) {
             unsigned char byte = static_cast<unsigned char>(name[i]);
@@ -144,17 +167,23 @@ bool ValueList::IsPacking(std::string_view bytes)
 {
     size_t offset = 0, count = 0;
     while (offset < bytes.size()) {
-        auto value = Next(bytes, offset);
-        if (!value)
+        ValueView value;
+        if (!TakeValue(bytes, offset, value))
             return false;
-        auto length = CheckedNameLength(value->name);
-        if (!length || *length > kMaxValueNameLength)
+        // A name of plain ASCII has as many characters as bytes.
+        if (IsPlainAscii(value.name)) {
+            if (value.name.size() > kMaxValueNameLength)
+                return false;
+        } else if (auto length = CheckedNameLength(value.name);
+                   !length || *length > kMaxValueNameLength) {
             return false;
+        }
         // Two values of the same name: the packing was not made by Set.
         size_t earlier = 0;
         for (size_t i = 0; i < count; ++i) {
-            auto other = Next(bytes, earlier);
-            if (CompareNames(other->name, value->name) == 0)
+            ValueView other;
+            TakeValue(bytes, earlier, other);
+            if (CompareNames(other.name, value.name) == 0)
                 return false;
         }
         ++count;
