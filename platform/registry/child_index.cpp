@@ -81,24 +81,23 @@ bool ChildIndex::Before(const Entry &a, const Entry &b)
 // eleven bits at a time from the lowest, each pass keeping the order of
 // the one before (a digit that all share is passed over), and then each
 // run of one prefix by the names.
-void ChildIndex::Order(std::vector<Entry> &entries)
+void ChildIndex::Order(Entry *entries, size_t n)
 {
     constexpr size_t kByPrefixFrom = 1024;
     constexpr int kBits = 11, kPasses = 6;
     constexpr size_t kDigits = size_t{1} << kBits;
     constexpr uint64_t kMask = kDigits - 1;
-    const size_t n = entries.size();
     if (n < kByPrefixFrom) {
-        std::sort(entries.begin(), entries.end(), Before);
+        std::sort(entries, entries + n, Before);
         return;
     }
     std::vector<uint32_t> counts(kPasses * kDigits);
-    for (const Entry &entry : entries) {
+    for (size_t i = 0; i < n; ++i) {
         for (int pass = 0; pass < kPasses; ++pass)
-            ++counts[pass * kDigits + ((entry.prefix >> (pass * kBits)) & kMask)];
+            ++counts[pass * kDigits + ((entries[i].prefix >> (pass * kBits)) & kMask)];
     }
     std::vector<Entry> other(n);
-    Entry *from = entries.data(), *to = other.data();
+    Entry *from = entries, *to = other.data();
     for (int pass = 0; pass < kPasses; ++pass) {
         const int shift = pass * kBits;
         uint32_t *count = &counts[pass * kDigits];
@@ -114,14 +113,14 @@ void ChildIndex::Order(std::vector<Entry> &entries)
             to[count[(from[i].prefix >> shift) & kMask]++] = from[i];
         std::swap(from, to);
     }
-    if (from != entries.data())
-        entries.swap(other);
+    if (from != entries)
+        std::copy(from, from + n, entries);
     for (size_t i = 0; i < n;) {
         size_t end = i + 1;
         while (end < n && entries[end].prefix == entries[i].prefix)
             ++end;
         if (end - i > 1)
-            std::sort(entries.begin() + i, entries.begin() + end, Before);
+            std::sort(entries + i, entries + end, Before);
         i = end;
     }
 }
@@ -285,12 +284,11 @@ void ChildIndex::InsertOrdered(const Entry &entry)
 
 void ChildIndex::Settle()
 {
-    Block tail = std::move(blocks_->tail);
-    blocks_->tail = Block();
+    GrowingArray<Entry> tail = std::move(blocks_->tail);
     if (tail.empty())
         return;
     auto before = [](const Entry &a, const Entry &b) { return Before(a, b); };
-    Order(tail);
+    Order(tail.data(), tail.size());
     // A few new children go in one by one; many are merged in one pass.
     if (tail.size() * 16 < blocks_->count) {
         for (const Entry &entry : tail)
@@ -303,19 +301,19 @@ void ChildIndex::Settle()
         all.insert(all.end(), block.begin(), block.end());
     Block merged(all.size() + tail.size());
     std::merge(all.begin(), all.end(), tail.begin(), tail.end(), merged.begin(), before);
-    CutIntoBlocks(merged);
+    CutIntoBlocks(merged.data(), merged.size());
 }
 
-void ChildIndex::CutIntoBlocks(const Block &ordered)
+void ChildIndex::CutIntoBlocks(const Entry *ordered, size_t count)
 {
     // Blocks start three quarters full, so the next writes do not split them all.
     constexpr size_t fill = kBlockSize * 3 / 4;
     blocks_->blocks.clear();
-    for (size_t start = 0; start < ordered.size(); start += fill) {
-        size_t end = std::min(ordered.size(), start + fill);
-        blocks_->blocks.emplace_back(ordered.begin() + start, ordered.begin() + end);
+    for (size_t start = 0; start < count; start += fill) {
+        size_t end = std::min(count, start + fill);
+        blocks_->blocks.emplace_back(ordered + start, ordered + end);
     }
-    blocks_->count = ordered.size();
+    blocks_->count = count;
     Rebuild();
 }
 
@@ -379,16 +377,16 @@ bool ChildIndex::FinishStaged()
 {
     if (!blocks_ || blocks_->tail.empty())
         return true;
-    Block &tail = blocks_->tail;
-    auto before = [](const Entry &a, const Entry &b) { return Before(a, b); };
-    Order(tail);
+    GrowingArray<Entry> tail = std::move(blocks_->tail);
+    Order(tail.data(), tail.size());
     for (size_t i = 1; i < tail.size(); ++i) {
-        if (!before(tail[i - 1], tail[i]))
+        if (!Before(tail[i - 1], tail[i])) {
+            blocks_->tail = std::move(tail);
             return false;
+        }
     }
     blocks_->namesFilled = false;
-    CutIntoBlocks(tail);
-    blocks_->tail = Block();
+    CutIntoBlocks(tail.data(), tail.size());
     return true;
 }
 

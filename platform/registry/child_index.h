@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "registry/growing_array.h"
 #include "registry/name_table.h"
 
 #include <memory>
@@ -78,7 +79,7 @@ class ChildIndex
         std::vector<Entry> lasts;      // the last entry of each block, searched first
         std::vector<uint32_t> fenwick; // sizes of the blocks, 1-based
         size_t count = 0;              // in the blocks
-        Block tail;                    // not yet ordered
+        GrowingArray<Entry> tail;      // not yet ordered
         NameTable names;
         // A loaded hive fills the table of names on its first use: a
         // start that only walks its keys by index never needs it.
@@ -94,12 +95,12 @@ class ChildIndex
     static Entry MakeEntry(Key *key);
     static int Compare(const Entry &entry, uint64_t prefix, std::string_view name);
     static bool Before(const Entry &a, const Entry &b);
-    static void Order(std::vector<Entry> &entries);
+    static void Order(Entry *entries, size_t count);
     size_t BlockFor(uint64_t prefix, std::string_view name) const;
     void Rebuild();
     void AddToBlockSize(size_t block, int delta);
     void Settle();
-    void CutIntoBlocks(const Block &ordered);
+    void CutIntoBlocks(const Entry *ordered, size_t count);
     void InsertOrdered(const Entry &entry);
     void FillNames() const;
 

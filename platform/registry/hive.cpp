@@ -90,6 +90,8 @@ Key *Hive::AddStoredKey(Key &parent, int64_t id, std::string_view name, std::str
     key->id = id;
     key->values.AssignPacked(packed);
     key->stored = true;
+    if (parent.children.Count() == 0)
+        staged_.push_back(&parent);
     parent.children.Stage(key);
     nextId_ = std::max(nextId_, id + 1);
     return key;
@@ -102,11 +104,12 @@ void Hive::SetStoredRootValues(std::string_view packed)
 
 bool Hive::FinishLoading()
 {
-    std::vector<Key *> keys{root_};
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (!keys[i]->children.FinishStaged())
+    // Only the keys given children: a hive of hosts has a handful.
+    std::vector<Key *> staged = std::move(staged_);
+    staged_.clear();
+    for (Key *key : staged) {
+        if (!key->children.FinishStaged())
             return false;
-        keys[i]->children.ForEach([&](Key *child) { keys.push_back(child); });
     }
     return true;
 }
@@ -137,6 +140,7 @@ void Hive::ReleaseUnusedDeletedKeys()
 
 void Hive::Clear()
 {
+    staged_.clear();
     for (Key *key : pending_)
         key->pending = false;
     pending_.clear();

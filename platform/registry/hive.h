@@ -66,6 +66,7 @@ class Hive
     std::vector<Key *> pending_;
     std::vector<int64_t> deletedRows_;
     std::vector<Key *> deleted_;
+    std::vector<Key *> staged_; // keys given loaded children, until FinishLoading
 };
 
 } // namespace wce::registry

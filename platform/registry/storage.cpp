@@ -2,6 +2,7 @@
 #include "registry/storage.h"
 
 #include "registry/fault_vfs.h"
+#include "registry/growing_array.h"
 #include "registry/key_name.h"
 
 #include <algorithm>
@@ -53,23 +54,27 @@ std::string_view ValueBytes(sqlite3_value *value)
 class LoadedKeys
 {
   public:
-    void Add(int64_t id, Key *key) { keys_.emplace_back(id, key); }
+    void Add(int64_t id, Key *key) { keys_.push_back({id, key}); }
     Key *Find(int64_t id)
     {
         if (last_ && lastId_ == id)
             return last_;
         auto it =
             std::lower_bound(keys_.begin(), keys_.end(), id,
-                             [](const auto &entry, int64_t want) { return entry.first < want; });
-        if (it == keys_.end() || it->first != id)
+                             [](const Loaded &entry, int64_t want) { return entry.id < want; });
+        if (it == keys_.end() || it->id != id)
             return nullptr;
         lastId_ = id;
-        last_ = it->second;
+        last_ = it->key;
         return last_;
     }
 
   private:
-    std::vector<std::pair<int64_t, Key *>> keys_;
+    struct Loaded {
+        int64_t id;
+        Key *key;
+    };
+    GrowingArray<Loaded> keys_;
     int64_t lastId_ = 0;
     Key *last_ = nullptr;
 };
