@@ -10,15 +10,27 @@
 # Prints, as medians of RUNS runs, the wall time of the whole run, of the
 # import (Import pressed to the success message) and of the reload that
 # follows (the list filled with every host), for each platform, and the
-# ratio Win32 / Linux.  The program holds the list's drawing off while it
-# fills it; what the Win32 reload still costs is mostly Wine's own work for
-# each call of the fill, so the reload of 150,000 rows takes minutes; a
-# smaller LINES gives a quick look.  For every row (one LVN_ITEMCHANGED, so
-# two fields written) Wine makes some 27 requests of its server (14 redraws
-# from the edit controls' invalidations, which a field's WM_SETREDRAW does
-# not spare, 4 child lists for GetDlgItem, 9 for the registry read), and its
-# edit control lays out the old and the new text of each field anew with
-# Uniscribe's OpenType shaping; the program's own code counts for nothing.
+# ratio Win32 / Linux; then the same for Win32 runs with Wine's server and
+# the program on one CPU (each round makes the Linux run, the Win32 run and
+# the Win32 run on one CPU in turn, so both Wine figures see the same load
+# of the machine).  The program holds
+# the list's drawing off while it fills it; what the Win32 reload still
+# costs is Wine's own work for each call of the fill, so the reload of
+# 150,000 rows takes minutes; a smaller LINES gives a quick look.
+#
+# For every row (one LVN_ITEMCHANGED, so both fields written) the program
+# makes 13 requests of Wine's server: 7 invalidations of the two edit
+# controls (which a field's WM_SETREDRAW does not spare), 2 child lists for
+# the GetDlgItem of each SetDlgItemText, and 4 for the registry read (enum,
+# open, query, close); and Wine's edit control lays out the new text of each
+# field anew with Uniscribe.  Every request wakes the server and then the
+# program again; on a virtual machine a wake-up on another CPU is dear, and
+# that is most of the reload: the runs on one CPU show the same work
+# without it.  Left to itself the kernel sometimes keeps the two on one CPU
+# for a whole run, so the figures of single runs (printed in turn below
+# each table) fall into two groups.  FERROWYN_BENCH_CPU names the CPU of
+# the second set (default: the least busy one allowed, over a second
+# before the runs).
 #
 #   bench/win32_import_bench.sh [RUNS] [LINES]
 set -euo pipefail
@@ -59,8 +71,33 @@ fi
 for font in marlett tahoma tahomabd; do
   ln -sfn /usr/share/wine/fonts/$font.ttf "$WINEPREFIX/drive_c/windows/Fonts/$font.ttf"
 done
+# The least busy CPU this process may use, from the idle time of each over
+# one second.
+least_busy_cpu() {
+  local before after
+  before=$(grep '^cpu[0-9]' /proc/stat)
+  sleep 1
+  after=$(grep '^cpu[0-9]' /proc/stat)
+  awk -v allowed="$(awk '/^Cpus_allowed_list/ { print $2 }' /proc/self/status)" '
+    BEGIN {
+      n = split(allowed, parts, ",")
+      for (i = 1; i <= n; i++) {
+        m = split(parts[i], range, "-")
+        for (c = range[1]; c <= range[m]; c++) ok["cpu" c] = 1
+      }
+    }
+    NR == FNR { idle[$1] = $5 + $6; next }
+    ($1 in ok) && (best == "" || $5 + $6 - idle[$1] > most) { best = $1; most = $5 + $6 - idle[$1] }
+    END { sub("cpu", "", best); print best }' <(echo "$before") <(echo "$after")
+}
+one_cpu=${FERROWYN_BENCH_CPU:-$(least_busy_cpu)}
+all_cpus=$(awk '/^Cpus_allowed_list/ { print $2 }' /proc/self/status)
+
 wineserver --wait
-wineserver --persistent=60
+# In the foreground, as a child of this script, so that its CPUs can be set
+# for each run.
+wineserver --persistent=60 -f &
+server=$!
 trap 'wineserver --kill >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 files=$win32_build/device-files
 ln -sfn "$files" "$WINEPREFIX/dosdevices/f:"
@@ -92,14 +129,16 @@ phases() {
 }
 
 run() {
-  local platform=$1 scenario=$2 out=$3 begin status=0
+  local platform=$1 scenario=$2 out=$3 begin status=0 cpus=$all_cpus
+  [ "$platform" = win32-one-cpu ] && cpus=$one_cpu
+  [ "$platform" = linux ] || taskset -a -p -c "$cpus" "$server" >/dev/null
   rm -rf "$work/device" "$files" && mkdir -p "$files"
   begin=$EPOCHREALTIME
   if [ "$platform" = linux ]; then
     FERROWYN_DEVICE="$work/device" FERROWYN_SCENARIO="$scenario" "$linux_program" \
       </dev/null 2>/dev/null | stamp >"$work/$platform.stamped" || status=$?
   else
-    wine "$win32_build/driver/ferrowyn-driver.exe" "$(winpath "$win32_build/ferrowyn.exe")" 'F:\' \
+    taskset -c "$cpus" wine "$win32_build/driver/ferrowyn-driver.exe" "$(winpath "$win32_build/ferrowyn.exe")" 'F:\' \
       "$(winpath "$scenario")" </dev/null 2>/dev/null | stamp >"$work/$platform.stamped" || status=$?
   fi
   local end=$EPOCHREALTIME
@@ -112,29 +151,38 @@ run() {
   phases "$begin" "$end" "$work/$platform.stamped" >>"$out"
 }
 
-for platform in linux win32; do : >"$work/import.$platform"; done
+platforms="linux win32 win32-one-cpu"
+for platform in $platforms; do : >"$work/import.$platform"; done
 for _ in $(seq "$runs"); do
-  for platform in linux win32; do
+  for platform in $platforms; do
     run $platform "$work/import.scn" "$work/import.$platform"
   done
 done
 
 # Both platforms must have shown the same messages for the same file (the
 # transcripts left are those of the last runs).
-if ! diff -q "$work/linux.transcript" "$work/win32.transcript" >/dev/null; then
-  echo "$0: the two platforms' import transcripts differ:" >&2
-  diff "$work/linux.transcript" "$work/win32.transcript" | head -20 >&2
-  exit 1
-fi
+for platform in win32 win32-one-cpu; do
+  if ! diff -q "$work/linux.transcript" "$work/$platform.transcript" >/dev/null; then
+    echo "$0: the import transcripts of linux and $platform differ:" >&2
+    diff "$work/linux.transcript" "$work/$platform.transcript" | head -20 >&2
+    exit 1
+  fi
+done
 
 column() { cut -d' ' -f"$1" "$2" | median; }
+table() {
+  printf '%-28s %10s %14s %12s\n' "" "linux" "$2" "win32/linux"
+  for phase in 1:whole 2:import 3:reload; do
+    n=${phase%%:*}
+    name=${phase#*:}
+    l=$(column "$n" "$work/import.linux")
+    w=$(column "$n" "$work/import.$1")
+    printf '%-28s %9.2fs %13.2fs %12.2f\n' "$name" "$l" "$w" \
+      "$(awk -v w="$w" -v l="$l" 'BEGIN { print (l > 0) ? w / l : 0 }')"
+  done
+  echo "  reload of each run, in turn: $(cut -d' ' -f3 "$work/import.$1" | tr '\n' ' ')"
+}
 echo "hosts file: $lines lines, $(du -k "$work/hosts" | cut -f1) KB, $ipv6_lines IPv6 lines; median of $runs runs"
-printf '%-28s %10s %14s %12s\n' "" "linux" "win32 (Wine)" "win32/linux"
-for phase in 1:whole 2:import 3:reload; do
-  n=${phase%%:*}
-  name=${phase#*:}
-  l=$(column "$n" "$work/import.linux")
-  w=$(column "$n" "$work/import.win32")
-  printf '%-28s %9.2fs %13.2fs %12.2f\n' "$name" "$l" "$w" \
-    "$(awk -v w="$w" -v l="$l" 'BEGIN { print (l > 0) ? w / l : 0 }')"
-done
+table win32 "win32 (Wine)"
+echo "Wine's server and the program on CPU $one_cpu alone:"
+table win32-one-cpu "win32, 1 CPU"
