@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace wce::listview
@@ -75,12 +76,101 @@ class Gathered
     CellText *m_texts;
 };
 
-unsigned char *Allocate(size_t size)
+// Cell texts are small, and a reload frees and makes them by the hundred
+// thousand, so they come from a pool of their own: sizes in steps of 8
+// bytes up to 256, each step with a list of the pieces freed, cut from
+// slabs of 64 KiB (a piece costs its size and no more); larger texts from
+// malloc.  Freed pieces stay for the next texts, and the pool lives as
+// long as the process (a list destroyed at its very end may still free
+// into it).
+class CellPool
 {
-    auto *bytes = static_cast<unsigned char *>(std::malloc(size));
-    if (!bytes)
-        throw std::bad_alloc();
-    return bytes;
+  public:
+    unsigned char *Allocate(size_t size)
+    {
+        if (size > kLargest)
+            return Malloc(size);
+        size_t step = Step(size);
+        if (unsigned char *piece = m_free[step]) {
+            std::memcpy(&m_free[step], piece, sizeof(piece));
+            return piece;
+        }
+        return Cut(step * kStep);
+    }
+
+    void Free(unsigned char *bytes, size_t size)
+    {
+        if (size > kLargest) {
+            std::free(bytes);
+            return;
+        }
+        size_t step = Step(size);
+        std::memcpy(bytes, &m_free[step], sizeof(bytes));
+        m_free[step] = bytes;
+    }
+
+    // The bytes grown to `grown` bytes, the first `size` of them kept: in
+    // place when the size stays in its step.
+    unsigned char *Grow(unsigned char *bytes, size_t size, size_t grown)
+    {
+        if (size <= kLargest && grown <= kLargest && Step(size) == Step(grown))
+            return bytes;
+        unsigned char *moved = Allocate(grown);
+        std::memcpy(moved, bytes, size);
+        Free(bytes, size);
+        return moved;
+    }
+
+  private:
+    static constexpr size_t kStep = 8;
+    static constexpr size_t kLargest = 256;
+    static constexpr size_t kSlab = 64 * 1024;
+
+    static size_t Step(size_t size) { return (size + kStep - 1) / kStep; }
+
+    static unsigned char *Malloc(size_t size)
+    {
+        auto *bytes = static_cast<unsigned char *>(std::malloc(size));
+        if (!bytes)
+            throw std::bad_alloc();
+        return bytes;
+    }
+
+    unsigned char *Cut(size_t size)
+    {
+        if (m_left < size) {
+            m_slabs.push_back(std::make_unique_for_overwrite<unsigned char[]>(kSlab));
+            m_next = m_slabs.back().get();
+            m_left = kSlab;
+        }
+        unsigned char *piece = m_next;
+        m_next += size;
+        m_left -= size;
+        return piece;
+    }
+
+    // The first piece freed of each step; each holds the next in its
+    // first bytes.
+    unsigned char *m_free[kLargest / kStep + 1] = {};
+    std::vector<std::unique_ptr<unsigned char[]>> m_slabs;
+    unsigned char *m_next = nullptr;
+    size_t m_left = 0;
+};
+
+CellPool &ThePool()
+{
+    static CellPool &pool = *new CellPool;
+    return pool;
+}
+
+// Bits of all the text's characters or'ed together (above 0xFF: it does
+// not fit in 8-bit units).
+unsigned BitsOf(std::u16string_view text)
+{
+    unsigned bits = 0;
+    for (char16_t c : text)
+        bits |= c;
+    return bits;
 }
 
 // Writes the text as 8-bit units, returning the bits of all its
@@ -187,9 +277,26 @@ CellText CellTexts::At(int index) const
     return CellText(reinterpret_cast<const char16_t *>(at) + offset, length);
 }
 
+// The size of a row's bytes, from what they say of themselves.
+size_t CellTexts::SizeOf(const unsigned char *bytes)
+{
+    size_t first = 0;
+    const unsigned char *at = TakeNumber(bytes, &first);
+    size_t units = 0;
+    for (size_t i = 0, count = first >> 1; i < count; ++i) {
+        size_t n = 0;
+        at = TakeNumber(at, &n);
+        units += n;
+    }
+    auto header = static_cast<size_t>(at - bytes);
+    if (first & kNarrowBit)
+        return header + units;
+    return header + (header & 1) + 2 * units;
+}
+
 void CellTexts::Free::operator()(unsigned char *bytes) const
 {
-    std::free(bytes);
+    ThePool().Free(bytes, SizeOf(bytes));
 }
 
 bool CellTexts::SetFirst(std::u16string_view text)
@@ -200,12 +307,14 @@ bool CellTexts::SetFirst(std::u16string_view text)
     }
     if (text.size() >= 0x80)
         return false;
-    std::unique_ptr<unsigned char, Free> bytes(Allocate(2 + text.size()));
-    if (PutNarrowText(text, bytes.get() + 2) > 0xFF)
+    unsigned char *bytes = ThePool().Allocate(2 + text.size());
+    if (PutNarrowText(text, bytes + 2) > 0xFF) {
+        ThePool().Free(bytes, 2 + text.size());
         return false;
-    bytes.get()[0] = static_cast<unsigned char>((1 << 1) | kNarrowBit);
-    bytes.get()[1] = static_cast<unsigned char>(text.size());
-    m_bytes = std::move(bytes);
+    }
+    bytes[0] = static_cast<unsigned char>((1 << 1) | kNarrowBit);
+    bytes[1] = static_cast<unsigned char>(text.size());
+    m_bytes.reset(bytes);
     return true;
 }
 
@@ -218,7 +327,7 @@ bool CellTexts::Append(int index, std::u16string_view text)
     size_t first = old[0];
     size_t count = first >> 1;
     if (first >= 0x80 || !(first & kNarrowBit) || static_cast<size_t>(index) != count ||
-        count + 1 >= 0x40 || text.size() >= 0x80)
+        count + 1 >= 0x40 || text.size() >= 0x80 || BitsOf(text) > 0xFF)
         return false;
     const unsigned char *at = old + 1;
     size_t units = 0;
@@ -228,17 +337,12 @@ bool CellTexts::Append(int index, std::u16string_view text)
         units += n;
     }
     auto header = static_cast<size_t>(at - old);
-    auto *grown =
-        static_cast<unsigned char *>(std::realloc(m_bytes.get(), header + units + 1 + text.size()));
-    if (!grown)
-        throw std::bad_alloc();
+    size_t size = header + units;
+    unsigned char *grown = ThePool().Grow(m_bytes.get(), size, size + 1 + text.size());
     (void)m_bytes.release();
     m_bytes.reset(grown);
-    // Until the header changes the row reads as before, also when the
-    // text turns out not to fit in 8 bits and the row is built anew.
-    if (PutNarrowText(text, grown + header + 1 + units) > 0xFF)
-        return false;
-    std::copy_backward(grown + header, grown + header + units, grown + header + 1 + units);
+    std::copy_backward(grown + header, grown + size, grown + size + 1);
+    PutNarrowText(text, grown + size + 1);
     grown[header] = static_cast<unsigned char>(text.size());
     grown[0] = static_cast<unsigned char>(((count + 1) << 1) | kNarrowBit);
     return true;
@@ -281,25 +385,28 @@ void CellTexts::Build(const CellText *texts, int count)
         header += NumberSize(texts[i].size());
         units += texts[i].size();
     }
-    std::unique_ptr<unsigned char, Free> bytes(Allocate(header + units));
+    CellPool &pool = ThePool();
+    unsigned char *bytes = pool.Allocate(header + units);
     unsigned bits = 0;
-    unsigned char *text = bytes.get() + header;
+    unsigned char *text = bytes + header;
     for (int i = 0; i < count; ++i) {
         bits |= texts[i].PutNarrow(text);
         text += texts[i].size();
     }
     bool narrow = bits <= 0xFF;
     if (!narrow) {
+        pool.Free(bytes, header + units);
         header += header & 1;
-        bytes.reset(Allocate(header + 2 * units));
-        auto *wide = reinterpret_cast<char16_t *>(bytes.get() + header);
+        bytes = pool.Allocate(header + 2 * units);
+        auto *wide = reinterpret_cast<char16_t *>(bytes + header);
         for (int i = 0; i < count; ++i)
             wide = texts[i].PutWide(wide);
     }
-    unsigned char *at = PutNumber(bytes.get(), first | (narrow ? kNarrowBit : 0));
+    unsigned char *at = PutNumber(bytes, first | (narrow ? kNarrowBit : 0));
     for (int i = 0; i < count; ++i)
         at = PutNumber(at, texts[i].size());
-    m_bytes = std::move(bytes);
+    // The old bytes (which `texts` may point into) go only now.
+    m_bytes.reset(bytes);
 }
 
 RowStore::RowStore() = default;

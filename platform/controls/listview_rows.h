@@ -75,6 +75,7 @@ class CellTexts
     struct Free {
         void operator()(unsigned char *bytes) const;
     };
+    static size_t SizeOf(const unsigned char *bytes);
 
     void Build(const CellText *texts, int count);
     // The common cases in place: the first cell of a new row, and a cell
@@ -84,8 +85,8 @@ class CellTexts
     bool SetFirst(std::u16string_view text);
     bool Append(int index, std::u16string_view text);
 
-    // malloc'ed, so that a cell added after the last grows it with
-    // realloc, mostly without moving it.
+    // From the list view's pool of cell texts (listview_rows.cpp), which
+    // keeps no size: Free takes it from the bytes.
     std::unique_ptr<unsigned char, Free> m_bytes;
 };
 
