@@ -193,6 +193,12 @@ LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam)
     if (handled) {
         return ReturnsValueDirectly(Msg) ? handled : GetWindowLongPtrW(hDlg, DWLP_MSGRESULT);
     }
+    // A control's notification the dialog procedure left alone: there is
+    // no default work for it, here or in DefWindowProcW.  Most messages a
+    // dialog gets are these (a list's or a field's every change).
+    if (Msg == WM_COMMAND || Msg == WM_NOTIFY) {
+        return 0;
+    }
     state = FindDialog(hDlg);
     if (!state) {
         return DefWindowProcW(hDlg, Msg, wParam, lParam);
