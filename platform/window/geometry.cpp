@@ -10,7 +10,10 @@
 namespace wce::window
 {
 
-RECT FrameInsets(DWORD style, DWORD exStyle)
+namespace
+{
+
+RECT MeasureFrameInsets(DWORD style, DWORD exStyle)
 {
     LONG x = 0, y = 0;
     if ((exStyle & WS_EX_DLGMODALFRAME) || (style & WS_DLGFRAME)) {
@@ -26,6 +29,26 @@ RECT FrameInsets(DWORD style, DWORD exStyle)
     }
     LONG caption = (style & WS_CAPTION) == WS_CAPTION ? GetSystemMetrics(SM_CYCAPTION) : 0;
     return RECT{x, y + caption, x, y};
+}
+
+} // namespace
+
+// Asked for on every invalidation and client rectangle.  The metrics
+// behind it stay as they are while the program runs (the resolution is
+// read once), so each of the sixteen frames the four style bits make is
+// measured once.
+RECT FrameInsets(DWORD style, DWORD exStyle)
+{
+    static RECT known[16];
+    static bool measured[16];
+    unsigned frame = ((style & WS_CAPTION) >> 22) | ((exStyle & WS_EX_DLGMODALFRAME) << 2) |
+                     ((exStyle & WS_EX_CLIENTEDGE) ? 8u : 0u);
+    if (!measured[frame]) {
+        known[frame] = MeasureFrameInsets(style & WS_CAPTION,
+                                          exStyle & (WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE));
+        measured[frame] = true;
+    }
+    return known[frame];
 }
 
 RECT CaptionRect(const Window &w)
