@@ -24,6 +24,7 @@
  */
 #include "controls/controls.h"
 #include "controls/instance.h"
+#include "controls/text_length.h"
 #include "crt/text_copy.h"
 
 #include <algorithm>
@@ -353,7 +354,10 @@ LRESULT OnKillFocus(HWND hwnd, EditState &state)
 // WM_GETTEXTLENGTH answer from it, so DefWindowProc keeps no copy.
 LRESULT OnSetText(HWND hwnd, EditState &state, const char16_t *text)
 {
-    state.text = text ? text : u"";
+    if (text)
+        state.text.assign(text, TextLength(text));
+    else
+        state.text.clear();
     state.caret = state.anchor = state.scroll = 0;
     Changed(hwnd, state);
     Notify(hwnd, state, EN_UPDATE);
