@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csetjmp>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -78,6 +80,32 @@ class LoadedKeys
     int64_t lastId_ = 0;
     Key *last_ = nullptr;
 };
+
+// Where a read error of the mapped database file goes while it is loaded.
+sigjmp_buf g_mappedReadError;
+
+void OnMappedReadError(int)
+{
+    siglongjmp(g_mappedReadError, 1);
+}
+
+// Runs `run(context)`; false when a read error of a mapped page cut it
+// short.  Nothing of the caller's lives across the jump.
+[[gnu::noinline]] bool CatchingMappedReadErrors(void (*run)(void *), void *context)
+{
+    struct sigaction onReadError {
+    }, before{};
+    onReadError.sa_handler = OnMappedReadError;
+    sigemptyset(&onReadError.sa_mask);
+    sigaction(SIGBUS, &onReadError, &before);
+    volatile bool finished = false;
+    if (sigsetjmp(g_mappedReadError, 1) == 0) {
+        run(context);
+        finished = true;
+    }
+    sigaction(SIGBUS, &before, nullptr);
+    return finished;
+}
 
 const char *KindOf(mode_t mode)
 {
@@ -392,8 +420,30 @@ std::optional<OpenFailure> Storage::OpenDatabase(const fs::path &file, Hive &hiv
     sqlite3_busy_timeout(m_db, 2000);
     if (sharing == Sharing::Exclusive && Execute("PRAGMA locking_mode = EXCLUSIVE"))
         return Failure("it cannot be opened");
-    if (auto failure = Load(hive))
-        return failure;
+    // The load reads the whole file once: through a mapping of it, rather
+    // than a read and a copy of every page.  The mapping ends with the load
+    // (a failed one leaves the connection as the failure left it, to be
+    // closed).  A read error of a mapped page arrives as SIGBUS: the load
+    // then ends as for any file that cannot be read, and the connection,
+    // cut off inside SQLite, is abandoned.
+    bool mapped = !Execute("PRAGMA mmap_size = 1073741824");
+    struct Loading {
+        Storage *storage;
+        Hive *hive;
+        std::optional<OpenFailure> failure;
+    } loading{this, &hive, std::nullopt};
+    auto load = [](void *context) {
+        auto *each = static_cast<Loading *>(context);
+        each->failure = each->storage->Load(*each->hive);
+    };
+    if (!CatchingMappedReadErrors(load, &loading)) {
+        m_db = nullptr;
+        loading.failure = OpenFailure{Refusal::Unreadable, "it cannot be read: a read error"};
+    }
+    if (loading.failure)
+        return loading.failure;
+    if (mapped)
+        Execute("PRAGMA mmap_size = 0");
     sqlite3_stmt *pageSize = nullptr;
     if (sqlite3_prepare_v2(m_db, "PRAGMA page_size", -1, &pageSize, nullptr) == SQLITE_OK &&
         sqlite3_step(pageSize) == SQLITE_ROW)
