@@ -8,6 +8,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace wce::listview
 {
 
@@ -173,16 +177,44 @@ unsigned BitsOf(std::u16string_view text)
     return bits;
 }
 
-// Writes the text as 8-bit units, returning the bits of all its
-// characters or'ed together (above 0xFF: they did not fit).
+// Writes the text as 8-bit units; returns more than 0xFF when one of its
+// characters did not fit (what the 8 bits then hold is of no use).  Eight
+// units at a time where the processor can narrow them so.
 unsigned PutNarrowText(std::u16string_view text, unsigned char *at)
 {
+    size_t i = 0, n = text.size();
     unsigned bits = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
+#if defined(__SSE2__)
+    __m128i all = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i));
+        all = _mm_or_si128(all, units);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(at + i), _mm_packus_epi16(units, units));
+    }
+    __m128i high = _mm_srli_epi16(all, 8);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
+        bits = 0x100;
+#endif
+    for (; i < n; ++i) {
         bits |= text[i];
         at[i] = static_cast<unsigned char>(text[i]);
     }
     return bits;
+}
+
+// Widens 8-bit units into UTF-16, eight at a time where it can.
+void WidenText(const unsigned char *from, size_t n, char16_t *to)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), _mm_unpacklo_epi8(bytes, zero));
+    }
+#endif
+    for (; i < n; ++i)
+        to[i] = from[i];
 }
 
 bool IsSelected(const Row &row)
@@ -210,7 +242,7 @@ size_t CellText::CopyTo(char16_t *buffer, size_t capacity) const
     if (m_wide)
         std::copy(m_wide, m_wide + count, buffer);
     else
-        std::copy(m_narrow, m_narrow + count, buffer);
+        WidenText(m_narrow, count, buffer);
     buffer[count] = u'\0';
     return count;
 }
