@@ -475,10 +475,16 @@ Row &RowStore::AtFar(int index)
 void RowStore::Insert(int index, Row row)
 {
     assert(index >= 0 && index <= m_count);
-    if (m_blocks.empty()) {
-        m_blocks.push_back(std::make_unique<Block>());
-        m_cursorBlock = 0;
-        m_cursorFirst = 0;
+    // A row after the last of a full block starts a block of its own,
+    // made with room for a whole block: a list filled in order keeps its
+    // blocks full, and no row moves.
+    if (m_blocks.empty() ||
+        (index == m_count && m_blocks.back()->rows.size() >= static_cast<size_t>(kMaxBlockRows))) {
+        auto block = std::make_unique<Block>();
+        block->rows.reserve(kMaxBlockRows);
+        m_blocks.push_back(std::move(block));
+        m_cursorBlock = m_blocks.size() - 1;
+        m_cursorFirst = m_count;
     }
     int first = 0;
     size_t block = Locate(index, &first);

@@ -3,7 +3,8 @@
  * position and finding a row by its position stay cheap for lists of a
  * few hundred thousand rows.
  *
- * Rows live in blocks of at most kMaxBlockRows; a full block splits in two.
+ * Rows live in blocks of at most kMaxBlockRows; a full block splits in two,
+ * except that a row appended after a full last block starts a new one.
  * A cursor remembers the last block visited, so the access patterns a
  * list actually sees (filling at rising positions, painting a page, moving
  * the focus one row) find their block in a step or two. Each block also
