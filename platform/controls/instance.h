@@ -15,9 +15,26 @@ namespace wce::controls
 
 constexpr int kInstanceExtraBytes = sizeof(LONG_PTR);
 
+// The window of each class whose state was last looked up, and that
+// state: a control's messages come in runs (a list filled row by row, a
+// field set on every one of its notifications), and the state stays
+// where it is from WM_NCCREATE to WM_NCDESTROY.
+template <typename State> struct LastInstance {
+    static inline HWND hwnd = nullptr;
+    static inline State *state = nullptr;
+};
+
 template <typename State> State *InstanceOf(HWND hwnd)
 {
-    return reinterpret_cast<State *>(GetWindowLongPtrW(hwnd, 0));
+    using Last = LastInstance<State>;
+    if (hwnd == Last::hwnd && hwnd)
+        return Last::state;
+    auto *state = reinterpret_cast<State *>(GetWindowLongPtrW(hwnd, 0));
+    if (state) {
+        Last::hwnd = hwnd;
+        Last::state = state;
+    }
+    return state;
 }
 
 template <typename State> State *AttachInstance(HWND hwnd)
@@ -31,6 +48,8 @@ template <typename State> void DetachInstance(HWND hwnd)
 {
     delete InstanceOf<State>(hwnd);
     SetWindowLongPtrW(hwnd, 0, 0);
+    if (LastInstance<State>::hwnd == hwnd)
+        LastInstance<State>::hwnd = nullptr;
 }
 
 // Sends a notification code to the control's parent as WM_COMMAND.
