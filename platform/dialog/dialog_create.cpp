@@ -55,31 +55,27 @@ RECT UnitsRect(short x, short y, short cx, short cy)
     return RECT{x, y, x + cx, y + cy};
 }
 
-// Where the dialog's window goes on the screen (or in its parent).
+// Where the dialog's window goes on the screen (or in its parent).  The
+// template's position is that of the dialog's client area, so the window
+// stands its frame and caption further out; DS_CENTER centres the window in
+// the screen's working area, wherever its owner is.  The device has no task
+// bar: its working area is the whole screen.
 POINT PlaceDialog(const DialogTemplate &tmpl, HWND owner, const RECT &window, BaseUnits units)
 {
     int width = window.right - window.left;
     int height = window.bottom - window.top;
     int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    POINT at{0, 0};
+    RECT mapped = MapUnits(UnitsRect(tmpl.x, tmpl.y, 0, 0), units);
+    POINT at{mapped.left + window.left, mapped.top + window.top};
     if (tmpl.style & WS_CHILD) {
-        RECT mapped = MapUnits(UnitsRect(tmpl.x, tmpl.y, 0, 0), units);
-        return POINT{mapped.left, mapped.top};
+        return at;
     }
     if (tmpl.style & DS_CENTER) {
-        RECT area{0, 0, screenWidth, screenHeight};
-        if (owner && IsWindowVisible(owner)) {
-            GetWindowRect(owner, &area);
-        }
-        at.x = area.left + (area.right - area.left - width) / 2;
-        at.y = area.top + (area.bottom - area.top - height) / 2;
-    } else {
-        RECT mapped = MapUnits(UnitsRect(tmpl.x, tmpl.y, 0, 0), units);
-        at = POINT{mapped.left, mapped.top};
-        if (owner && !(tmpl.style & DS_ABSALIGN)) {
-            ClientToScreen(owner, &at);
-        }
+        at.x = (screenWidth - width) / 2;
+        at.y = (screenHeight - height) / 2;
+    } else if (owner && !(tmpl.style & DS_ABSALIGN)) {
+        ClientToScreen(owner, &at);
     }
     // Keep a top-level dialog on the screen, its caption first.
     if (at.x + width > screenWidth) {

@@ -195,8 +195,31 @@ struct BoxParams {
     int defaultId;
 };
 
+// A box stands centred over its owner's window (its template, DS_CENTER,
+// puts one without a visible owner in the middle of the screen), wholly on
+// the screen.
+void CentreOverOwner(HWND box)
+{
+    HWND owner = GetWindow(box, GW_OWNER);
+    if (!owner || !IsWindowVisible(owner)) {
+        return;
+    }
+    RECT area;
+    RECT rect;
+    GetWindowRect(owner, &area);
+    GetWindowRect(box, &rect);
+    int width = rect.right - rect.left;
+    int height = rect.bottom - rect.top;
+    int x = area.left + (area.right - area.left - width) / 2;
+    int y = area.top + (area.bottom - area.top - height) / 2;
+    x = std::max(0, std::min(x, GetSystemMetrics(SM_CXSCREEN) - width));
+    y = std::max(0, std::min(y, GetSystemMetrics(SM_CYSCREEN) - height));
+    SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 INT_PTR OnInitDialog(HWND box, const BoxParams &params)
 {
+    CentreOverOwner(box);
     if (params.icon) {
         SendDlgItemMessageW(box, kIconId, STM_SETICON, reinterpret_cast<WPARAM>(params.icon), 0);
     }

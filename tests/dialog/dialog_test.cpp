@@ -291,24 +291,23 @@ TEST_F(DialogTest, CentredOnTheScreen)
     DestroyWindow(dialog);
 }
 
-TEST_F(DialogTest, CentredOverAVisibleOwner)
+// DS_CENTER centres in the screen's working area, not over the owner.
+TEST_F(DialogTest, CentredOnTheScreenWhereverItsOwnerIs)
 {
-    DIFFERS_ON_WIN32("Wine centres the dialog in the screen's working area wherever its owner "
-                     "is, as the documentation of DS_CENTER says for Windows CE too");
     Dialog d = TestDialog();
     d.style |= DS_CENTER;
     MakeOwner(RECT{100, 50, 600, 450});
     ASSERT_TRUE(Open(d, owner));
     RECT rect;
     GetWindowRect(dialog, &rect);
-    EXPECT_LE(std::abs(rect.left + rect.right - 700), 1);
-    EXPECT_LE(std::abs(rect.top + rect.bottom - 500), 1);
+    EXPECT_LE(std::abs(rect.left + rect.right - GetSystemMetrics(SM_CXSCREEN)), 1);
+    EXPECT_LE(std::abs(rect.top + rect.bottom - GetSystemMetrics(SM_CYSCREEN)), 1);
 }
 
-TEST_F(DialogTest, PlacedRelativeToTheOwnerWithoutCentre)
+// The template's position is that of the client area, from the corner of
+// the owner's client area; the window's frame and caption stand outside it.
+TEST_F(DialogTest, ClientAreaPlacedRelativeToTheOwnerWithoutCentre)
 {
-    DIFFERS_ON_WIN32("Wine places the dialog's client area there, its window a frame and "
-                     "caption further out");
     MakeOwner(RECT{10, 5, 70, 20});
     Dialog d = TestDialog();
     d.cx = 40;
@@ -317,14 +316,18 @@ TEST_F(DialogTest, PlacedRelativeToTheOwnerWithoutCentre)
     d.x = 8;
     d.y = 16;
     ASSERT_TRUE(Open(d, owner));
-    RECT rect;
-    GetWindowRect(dialog, &rect);
     RECT offset{8, 16, 0, 0};
     MapDialogRect(dialog, &offset);
-    POINT origin{0, 0};
-    ClientToScreen(owner, &origin);
-    EXPECT_EQ(rect.left, origin.x + offset.left);
-    EXPECT_EQ(rect.top, origin.y + offset.top);
+    POINT ownerOrigin{0, 0};
+    ClientToScreen(owner, &ownerOrigin);
+    POINT clientOrigin{0, 0};
+    ClientToScreen(dialog, &clientOrigin);
+    EXPECT_EQ(clientOrigin.x, ownerOrigin.x + offset.left);
+    EXPECT_EQ(clientOrigin.y, ownerOrigin.y + offset.top);
+    RECT window;
+    GetWindowRect(dialog, &window);
+    EXPECT_LT(window.left, clientOrigin.x);
+    EXPECT_LT(window.top, clientOrigin.y - GetSystemMetrics(SM_CYCAPTION) + 1);
 }
 
 TEST_F(DialogTest, InitDialogGetsParameterAndFirstTabStop)
