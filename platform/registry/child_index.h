@@ -5,7 +5,8 @@
  * The order is a sorted sequence cut into blocks of at most kBlockSize
  * entries with a Fenwick tree over the block sizes, so taking the i-th
  * child costs O(log n).  New children wait in an unordered tail until the
- * order is next needed; then the tail is sorted and merged in, O(k log k)
+ * order is next needed; then the tail is sorted (a long one by its
+ * prefixes first, in passes of a radix sort) and merged in, O(k log k)
  * for k new children plus, for a large tail, one pass over the blocks.  A
  * run of writes (an import) thus costs O(1) each, and a walk by index
  * after it O(log n) per step, or O(1) for the index after the last one

@@ -27,7 +27,7 @@ struct Key {
     bool deleted = false;
 
     // UTF-8, case preserved; its bytes follow the key in the key's own
-    // allocation, so a host entry is one allocation with its name.
+    // room (key.cpp), so a host entry is one piece of memory with its name.
     std::string_view Name() const { return {reinterpret_cast<const char *>(this + 1), nameBytes}; }
 
     // A key of that name (at most 765 bytes: 255 units of three), freed with Destroy.
