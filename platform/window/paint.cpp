@@ -71,6 +71,26 @@ bool AlreadyPending(const Window &w, const RECT &clientRect, const RECT &client,
            area.bottom <= w.update.bottom;
 }
 
+Window::Shape ShapeOf(const Window &w)
+{
+    return Window::Shape{w.rect.right - w.rect.left, w.rect.bottom - w.rect.top, w.style,
+                         w.exStyle};
+}
+
+bool SameShape(const Window::Shape &a, const Window::Shape &b)
+{
+    return a.width == b.width && a.height == b.height && a.style == b.style &&
+           a.exStyle == b.exStyle;
+}
+
+// Whether a whole client area invalidated before is still pending, as it
+// was: then the client area need not even be measured again.
+bool WholeStillPending(const Window &w, bool erase)
+{
+    return w.wholePending && w.needsPaint && w.needsFramePaint && (!erase || w.needsErase) &&
+           w.children.empty() && SameShape(w.pendingShape, ShapeOf(w));
+}
+
 // The same for the whole client area, the common case, which also
 // repaints the frame: the area is the client area itself, so it needs no
 // intersection.
@@ -248,11 +268,17 @@ BOOL WINAPI InvalidateRect(HWND hWnd, const RECT *lpRect, BOOL bErase)
     Window *w = Find(hWnd);
     if (!w)
         return FALSE;
-    RECT client = ClientSize(*w);
     bool erase = bErase != FALSE;
-    if (lpRect ? AlreadyPending(*w, *lpRect, client, erase)
-               : WholeAlreadyPending(*w, client, erase))
+    if (!lpRect && WholeStillPending(*w, erase))
         return TRUE;
+    RECT client = ClientSize(*w);
+    if (lpRect && AlreadyPending(*w, *lpRect, client, erase))
+        return TRUE;
+    if (!lpRect && WholeAlreadyPending(*w, client, erase)) {
+        w->wholePending = true;
+        w->pendingShape = ShapeOf(*w);
+        return TRUE;
+    }
     RECT area = lpRect ? *lpRect : client;
     if (!lpRect)
         w->needsFramePaint = true;
@@ -261,8 +287,11 @@ BOOL WINAPI InvalidateRect(HWND hWnd, const RECT *lpRect, BOOL bErase)
     RECT visible;
     if (IntersectRect(&visible, &area, &onScreen))
         InvalidateOnScreen(*w, visible, bErase != FALSE);
-    if (!lpRect)
+    if (!lpRect) {
         w->needsPaint = true; // even an empty client area gets its WM_PAINT
+        w->wholePending = true;
+        w->pendingShape = ShapeOf(*w);
+    }
     return TRUE;
 }
 
@@ -275,6 +304,7 @@ BOOL WINAPI ValidateRect(HWND hWnd, const RECT *lpRect)
         !lpRect || (lpRect->left <= w->update.left && lpRect->top <= w->update.top &&
                     lpRect->right >= w->update.right && lpRect->bottom >= w->update.bottom);
     if (coversAll) {
+        w->wholePending = false;
         w->needsPaint = false;
         w->needsErase = false;
         w->update = RECT{0, 0, 0, 0};
@@ -326,6 +356,7 @@ HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint)
     bool erase = w->needsErase;
     w->needsPaint = false;
     w->needsErase = false;
+    w->wholePending = false;
     w->update = RECT{0, 0, 0, 0};
     HDC hdc = wce::gdi::OpenWindowDC(hWnd, wce::gdi::DcArea::Client, &update, PlaceOnScreen);
     lpPaint->hdc = hdc;
