@@ -287,6 +287,22 @@ CellText CellTexts::At(int index) const
 {
     if (!m_bytes || index < 0)
         return {};
+    // The common row: 8-bit texts, a few cells, every length below 128.
+    const unsigned char *bytes = m_bytes.get();
+    if ((bytes[0] & (0x80 | kNarrowBit)) == kNarrowBit && bytes[0] >> 1 <= 4) {
+        size_t count = bytes[0] >> 1;
+        if (static_cast<size_t>(index) >= count)
+            return {};
+        size_t offset = 1 + count;
+        bool shortLengths = true;
+        for (size_t i = 1; i <= count; ++i)
+            shortLengths = shortLengths && bytes[i] < 0x80;
+        if (shortLengths) {
+            for (int i = 0; i < index; ++i)
+                offset += bytes[1 + i];
+            return CellText(bytes + offset, bytes[1 + index]);
+        }
+    }
     size_t first = 0;
     const unsigned char *at = TakeNumber(m_bytes.get(), &first);
     size_t count = first >> 1;
