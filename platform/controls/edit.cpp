@@ -359,7 +359,10 @@ LRESULT OnSetText(HWND hwnd, EditState &state, const char16_t *text)
     else
         state.text.clear();
     state.caret = state.anchor = state.scroll = 0;
-    Changed(hwnd, state);
+    // The caret at the start of unscrolled text is in view: no scrolling
+    // to work out, only the redraw and the caret's place.
+    InvalidateRect(hwnd, nullptr, TRUE);
+    UpdateCaret(hwnd, state);
     Notify(hwnd, state, EN_UPDATE);
     Notify(hwnd, state, EN_CHANGE);
     return TRUE;
