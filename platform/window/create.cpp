@@ -46,6 +46,7 @@ void ApplyDefaults(int &x, int &y, int &cx, int &cy, bool child)
 
 void Link(Window &w)
 {
+    ++childTreeChanges;
     if (IsChildWindow(w)) {
         Find(w.parent)->children.push_back(w.handle);
         return;
@@ -56,6 +57,7 @@ void Link(Window &w)
 
 void Unlink(Window &w)
 {
+    ++childTreeChanges;
     std::vector<HWND> *list = &MutableTopLevelWindows();
     if (IsChildWindow(w)) {
         Window *p = Find(w.parent);

@@ -141,13 +141,30 @@ int WINAPI GetDlgCtrlID(HWND hWnd)
 // children themselves: the program looks its fields up on every list
 // notification, and walking them with GetWindow would search the
 // siblings again at every step.
+//
+// The last few answers are kept while no child, id or style changed
+// (childTreeChanges): the program asks for the same two fields on every
+// row of a fill.
 HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem)
 {
+    struct Answer {
+        uint64_t changes = ~uint64_t{0};
+        HWND parent = nullptr;
+        int id = 0;
+        HWND child = nullptr;
+    };
+    static Answer answers[4];
+    static unsigned next = 0;
+    for (const Answer &a : answers)
+        if (a.changes == childTreeChanges && a.parent == hDlg && a.id == nIDDlgItem && hDlg)
+            return a.child;
     if (Window *w = Find(hDlg)) {
         for (HWND child : w->children) {
             Window *c = Find(child);
-            if (c && IsChildWindow(*c) && static_cast<int>(c->id) == nIDDlgItem)
+            if (c && IsChildWindow(*c) && static_cast<int>(c->id) == nIDDlgItem) {
+                answers[next++ % 4] = Answer{childTreeChanges, hDlg, nIDDlgItem, child};
                 return child;
+            }
         }
     }
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);

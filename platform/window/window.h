@@ -106,6 +106,11 @@ inline Window *Find(HWND hwnd)
 }
 bool IsForeign(HWND hwnd);
 
+// Counts the changes that can change what GetDlgItem finds: a child added
+// to or removed from its parent, a window's id or style set.  An answer
+// kept from an unchanged count is still right.
+inline constinit uint64_t childTreeChanges = 0;
+
 // Top-level windows of this process, top of the z-order first.
 const std::vector<HWND> &TopLevelWindows();
 void BringToTop(HWND hwnd);
