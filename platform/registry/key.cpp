@@ -1,15 +1,19 @@
-// key.cpp - a key and its name in one allocation.
+// key.cpp - a key and its name in one piece of memory.
 #include "registry/key.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 
 // Keys are carved from blocks of their own, in sizes of eight bytes; a
 // destroyed key's room waits on the list of its size for the next key of
 // that size.  A hive of many keys then costs no allocator's header per
-// key and its load no call into the allocator per key.  The blocks are
-// kept for the process's life.  Under AddressSanitizer every key is an
-// allocation of its own, so a key used after it was destroyed is caught.
+// key and its load no call into the allocator per key.  Past the first
+// 4 MiB of keys a block is one huge page of 2 MiB where the system hands
+// them out on request (transparent huge pages, "madvise"), mapped at one
+// fault instead of 512.  The blocks are kept for the process's life.  Under AddressSanitizer every
+// key is an allocation of its own, so a key used after it was destroyed is caught.
 #if defined(__SANITIZE_ADDRESS__)
 #define WCE_KEY_BLOCKS 0
 #elif defined(__has_feature)
@@ -42,10 +46,14 @@ struct FreeRoom {
     FreeRoom *next;
 };
 
+constexpr size_t kHugeBlockBytes = 2 << 20;
+constexpr size_t kHugeFrom = 4 << 20;
+
 struct KeyBlocks {
     FreeRoom *free[kSizes] = {};
     char *next = nullptr;
     char *end = nullptr;
+    size_t carved = 0; // bytes of all blocks so far
 };
 
 KeyBlocks &Blocks()
@@ -70,8 +78,20 @@ void *Take(size_t bytes)
     }
     size_t length = size * kGrain;
     if (static_cast<size_t>(blocks.end - blocks.next) < length) {
-        blocks.next = static_cast<char *>(::operator new(kBlockBytes));
-        blocks.end = blocks.next + kBlockBytes;
+        // A large hive's keys go into blocks of a huge page each, which
+        // the system maps at one fault instead of one per 4 KiB.
+        size_t blockBytes = kBlockBytes;
+        void *block = nullptr;
+        if (blocks.carved >= kHugeFrom &&
+            (block = std::aligned_alloc(kHugeBlockBytes, kHugeBlockBytes)) != nullptr) {
+            madvise(block, kHugeBlockBytes, MADV_HUGEPAGE);
+            blockBytes = kHugeBlockBytes;
+        } else {
+            block = ::operator new(kBlockBytes);
+        }
+        blocks.next = static_cast<char *>(block);
+        blocks.end = blocks.next + blockBytes;
+        blocks.carved += blockBytes;
     }
     void *memory = blocks.next;
     blocks.next += length;
