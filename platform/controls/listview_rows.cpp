@@ -535,8 +535,8 @@ void RowStore::SplitBlock(size_t block)
 void RowStore::Erase(int index)
 {
     assert(index >= 0 && index < m_count);
-    int first = 0;
-    size_t block = Locate(index, &first);
+    int first = m_cursorFirst;
+    size_t block = AtCursor(index) ? m_cursorBlock : Locate(index, &first);
     Block &target = *m_blocks[block];
     auto it = target.rows.begin() + (index - first);
     bool selected = IsSelected(*it);
@@ -570,10 +570,12 @@ void RowStore::Clear()
     m_cursorFirst = 0;
 }
 
+// Found through the cursor like At: the row whose state changes is nearly
+// always the one just inserted or looked at.
 void RowStore::SetState(int index, UINT state)
 {
-    int first = 0;
-    size_t block = Locate(index, &first);
+    int first = m_cursorFirst;
+    size_t block = AtCursor(index) ? m_cursorBlock : Locate(index, &first);
     Block &target = *m_blocks[block];
     Row &row = target.rows[static_cast<size_t>(index - first)];
     int delta = int((state & LVIS_SELECTED) != 0) - int(IsSelected(row));
