@@ -85,7 +85,7 @@ bool Hive::DeleteValue(Key &key, std::string_view name)
 
 Key *Hive::AddStoredKey(Key &parent, int64_t id, std::string_view name, std::string_view packed)
 {
-    Key *key = Key::Make(name);
+    Key *key = Key::Make(name, true);
     key->parent = &parent;
     key->id = id;
     key->values.AssignPacked(packed);

@@ -10,10 +10,11 @@
 // destroyed key's room waits on the list of its size for the next key of
 // that size.  A hive of many keys then costs no allocator's header per
 // key and its load no call into the allocator per key.  Past the first
-// 4 MiB of keys a block is one huge page of 2 MiB where the system hands
-// them out on request (transparent huge pages, "madvise"), mapped at one
-// fault instead of 512.  The blocks are kept for the process's life.  Under AddressSanitizer every
-// key is an allocation of its own, so a key used after it was destroyed is caught.
+// 4 MiB of keys, a block a hive's load asks for is one huge page of 2 MiB
+// where the system hands them out on request (transparent huge pages,
+// "madvise"), mapped at one fault instead of 512 and filled at once.  The blocks are kept for the
+// process's life.  Under AddressSanitizer every key is an allocation of its own, so a key used
+// after it was destroyed is caught.
 #if defined(__SANITIZE_ADDRESS__)
 #define WCE_KEY_BLOCKS 0
 #elif defined(__has_feature)
@@ -68,7 +69,7 @@ size_t SizeOf(size_t bytes)
     return (bytes + kGrain - 1) / kGrain;
 }
 
-void *Take(size_t bytes)
+void *Take(size_t bytes, bool loading)
 {
     KeyBlocks &blocks = Blocks();
     size_t size = SizeOf(bytes);
@@ -82,7 +83,7 @@ void *Take(size_t bytes)
         // the system maps at one fault instead of one per 4 KiB.
         size_t blockBytes = kBlockBytes;
         void *block = nullptr;
-        if (blocks.carved >= kHugeFrom &&
+        if (loading && blocks.carved >= kHugeFrom &&
             (block = std::aligned_alloc(kHugeBlockBytes, kHugeBlockBytes)) != nullptr) {
             madvise(block, kHugeBlockBytes, MADV_HUGEPAGE);
             blockBytes = kHugeBlockBytes;
@@ -107,7 +108,7 @@ void Give(void *memory, size_t bytes)
     blocks.free[size] = room;
 }
 #else
-void *Take(size_t bytes)
+void *Take(size_t bytes, bool)
 {
     return ::operator new(bytes);
 }
@@ -120,9 +121,9 @@ void Give(void *memory, size_t)
 
 } // namespace
 
-Key *Key::Make(std::string_view name)
+Key *Key::Make(std::string_view name, bool loading)
 {
-    void *memory = Take(KeyBytes(name.size()));
+    void *memory = Take(KeyBytes(name.size()), loading);
     Key *key = new (memory) Key;
     if (!name.empty())
         std::memcpy(reinterpret_cast<char *>(key + 1), name.data(), name.size());

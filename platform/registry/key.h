@@ -30,8 +30,9 @@ struct Key {
     // room (key.cpp), so a host entry is one piece of memory with its name.
     std::string_view Name() const { return {reinterpret_cast<const char *>(this + 1), nameBytes}; }
 
-    // A key of that name (at most 765 bytes: 255 units of three), freed with Destroy.
-    static Key *Make(std::string_view name);
+    // A key of that name (at most 765 bytes: 255 units of three), freed
+    // with Destroy; `loading` when a hive's load makes it, one of many.
+    static Key *Make(std::string_view name, bool loading = false);
     static void Destroy(Key *key);
 };
 
