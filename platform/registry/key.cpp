@@ -12,9 +12,10 @@
 // key and its load no call into the allocator per key.  Past the first
 // 4 MiB of keys, a block a hive's load asks for is one huge page of 2 MiB
 // where the system hands them out on request (transparent huge pages,
-// "madvise"), mapped at one fault instead of 512 and filled at once.  The blocks are kept for the
-// process's life.  Under AddressSanitizer every key is an allocation of its own, so a key used
-// after it was destroyed is caught.
+// "madvise"), mapped at one fault instead of 512 and filled at once.  The
+// blocks are kept for the process's life.  Under AddressSanitizer every
+// key is an allocation of its own, so a key used after it was destroyed
+// is caught.
 #if defined(__SANITIZE_ADDRESS__)
 #define WCE_KEY_BLOCKS 0
 #elif defined(__has_feature)
