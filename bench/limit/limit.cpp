@@ -9,9 +9,10 @@
 //
 // The database is the registry's: one row per key (id, parent, name, packed
 // values), the WAL journal with NORMAL syncing, new rows inserted 64 to a
-// statement.  The parsing takes what the program's import takes: the first
-// two blank-separated tokens of every line that does not start with "#",
-// each at most 127 characters, a dotted address of four numbers 0 to 255,
+// statement, the read-back through a mapping of the file.  The parsing
+// takes what the program's import takes: the first two blank-separated
+// tokens of every line that does not start with "#", each at most 127
+// characters, a dotted address of four numbers 0 to 255,
 // a name without a backslash; a later line of the same name (in any case)
 // changes the address of the earlier one.  Names are kept as the bytes of
 // the file, which is UTF-8 like the database.  Nothing of the platform
@@ -318,6 +319,8 @@ std::vector<const Shown *> ReadBackSorted(sqlite3 *db, const char *setName,
 
 void ReadBackAndPrint(sqlite3 *db)
 {
+    // Read through a mapping of the file, as the registry loads its hive.
+    Execute(db, "PRAGMA mmap_size = 1073741824");
     std::vector<Shown> activeHosts, inactiveHosts;
     std::vector<const Shown *> active = ReadBackSorted(db, "Hosts", activeHosts);
     std::vector<const Shown *> inactive = ReadBackSorted(db, "HostsInactive", inactiveHosts);
