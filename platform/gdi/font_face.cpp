@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -86,9 +87,10 @@ std::string FontFace::RegularFilePath()
 const FontFace &FontFace::For(const LOGFONTW &font)
 {
     bool bold = font.lfWeight >= FW_BOLD;
-    static std::map<std::tuple<bool, LONG>, std::unique_ptr<FontFace>> faces;
+    static std::map<std::tuple<bool, LONG, LONG>, std::unique_ptr<FontFace>> faces;
     LONG height = font.lfHeight;
-    auto key = std::make_tuple(bold, height);
+    LONG width = font.lfWidth < 0 ? -font.lfWidth : font.lfWidth;
+    auto key = std::make_tuple(bold, height, width);
     if (auto found = faces.find(key); found != faces.end())
         return *found->second;
 
@@ -130,7 +132,23 @@ const FontFace &FontFace::For(const LOGFONTW &font)
     m.height = m.ascent + m.descent;
     m.internalLeading = m.height - em;
     m.averageWidth = Scale(averageUnits, em, unitsPerEm);
-    m.maxWidth = Scale(face->max_advance_width, em, unitsPerEm);
+    // The widest glyph's box: the face's bounding box across.
+    m.maxWidth = Scale(face->bbox.xMax - face->bbox.xMin, em, unitsPerEm);
+    // A width scales the face horizontally so that its average comes out
+    // as that width; one more than a hundred times the height is ignored.
+    if (width > 0 && m.averageWidth > 0 && m.height > 0 &&
+        (width + m.height - 1) / m.height <= 100 && width != m.averageWidth) {
+        double ratio = static_cast<double>(width) / m.averageWidth;
+        // In 16.16 as the rasterizer takes it: the whole part, then the
+        // fraction in 65,535ths.
+        auto whole = static_cast<long>(ratio);
+        auto fraction = static_cast<unsigned long>((ratio - whole) * 0xFFFF);
+        made->m_scaleX = static_cast<long>((static_cast<unsigned long>(whole) << 16) | fraction);
+        FT_Matrix matrix{made->m_scaleX, 0, 0, 0x10000};
+        FT_Set_Transform(face, &matrix, nullptr);
+        m.averageWidth = static_cast<int>(width);
+        m.maxWidth = static_cast<int>(std::floor(m.maxWidth * ratio + 0.5));
+    }
     const FontFace &kept = *made;
     faces.emplace(key, std::move(made));
     return kept;
@@ -149,7 +167,12 @@ const Glyph &FontFace::GlyphOf(char16_t ch) const
         // The hinted advance, in whole pixels: what the rasterizer of
         // Windows lays text out with (and Wine, measuring this face with
         // FreeType as here), not the design advance scaled.
-        glyph.advance = static_cast<int>((slot->metrics.horiAdvance + 63) >> 6);
+        // A face made narrower or wider scales that advance, then rounds
+        // it up to the pixel.
+        FT_Pos advance = slot->metrics.horiAdvance;
+        if (m_scaleX != 0x10000)
+            advance = FT_MulFix(advance, m_scaleX);
+        glyph.advance = static_cast<int>((advance + 63) >> 6);
         glyph.left = slot->bitmap_left;
         glyph.top = slot->bitmap_top;
         glyph.width = static_cast<int>(slot->bitmap.width);

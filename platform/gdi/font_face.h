@@ -12,6 +12,12 @@
  * Heights follow Windows: a negative lfHeight is the em size in pixels, a
  * positive one the cell height (ascent plus descent of the OS/2 table's
  * Windows metrics), zero the default of 8 points at 96 pixels per inch.
+ * A width (lfWidth, of either sign) other than 0 stretches the face across
+ * so that its average width, the OS/2 table's, is that width: the glyphs
+ * are hinted at the em size, then scaled horizontally; each advance is the
+ * hinted one scaled and rounded up to the pixel, the maximum width scaled
+ * and rounded.  So the System font, 16 high and 7 wide, is Tahoma Bold
+ * narrowed from its average of 9 to 7.
  * An advance is the glyph's hinted advance in whole pixels, as Windows'
  * rasterizer gives it (and Wine, which hints the same file with FreeType):
  * Tahoma at 8 points, 96 pixels per inch, measures A-Z a-z as 330 pixels
@@ -39,7 +45,7 @@ struct FontMetrics {
     int descent = 0;
     int internalLeading = 0;
     int averageWidth = 0; // the OS/2 table's average, scaled
-    int maxWidth = 0;
+    int maxWidth = 0;     // the face's bounding box across, scaled
 };
 
 // A rendered glyph: 8-bit coverage, `left` and `top` from the pen position
@@ -75,6 +81,7 @@ class FontFace
     struct Handles;
     std::unique_ptr<Handles> m_handles;
     int m_pixelSize = 0;
+    long m_scaleX = 0x10000; // the horizontal scale a LOGFONT's width asks for, 16.16
     FontMetrics m_metrics;
     mutable std::unordered_map<char16_t, Glyph> m_glyphs;
 };

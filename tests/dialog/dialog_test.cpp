@@ -235,10 +235,9 @@ TEST_F(DialogTest, DialogUnitsOfTheDevicesFontInPixels)
 
 TEST_F(DialogTest, SystemFontBaseUnits)
 {
-    DIFFERS_ON_WIN32("Wine narrows its System font to the LOGFONT's width of 7");
-    // The system font's: Tahoma bold, 16 pixels high; 8 by 16, as the
-    // System font of Windows at 96 pixels per inch.
-    EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(8, 16));
+    // The system font's: Tahoma bold, 16 pixels high, narrowed to its
+    // LOGFONT's average width of 7.
+    EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(7, 16));
 }
 
 TEST_F(DialogTest, TemplateFontGoesToDialogAndControls)

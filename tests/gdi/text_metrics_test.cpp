@@ -32,10 +32,11 @@ class TextMetrics : public ::testing::Test
         ReleaseDC(nullptr, dc);
     }
 
-    void Select(LONG height, LONG weight)
+    void Select(LONG height, LONG weight, LONG width = 0)
     {
         LOGFONTW lf{};
         lf.lfHeight = height;
+        lf.lfWidth = width;
         lf.lfWeight = weight;
         const WCHAR face[] = TEXT("Tahoma");
         for (size_t i = 0; i < sizeof(face) / sizeof(face[0]); ++i)
@@ -137,6 +138,59 @@ TEST_F(TextMetrics, EveryPrintableCharacterAdvancesWholeHintedPixels)
     EXPECT_EQ(Extent(TEXT("Host Name:")), 60);
     EXPECT_EQ(Extent(TEXT("IP Address:")), 58);
     EXPECT_EQ(Extent(TEXT(""), 0), 0);
+}
+
+TEST_F(TextMetrics, WidthScalesTheFaceToThatAverage)
+{
+    struct Case {
+        LONG height, weight, width;
+        int average, maxWidth;
+        int alphabet; // the extent of A-Z a-z
+        int label;    // of "Host Name:"
+        int baseWidth;
+    };
+    // A width of 0, or the face's own average, leaves the face as it is;
+    // another stretches the face across so that its average is that width,
+    // the height unchanged.  The System font's LOGFONT (16 high, bold, 7
+    // wide) is among them, as is the main dialog's label font at 120 and
+    // 130 pixels per inch (8.25 points, the System font's width of 7 kept);
+    // a negative width counts as its size.
+    const Case cases[] = {
+        {-11, FW_NORMAL, 0, 7, 16, 330, 60, 6},  {-11, FW_NORMAL, 7, 7, 16, 330, 60, 6},
+        {-11, FW_NORMAL, 5, 5, 11, 253, 47, 5},  {-11, FW_NORMAL, 10, 10, 23, 488, 90, 9},
+        {-11, FW_NORMAL, -5, 5, 11, 253, 47, 5}, {-11, FW_BOLD, 7, 7, 15, 352, 64, 7},
+        {16, FW_BOLD, 0, 9, 20, 432, 77, 8},     {16, FW_BOLD, 7, 7, 16, 358, 65, 7},
+        {16, FW_BOLD, 12, 12, 27, 593, 107, 11}, {-16, FW_NORMAL, 3, 3, 7, 163, 31, 3},
+        {-13, FW_NORMAL, 7, 7, 17, 357, 67, 7},  {-14, FW_NORMAL, 7, 7, 18, 375, 70, 7},
+    };
+    std::basic_string<WCHAR> printable;
+    for (int i = 0; i < 95; ++i)
+        printable += static_cast<WCHAR>(u' ' + i);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "height " << c.height << " weight " << c.weight << " width " << c.width);
+        Select(c.height, c.weight);
+        TEXTMETRICW natural{};
+        ASSERT_TRUE(GetTextMetricsW(dc, &natural));
+        Select(c.height, c.weight, c.width);
+        TEXTMETRICW tm{};
+        ASSERT_TRUE(GetTextMetricsW(dc, &tm));
+        EXPECT_EQ(tm.tmHeight, natural.tmHeight);
+        EXPECT_EQ(tm.tmAscent, natural.tmAscent);
+        EXPECT_EQ(tm.tmAveCharWidth, c.average);
+        EXPECT_EQ(tm.tmMaxCharWidth, c.maxWidth);
+        SIZE size{};
+        ASSERT_TRUE(GetTextExtentPoint32W(dc, Alphabet, 52, &size));
+        EXPECT_EQ(size.cx, c.alphabet);
+        EXPECT_EQ(size.cy, natural.tmHeight);
+        EXPECT_EQ((size.cx / 26 + 1) / 2, c.baseWidth);
+        EXPECT_EQ(Extent(TEXT("Host Name:")), c.label);
+        // Each advance is scaled and rounded on its own: a run adds up.
+        int sum = 0;
+        for (WCHAR ch : printable)
+            sum += Extent(&ch, 1);
+        EXPECT_EQ(Extent(printable), sum);
+    }
 }
 
 } // namespace
