@@ -100,7 +100,9 @@ BOOL WINAPI UnregisterClassW(LPCWSTR lpClassName, HINSTANCE)
 {
     WindowClass *cls = FindClass(lpClassName);
     if (!cls) {
-        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        // A class that is not registered "does not exist" here; only a
+        // window asked of a missing class "cannot find" it.
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;
     }
     if (cls->windowCount > 0) {
@@ -117,7 +119,7 @@ BOOL WINAPI GetClassInfoW(HINSTANCE, LPCWSTR lpClassName, LPWNDCLASSW lpWndClass
 {
     WindowClass *cls = FindClass(lpClassName);
     if (!cls || !lpWndClass) {
-        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;
     }
     *lpWndClass = cls->info;

@@ -483,12 +483,23 @@ TEST(BuiltInClasses, FoundBeforeAnyDialogWasMade)
 TEST(BuiltInClasses, TemplateAtomsNameThem)
 {
     DIFFERS_ON_WIN32("Windows finds no class by the atoms dialog templates name the system "
-                     "classes with, and reports ERROR_CLASS_DOES_NOT_EXIST for a missing one");
+                     "classes with");
     WNDCLASSW byAtom{};
     EXPECT_TRUE(GetClassInfoW(nullptr, MAKEINTRESOURCEW(0x0082), &byAtom)); // "static"
+}
+
+// Asked about a class nobody registered, the class functions say it does
+// not exist; making a window of one is what "cannot find" it
+// (CreateDestroy.UnknownClassFails).
+TEST(BuiltInClasses, MissingClassDoesNotExist)
+{
+    WNDCLASSW info{};
     SetLastError(0);
-    EXPECT_FALSE(GetClassInfoW(nullptr, TEXT("NoSuchClass"), &byAtom));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS));
+    EXPECT_FALSE(GetClassInfoW(nullptr, TEXT("NoSuchClass"), &info));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_DOES_NOT_EXIST));
+    SetLastError(0);
+    EXPECT_FALSE(UnregisterClassW(TEXT("NoSuchClass"), GetModuleHandleW(nullptr)));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_DOES_NOT_EXIST));
 }
 
 } // namespace
