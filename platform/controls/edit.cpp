@@ -24,7 +24,7 @@
  */
 #include "controls/controls.h"
 #include "controls/instance.h"
-#include "controls/text_length.h"
+#include "crt/runtime.h"
 #include "crt/text_copy.h"
 
 #include <algorithm>
@@ -355,7 +355,7 @@ LRESULT OnKillFocus(HWND hwnd, EditState &state)
 LRESULT OnSetText(HWND hwnd, EditState &state, const char16_t *text)
 {
     if (text)
-        state.text.assign(text, TextLength(text));
+        state.text.assign(text, wce_wcslen(text));
     else
         state.text.clear();
     state.caret = state.anchor = state.scroll = 0;

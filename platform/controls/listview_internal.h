@@ -20,7 +20,7 @@
 
 #include "controls/listview.h"
 #include "controls/listview_rows.h"
-#include "controls/text_length.h"
+#include "crt/runtime.h"
 
 #include <commctrl.h>
 
@@ -46,7 +46,7 @@ inline std::u16string_view TextOf(const char16_t *text)
 {
     if (text == nullptr || text == LPSTR_TEXTCALLBACKW)
         return {};
-    return std::u16string_view(text, controls::TextLength(text));
+    return std::u16string_view(text, wce_wcslen(text));
 }
 
 // What the user has typed for the incremental search, and when.

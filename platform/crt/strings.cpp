@@ -1,10 +1,40 @@
 // strings.cpp - the runtime's string and character functions.
 #include "crt/runtime.h"
 
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 extern "C" {
 
+// Eight units at a time where the processor can compare them so (the
+// controls measure every text they are given, a list several a row).  The
+// reads are aligned to their 16 bytes, so they never reach into a page the
+// text does not reach; AddressSanitizer, which sees only that a read goes
+// past the text's end, does not look at them.
+#if defined(__SSE2__)
+[[gnu::no_sanitize_address]] size_t wce_wcslen(const WCHAR *s)
+{
+    const WCHAR *at = s;
+    // One unit at a time up to the first 16-byte boundary (all the way for
+    // a text at an odd address, which never reaches one).
+    while ((reinterpret_cast<uintptr_t>(at) & 15) != 0) {
+        if (*at == 0)
+            return static_cast<size_t>(at - s);
+        ++at;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    for (;; at += 8) {
+        __m128i units = _mm_load_si128(reinterpret_cast<const __m128i *>(at));
+        unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, zero)));
+        if (nul != 0)
+            return static_cast<size_t>(at - s) + static_cast<size_t>(__builtin_ctz(nul)) / 2;
+    }
+}
+#else
 size_t wce_wcslen(const WCHAR *s)
 {
     size_t n = 0;
@@ -12,6 +42,7 @@ size_t wce_wcslen(const WCHAR *s)
         ++n;
     return n;
 }
+#endif
 
 WCHAR *wce_wcscpy(WCHAR *to, const WCHAR *from)
 {
