@@ -127,13 +127,13 @@ void ChildIndex::Order(Entry *entries, size_t n)
 
 size_t ChildIndex::Count() const
 {
-    return blocks_ ? blocks_->count + blocks_->tail.size() : 0;
+    return m_blocks ? m_blocks->count + m_blocks->tail.size() : 0;
 }
 
 // The first block whose last entry is not before the name (or the last block).
 size_t ChildIndex::BlockFor(uint64_t prefix, std::string_view name) const
 {
-    const std::vector<Entry> &lasts = blocks_->lasts;
+    const std::vector<Entry> &lasts = m_blocks->lasts;
     size_t low = 0, high = lasts.size() - 1;
     while (low < high) {
         size_t mid = (low + high) / 2;
@@ -147,40 +147,40 @@ size_t ChildIndex::BlockFor(uint64_t prefix, std::string_view name) const
 
 Key *ChildIndex::Find(std::string_view name) const
 {
-    return blocks_ ? Find(name, HashName(name)) : nullptr;
+    return m_blocks ? Find(name, HashName(name)) : nullptr;
 }
 
 Key *ChildIndex::Find(std::string_view name, uint32_t hash) const
 {
-    if (!blocks_)
+    if (!m_blocks)
         return nullptr;
-    Key *recent = blocks_->recent;
-    if (recent && (!blocks_->namesFilled || recent->nameHash == hash) &&
+    Key *recent = m_blocks->recent;
+    if (recent && (!m_blocks->namesFilled || recent->nameHash == hash) &&
         CompareNames(recent->Name(), name) == 0)
         return recent;
     FillNames();
-    return blocks_->names.Find(name, hash);
+    return m_blocks->names.Find(name, hash);
 }
 
 // The table of names of a loaded hive's children, with their hashes.
 void ChildIndex::FillNames() const
 {
-    if (blocks_->namesFilled)
+    if (m_blocks->namesFilled)
         return;
-    blocks_->namesFilled = true;
-    blocks_->names.Reserve(Count());
+    m_blocks->namesFilled = true;
+    m_blocks->names.Reserve(Count());
     ForEach([this](Key *key) {
         key->nameHash = HashName(key->Name());
-        blocks_->names.Insert(key);
+        m_blocks->names.Insert(key);
     });
 }
 
 Key *ChildIndex::At(size_t index)
 {
-    if (!blocks_ || index >= Count())
+    if (!m_blocks || index >= Count())
         return nullptr;
     Settle();
-    Blocks &all = *blocks_;
+    Blocks &all = *m_blocks;
     size_t position = 0, rest = index;
     if (index == all.walkNext) {
         // The entry after the last one taken.
@@ -220,20 +220,20 @@ Key *ChildIndex::At(size_t index)
 
 void ChildIndex::AddToBlockSize(size_t block, int delta)
 {
-    blocks_->walkNext = SIZE_MAX;
-    std::vector<uint32_t> &tree = blocks_->fenwick;
+    m_blocks->walkNext = SIZE_MAX;
+    std::vector<uint32_t> &tree = m_blocks->fenwick;
     for (size_t i = block + 1; i < tree.size(); i += i & (~i + 1))
         tree[i] += delta;
 }
 
 void ChildIndex::Rebuild()
 {
-    std::vector<Block> &blocks = blocks_->blocks;
-    std::vector<uint32_t> &tree = blocks_->fenwick;
-    blocks_->walkNext = SIZE_MAX;
-    blocks_->lasts.clear();
+    std::vector<Block> &blocks = m_blocks->blocks;
+    std::vector<uint32_t> &tree = m_blocks->fenwick;
+    m_blocks->walkNext = SIZE_MAX;
+    m_blocks->lasts.clear();
     for (const Block &block : blocks)
-        blocks_->lasts.push_back(block.back());
+        m_blocks->lasts.push_back(block.back());
     tree.assign(blocks.size() + 1, 0);
     for (size_t i = 1; i < tree.size(); ++i) {
         tree[i] += static_cast<uint32_t>(blocks[i - 1].size());
@@ -245,20 +245,20 @@ void ChildIndex::Rebuild()
 
 void ChildIndex::Insert(Key *key)
 {
-    if (!blocks_)
-        blocks_ = std::make_unique<Blocks>();
+    if (!m_blocks)
+        m_blocks = std::make_unique<Blocks>();
     FillNames();
-    blocks_->names.Insert(key);
-    blocks_->tail.push_back(MakeEntry(key));
+    m_blocks->names.Insert(key);
+    m_blocks->tail.push_back(MakeEntry(key));
 }
 
 // One entry into its block: O(log n) to find it, at most one block moved.
 void ChildIndex::InsertOrdered(const Entry &entry)
 {
-    std::vector<Block> &blocks = blocks_->blocks;
+    std::vector<Block> &blocks = m_blocks->blocks;
     if (blocks.empty()) {
         blocks.emplace_back(1, entry);
-        blocks_->count = 1;
+        m_blocks->count = 1;
         Rebuild();
         return;
     }
@@ -269,9 +269,9 @@ void ChildIndex::InsertOrdered(const Entry &entry)
         return Compare(each, entry.prefix, name) < 0;
     });
     if (it == block.end())
-        blocks_->lasts[index] = entry;
+        m_blocks->lasts[index] = entry;
     block.insert(it, entry);
-    ++blocks_->count;
+    ++m_blocks->count;
     if (block.size() <= kBlockSize) {
         AddToBlockSize(index, 1);
         return;
@@ -284,20 +284,20 @@ void ChildIndex::InsertOrdered(const Entry &entry)
 
 void ChildIndex::Settle()
 {
-    GrowingArray<Entry> tail = std::move(blocks_->tail);
+    GrowingArray<Entry> tail = std::move(m_blocks->tail);
     if (tail.empty())
         return;
     auto before = [](const Entry &a, const Entry &b) { return Before(a, b); };
     Order(tail.data(), tail.size());
     // A few new children go in one by one; many are merged in one pass.
-    if (tail.size() * 16 < blocks_->count) {
+    if (tail.size() * 16 < m_blocks->count) {
         for (const Entry &entry : tail)
             InsertOrdered(entry);
         return;
     }
     Block all;
-    all.reserve(blocks_->count + tail.size());
-    for (const Block &block : blocks_->blocks)
+    all.reserve(m_blocks->count + tail.size());
+    for (const Block &block : m_blocks->blocks)
         all.insert(all.end(), block.begin(), block.end());
     Block merged(all.size() + tail.size());
     std::merge(all.begin(), all.end(), tail.begin(), tail.end(), merged.begin(), before);
@@ -308,26 +308,26 @@ void ChildIndex::CutIntoBlocks(const Entry *ordered, size_t count)
 {
     // Blocks start three quarters full, so the next writes do not split them all.
     constexpr size_t fill = kBlockSize * 3 / 4;
-    blocks_->blocks.clear();
+    m_blocks->blocks.clear();
     for (size_t start = 0; start < count; start += fill) {
         size_t end = std::min(count, start + fill);
-        blocks_->blocks.emplace_back(ordered + start, ordered + end);
+        m_blocks->blocks.emplace_back(ordered + start, ordered + end);
     }
-    blocks_->count = count;
+    m_blocks->count = count;
     Rebuild();
 }
 
 void ChildIndex::Remove(Key *key)
 {
-    if (!blocks_)
+    if (!m_blocks)
         return;
     Settle();
     FillNames();
-    blocks_->names.Remove(key);
-    if (blocks_->recent == key)
-        blocks_->recent = nullptr;
+    m_blocks->names.Remove(key);
+    if (m_blocks->recent == key)
+        m_blocks->recent = nullptr;
     uint64_t prefix = PrefixOf(key->Name());
-    std::vector<Block> &blocks = blocks_->blocks;
+    std::vector<Block> &blocks = m_blocks->blocks;
     size_t index = BlockFor(prefix, key->Name());
     Block &block = blocks[index];
     auto it =
@@ -337,9 +337,9 @@ void ChildIndex::Remove(Key *key)
     bool wasLast = it + 1 == block.end();
     block.erase(it);
     if (wasLast && !block.empty())
-        blocks_->lasts[index] = block.back();
-    if (--blocks_->count == 0) {
-        blocks_.reset();
+        m_blocks->lasts[index] = block.back();
+    if (--m_blocks->count == 0) {
+        m_blocks.reset();
         return;
     }
     if (block.empty()) {
@@ -368,24 +368,24 @@ void ChildIndex::Remove(Key *key)
 
 void ChildIndex::Stage(Key *key)
 {
-    if (!blocks_)
-        blocks_ = std::make_unique<Blocks>();
-    blocks_->tail.push_back(MakeEntry(key));
+    if (!m_blocks)
+        m_blocks = std::make_unique<Blocks>();
+    m_blocks->tail.push_back(MakeEntry(key));
 }
 
 bool ChildIndex::FinishStaged()
 {
-    if (!blocks_ || blocks_->tail.empty())
+    if (!m_blocks || m_blocks->tail.empty())
         return true;
-    GrowingArray<Entry> tail = std::move(blocks_->tail);
+    GrowingArray<Entry> tail = std::move(m_blocks->tail);
     Order(tail.data(), tail.size());
     for (size_t i = 1; i < tail.size(); ++i) {
         if (!Before(tail[i - 1], tail[i])) {
-            blocks_->tail = std::move(tail);
+            m_blocks->tail = std::move(tail);
             return false;
         }
     }
-    blocks_->namesFilled = false;
+    m_blocks->namesFilled = false;
     CutIntoBlocks(tail.data(), tail.size());
     return true;
 }
@@ -393,7 +393,7 @@ bool ChildIndex::FinishStaged()
 void ChildIndex::TakeAll(std::vector<Key *> &out)
 {
     ForEach([&](Key *key) { out.push_back(key); });
-    blocks_.reset();
+    m_blocks.reset();
 }
 
 } // namespace wce::registry

@@ -46,7 +46,7 @@ class ChildIndex
     // Not const: the order may first have to take in new children.
     Key *At(size_t index);
     // The child At() gave last, while it is still a child.
-    Key *Recent() const { return blocks_ ? blocks_->recent : nullptr; }
+    Key *Recent() const { return m_blocks ? m_blocks->recent : nullptr; }
     // The key's name must not be present yet and its nameHash be set.
     void Insert(Key *key);
     void Remove(Key *key);
@@ -59,13 +59,13 @@ class ChildIndex
     // Every child, in no particular order.
     template <typename Visit> void ForEach(Visit &&visit) const
     {
-        if (!blocks_)
+        if (!m_blocks)
             return;
-        for (const Block &block : blocks_->blocks) {
+        for (const Block &block : m_blocks->blocks) {
             for (const Entry &entry : block)
                 visit(entry.key);
         }
-        for (const Entry &entry : blocks_->tail)
+        for (const Entry &entry : m_blocks->tail)
             visit(entry.key);
     }
 
@@ -105,7 +105,7 @@ class ChildIndex
     void InsertOrdered(const Entry &entry);
     void FillNames() const;
 
-    std::unique_ptr<Blocks> blocks_;
+    std::unique_ptr<Blocks> m_blocks;
 };
 
 } // namespace wce::registry

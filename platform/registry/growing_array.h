@@ -24,7 +24,7 @@ template <typename T> class GrowingArray
 
   public:
     GrowingArray() = default;
-    ~GrowingArray() { std::free(data_); }
+    ~GrowingArray() { std::free(m_data); }
     GrowingArray(const GrowingArray &) = delete;
     GrowingArray &operator=(const GrowingArray &) = delete;
     GrowingArray(GrowingArray &&other) noexcept { Swap(other); }
@@ -37,41 +37,41 @@ template <typename T> class GrowingArray
 
     void push_back(const T &value)
     {
-        if (size_ == capacity_)
+        if (m_size == m_capacity)
             Grow();
-        data_[size_++] = value;
+        m_data[m_size++] = value;
     }
-    size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    T *data() { return data_; }
-    const T *data() const { return data_; }
-    T *begin() { return data_; }
-    T *end() { return data_ + size_; }
-    const T *begin() const { return data_; }
-    const T *end() const { return data_ + size_; }
-    T &operator[](size_t i) { return data_[i]; }
-    const T &operator[](size_t i) const { return data_[i]; }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    T *data() { return m_data; }
+    const T *data() const { return m_data; }
+    T *begin() { return m_data; }
+    T *end() { return m_data + m_size; }
+    const T *begin() const { return m_data; }
+    const T *end() const { return m_data + m_size; }
+    T &operator[](size_t i) { return m_data[i]; }
+    const T &operator[](size_t i) const { return m_data[i]; }
 
   private:
     void Grow()
     {
-        size_t capacity = capacity_ ? capacity_ * 2 : 8;
-        void *grown = std::realloc(data_, capacity * sizeof(T));
+        size_t capacity = m_capacity ? m_capacity * 2 : 8;
+        void *grown = std::realloc(m_data, capacity * sizeof(T));
         if (!grown)
             throw std::bad_alloc();
-        data_ = static_cast<T *>(grown);
-        capacity_ = capacity;
+        m_data = static_cast<T *>(grown);
+        m_capacity = capacity;
     }
     void Swap(GrowingArray &other) noexcept
     {
-        std::swap(data_, other.data_);
-        std::swap(size_, other.size_);
-        std::swap(capacity_, other.capacity_);
+        std::swap(m_data, other.m_data);
+        std::swap(m_size, other.m_size);
+        std::swap(m_capacity, other.m_capacity);
     }
 
-    T *data_ = nullptr;
-    size_t size_ = 0;
-    size_t capacity_ = 0;
+    T *m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
 };
 
 } // namespace wce::registry

@@ -18,14 +18,14 @@ constexpr uint64_t kGenerationShift = 32;
 HKEY HandleTable::Open(Key *key)
 {
     uint32_t index;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
+    if (!m_free.empty()) {
+        index = m_free.back();
+        m_free.pop_back();
     } else {
-        index = static_cast<uint32_t>(slots_.size());
-        slots_.push_back({});
+        index = static_cast<uint32_t>(m_slots.size());
+        m_slots.push_back({});
     }
-    Slot &slot = slots_[index];
+    Slot &slot = m_slots[index];
     slot.key = key;
     slot.generation = (slot.generation + 1) & 0x7FFFFFFF;
     if (slot.generation == 0)
@@ -40,9 +40,9 @@ Key **HandleTable::Find(HKEY handle)
     uint64_t value = reinterpret_cast<uintptr_t>(handle);
     uint32_t generation = static_cast<uint32_t>(value >> kGenerationShift);
     uint64_t index = value & 0xFFFFFFFFu;
-    if (generation == 0 || index >= slots_.size())
+    if (generation == 0 || index >= m_slots.size())
         return nullptr;
-    Slot &slot = slots_[index];
+    Slot &slot = m_slots[index];
     if (!slot.key || slot.generation != generation)
         return nullptr;
     return &slot.key;
@@ -55,19 +55,19 @@ bool HandleTable::Close(HKEY handle)
         return false;
     --(*key)->openHandles;
     *key = nullptr;
-    free_.push_back(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle) & 0xFFFFFFFFu));
+    m_free.push_back(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle) & 0xFFFFFFFFu));
     return true;
 }
 
 void HandleTable::CloseAll()
 {
     // Generations stay, so handles from before remain refused afterwards.
-    for (size_t index = 0; index < slots_.size(); ++index) {
-        if (!slots_[index].key)
+    for (size_t index = 0; index < m_slots.size(); ++index) {
+        if (!m_slots[index].key)
             continue;
-        --slots_[index].key->openHandles;
-        slots_[index].key = nullptr;
-        free_.push_back(static_cast<uint32_t>(index));
+        --m_slots[index].key->openHandles;
+        m_slots[index].key = nullptr;
+        m_free.push_back(static_cast<uint32_t>(index));
     }
 }
 

@@ -29,7 +29,7 @@ class HandleTable
     void CloseAll();
     template <typename Visit> void ForEachOpen(Visit &&visit)
     {
-        for (Slot &slot : slots_) {
+        for (Slot &slot : m_slots) {
             if (slot.key)
                 visit(slot.key);
         }
@@ -41,8 +41,8 @@ class HandleTable
         uint32_t generation = 0;
     };
 
-    std::vector<Slot> slots_;
-    std::vector<uint32_t> free_;
+    std::vector<Slot> m_slots;
+    std::vector<uint32_t> m_free;
 };
 
 } // namespace wce::registry

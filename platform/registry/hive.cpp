@@ -8,17 +8,17 @@
 namespace wce::registry
 {
 
-Hive::Hive() : root_(Key::Make({}))
+Hive::Hive() : m_root(Key::Make({}))
 {
-    root_->stored = true;
+    m_root->stored = true;
 }
 
 Hive::~Hive()
 {
     Clear();
-    for (Key *key : deleted_)
+    for (Key *key : m_deleted)
         Free(key);
-    Free(root_);
+    Free(m_root);
 }
 
 void Hive::Free(Key *key)
@@ -35,7 +35,7 @@ void Hive::MarkPending(Key &key)
     if (key.pending)
         return;
     key.pending = true;
-    pending_.push_back(&key);
+    m_pending.push_back(&key);
 }
 
 Key *Hive::CreateChild(Key &parent, std::string_view name, uint32_t hash)
@@ -43,7 +43,7 @@ Key *Hive::CreateChild(Key &parent, std::string_view name, uint32_t hash)
     Key *key = Key::Make(name);
     key->nameHash = hash;
     key->parent = &parent;
-    key->id = nextId_++;
+    key->id = m_nextId++;
     parent.children.Insert(key);
     MarkPending(*key);
     return key;
@@ -51,7 +51,7 @@ Key *Hive::CreateChild(Key &parent, std::string_view name, uint32_t hash)
 
 void Hive::Delete(Key &key)
 {
-    if (&key == root_ || key.deleted)
+    if (&key == m_root || key.deleted)
         return;
     std::vector<Key *> subtree{&key};
     for (size_t i = 0; i < subtree.size(); ++i)
@@ -64,8 +64,8 @@ void Hive::Delete(Key &key)
         each->deleted = true;
         each->parent = nullptr;
         if (each->stored)
-            deletedRows_.push_back(each->id);
-        deleted_.push_back(each);
+            m_deletedRows.push_back(each->id);
+        m_deleted.push_back(each);
     }
 }
 
@@ -85,28 +85,28 @@ bool Hive::DeleteValue(Key &key, std::string_view name)
 
 Key *Hive::AddStoredKey(Key &parent, int64_t id, std::string_view name, std::string_view packed)
 {
-    Key *key = Key::Make(name, true);
+    Key *key = Key::Make(name, KeyOrigin::HiveLoad);
     key->parent = &parent;
     key->id = id;
     key->values.AssignPacked(packed);
     key->stored = true;
     if (parent.children.Count() == 0)
-        staged_.push_back(&parent);
+        m_staged.push_back(&parent);
     parent.children.Stage(key);
-    nextId_ = std::max(nextId_, id + 1);
+    m_nextId = std::max(m_nextId, id + 1);
     return key;
 }
 
 void Hive::SetStoredRootValues(std::string_view packed)
 {
-    root_->values.AssignPacked(packed);
+    m_root->values.AssignPacked(packed);
 }
 
 bool Hive::FinishLoading()
 {
     // Only the keys given children: a hive of hosts has a handful.
-    std::vector<Key *> staged = std::move(staged_);
-    staged_.clear();
+    std::vector<Key *> staged = std::move(m_staged);
+    m_staged.clear();
     for (Key *key : staged) {
         if (!key->children.FinishStaged())
             return false;
@@ -116,12 +116,12 @@ bool Hive::FinishLoading()
 
 void Hive::MarkCommitted()
 {
-    for (Key *key : pending_) {
+    for (Key *key : m_pending) {
         key->pending = false;
         key->stored = true;
     }
-    pending_.clear();
-    deletedRows_.clear();
+    m_pending.clear();
+    m_deletedRows.clear();
     ReleaseUnusedDeletedKeys();
 }
 
@@ -129,30 +129,30 @@ void Hive::ReleaseUnusedDeletedKeys()
 {
     // Keys on the list of changes are still looked at by the next commit.
     std::vector<Key *> kept;
-    for (Key *key : deleted_) {
+    for (Key *key : m_deleted) {
         if (key->openHandles > 0 || key->pending)
             kept.push_back(key);
         else
             Key::Destroy(key); // its children are on this list of their own
     }
-    deleted_ = std::move(kept);
+    m_deleted = std::move(kept);
 }
 
 void Hive::Clear()
 {
-    staged_.clear();
-    for (Key *key : pending_)
+    m_staged.clear();
+    for (Key *key : m_pending)
         key->pending = false;
-    pending_.clear();
-    deletedRows_.clear();
+    m_pending.clear();
+    m_deletedRows.clear();
     std::vector<Key *> all;
-    root_->children.TakeAll(all);
+    m_root->children.TakeAll(all);
     for (size_t i = 0; i < all.size(); ++i)
         all[i]->children.TakeAll(all);
     for (Key *key : all)
         Key::Destroy(key);
-    root_->values.Clear();
-    nextId_ = 1;
+    m_root->values.Clear();
+    m_nextId = 1;
     ReleaseUnusedDeletedKeys();
 }
 

@@ -28,7 +28,7 @@ class Hive
     Hive(const Hive &) = delete;
     Hive &operator=(const Hive &) = delete;
 
-    Key &Root() { return *root_; }
+    Key &Root() { return *m_root; }
 
     // `hash` is HashName(name), which the caller has just looked the name up with.
     Key *CreateChild(Key &parent, std::string_view name, uint32_t hash);
@@ -44,9 +44,9 @@ class Hive
     bool FinishLoading();
 
     // Changes since the last commit.
-    bool HasChanges() const { return !pending_.empty() || !deletedRows_.empty(); }
-    const std::vector<Key *> &PendingKeys() const { return pending_; }
-    const std::vector<int64_t> &DeletedRows() const { return deletedRows_; }
+    bool HasChanges() const { return !m_pending.empty() || !m_deletedRows.empty(); }
+    const std::vector<Key *> &PendingKeys() const { return m_pending; }
+    const std::vector<int64_t> &DeletedRows() const { return m_deletedRows; }
     void MarkCommitted();
 
     // Throws the keys away, leaving an empty root, to load the hive anew.
@@ -61,12 +61,12 @@ class Hive
     void MarkPending(Key &key);
     static void Free(Key *key);
 
-    Key *root_;
-    int64_t nextId_ = 1;
-    std::vector<Key *> pending_;
-    std::vector<int64_t> deletedRows_;
-    std::vector<Key *> deleted_;
-    std::vector<Key *> staged_; // keys given loaded children, until FinishLoading
+    Key *m_root;
+    int64_t m_nextId = 1;
+    std::vector<Key *> m_pending;
+    std::vector<int64_t> m_deletedRows;
+    std::vector<Key *> m_deleted;
+    std::vector<Key *> m_staged; // keys given loaded children, until FinishLoading
 };
 
 } // namespace wce::registry

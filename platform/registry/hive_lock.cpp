@@ -48,16 +48,16 @@ std::optional<LockFailure> HiveLock::Acquire(const std::filesystem::path &file,
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    fd_ = fd;
+    m_fd = fd;
     return std::nullopt;
 }
 
 void HiveLock::Release()
 {
-    if (fd_ < 0)
+    if (m_fd < 0)
         return;
-    close(fd_); // closing drops the lock
-    fd_ = -1;
+    close(m_fd); // closing drops the lock
+    m_fd = -1;
 }
 
 } // namespace wce::registry

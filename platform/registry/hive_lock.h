@@ -32,7 +32,7 @@ class HiveLock
     void Release();
 
   private:
-    int fd_ = -1;
+    int m_fd = -1;
 };
 
 } // namespace wce::registry

@@ -1,6 +1,7 @@
 // key.cpp - a key and its name in one piece of memory.
 #include "registry/key.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -33,6 +34,8 @@ namespace wce::registry
 namespace
 {
 
+constexpr size_t kLongestName = 3 * 255;
+
 size_t KeyBytes(size_t nameBytes)
 {
     return sizeof(Key) + nameBytes;
@@ -41,7 +44,7 @@ size_t KeyBytes(size_t nameBytes)
 #if WCE_KEY_BLOCKS
 constexpr size_t kGrain = alignof(Key) > 8 ? alignof(Key) : 8;
 constexpr size_t kBlockBytes = 64 * 1024;
-constexpr size_t kLargestKey = sizeof(Key) + 3 * 255;
+constexpr size_t kLargestKey = sizeof(Key) + kLongestName;
 constexpr size_t kSizes = (kLargestKey + kGrain - 1) / kGrain + 1;
 
 struct FreeRoom {
@@ -65,12 +68,21 @@ KeyBlocks &Blocks()
     return *blocks;
 }
 
+// The size class of a key of that many bytes: an index into the free
+// lists, checked in every build, since a key larger than any class would
+// take or give room on a list past their end.
 size_t SizeOf(size_t bytes)
 {
-    return (bytes + kGrain - 1) / kGrain;
+    size_t size = (bytes + kGrain - 1) / kGrain;
+    if (size >= kSizes) {
+        std::fprintf(stderr, "ferrowyn: a registry key of %zu bytes is larger than any key\n",
+                     bytes);
+        std::abort();
+    }
+    return size;
 }
 
-void *Take(size_t bytes, bool loading)
+void *Take(size_t bytes, KeyOrigin origin)
 {
     KeyBlocks &blocks = Blocks();
     size_t size = SizeOf(bytes);
@@ -84,7 +96,7 @@ void *Take(size_t bytes, bool loading)
         // the system maps at one fault instead of one per 4 KiB.
         size_t blockBytes = kBlockBytes;
         void *block = nullptr;
-        if (loading && blocks.carved >= kHugeFrom &&
+        if (origin == KeyOrigin::HiveLoad && blocks.carved >= kHugeFrom &&
             (block = std::aligned_alloc(kHugeBlockBytes, kHugeBlockBytes)) != nullptr) {
             madvise(block, kHugeBlockBytes, MADV_HUGEPAGE);
             blockBytes = kHugeBlockBytes;
@@ -109,7 +121,7 @@ void Give(void *memory, size_t bytes)
     blocks.free[size] = room;
 }
 #else
-void *Take(size_t bytes, bool)
+void *Take(size_t bytes, KeyOrigin)
 {
     return ::operator new(bytes);
 }
@@ -122,9 +134,16 @@ void Give(void *memory, size_t)
 
 } // namespace
 
-Key *Key::Make(std::string_view name, bool loading)
+Key *Key::Make(std::string_view name, KeyOrigin origin)
 {
-    void *memory = Take(KeyBytes(name.size()), loading);
+    // Callers refuse longer names; one past them would not fit nameBytes.
+    if (name.size() > kLongestName) {
+        std::fprintf(stderr,
+                     "ferrowyn: a registry key name of %zu bytes is longer than any key's\n",
+                     name.size());
+        std::abort();
+    }
+    void *memory = Take(KeyBytes(name.size()), origin);
     Key *key = new (memory) Key;
     if (!name.empty())
         std::memcpy(reinterpret_cast<char *>(key + 1), name.data(), name.size());

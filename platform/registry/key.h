@@ -14,6 +14,10 @@
 namespace wce::registry
 {
 
+// Who asks for a key: one made on its own (RegCreateKeyEx, an import), or
+// one of the many a hive's load makes at once.
+enum class KeyOrigin { Single, HiveLoad };
+
 struct Key {
     Key *parent = nullptr;
     ChildIndex children; // subkeys
@@ -31,8 +35,8 @@ struct Key {
     std::string_view Name() const { return {reinterpret_cast<const char *>(this + 1), nameBytes}; }
 
     // A key of that name (at most 765 bytes: 255 units of three), freed
-    // with Destroy; `loading` when a hive's load makes it, one of many.
-    static Key *Make(std::string_view name, bool loading = false);
+    // with Destroy.
+    static Key *Make(std::string_view name, KeyOrigin origin = KeyOrigin::Single);
     static void Destroy(Key *key);
 };
 

@@ -9,10 +9,10 @@ namespace wce::registry
 
 Key *NameTable::Find(std::string_view name, uint32_t hash) const
 {
-    if (slots_.empty())
+    if (m_slots.empty())
         return nullptr;
-    for (size_t i = SlotOf(hash);; i = (i + 1) & (slots_.size() - 1)) {
-        Key *key = slots_[i];
+    for (size_t i = SlotOf(hash);; i = (i + 1) & (m_slots.size() - 1)) {
+        Key *key = m_slots[i];
         if (!key)
             return nullptr;
         if (key->nameHash == hash && CompareNames(key->Name(), name) == 0)
@@ -23,9 +23,9 @@ Key *NameTable::Find(std::string_view name, uint32_t hash) const
 void NameTable::Place(Key *key)
 {
     size_t i = SlotOf(key->nameHash);
-    while (slots_[i])
-        i = (i + 1) & (slots_.size() - 1);
-    slots_[i] = key;
+    while (m_slots[i])
+        i = (i + 1) & (m_slots.size() - 1);
+    m_slots[i] = key;
 }
 
 void NameTable::Reserve(size_t count)
@@ -33,10 +33,10 @@ void NameTable::Reserve(size_t count)
     size_t size = 8;
     while (size * 3 < count * 4)
         size *= 2;
-    if (size <= slots_.size())
+    if (size <= m_slots.size())
         return;
     std::vector<Key *> old(size, nullptr);
-    old.swap(slots_);
+    old.swap(m_slots);
     for (Key *key : old) {
         if (key)
             Place(key);
@@ -45,30 +45,30 @@ void NameTable::Reserve(size_t count)
 
 void NameTable::Insert(Key *key)
 {
-    Reserve(count_ + 1);
+    Reserve(m_count + 1);
     Place(key);
-    ++count_;
+    ++m_count;
 }
 
 void NameTable::Remove(const Key *key)
 {
-    if (slots_.empty())
+    if (m_slots.empty())
         return;
-    size_t mask = slots_.size() - 1;
+    size_t mask = m_slots.size() - 1;
     size_t hole = SlotOf(key->nameHash);
-    while (slots_[hole] && slots_[hole] != key)
+    while (m_slots[hole] && m_slots[hole] != key)
         hole = (hole + 1) & mask;
-    if (!slots_[hole])
+    if (!m_slots[hole])
         return;
-    slots_[hole] = nullptr;
-    --count_;
+    m_slots[hole] = nullptr;
+    --m_count;
     // Shift back the keys after the hole that could not sit in their own slot.
-    for (size_t i = (hole + 1) & mask; slots_[i]; i = (i + 1) & mask) {
-        size_t home = SlotOf(slots_[i]->nameHash);
+    for (size_t i = (hole + 1) & mask; m_slots[i]; i = (i + 1) & mask) {
+        size_t home = SlotOf(m_slots[i]->nameHash);
         bool movable = hole <= i ? (home <= hole || home > i) : (home <= hole && home > i);
         if (movable) {
-            slots_[hole] = slots_[i];
-            slots_[i] = nullptr;
+            m_slots[hole] = m_slots[i];
+            m_slots[i] = nullptr;
             hole = i;
         }
     }

@@ -25,11 +25,11 @@ class NameTable
     void Reserve(size_t count);
 
   private:
-    size_t SlotOf(uint32_t hash) const { return hash & (slots_.size() - 1); }
+    size_t SlotOf(uint32_t hash) const { return hash & (m_slots.size() - 1); }
     void Place(Key *key);
 
-    std::vector<Key *> slots_;
-    size_t count_ = 0;
+    std::vector<Key *> m_slots;
+    size_t m_count = 0;
 };
 
 } // namespace wce::registry

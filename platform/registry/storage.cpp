@@ -56,19 +56,19 @@ std::string_view ValueBytes(sqlite3_value *value)
 class LoadedKeys
 {
   public:
-    void Add(int64_t id, Key *key) { keys_.push_back({id, key}); }
+    void Add(int64_t id, Key *key) { m_keys.push_back({id, key}); }
     Key *Find(int64_t id)
     {
-        if (last_ && lastId_ == id)
-            return last_;
+        if (m_last && m_lastId == id)
+            return m_last;
         auto it =
-            std::lower_bound(keys_.begin(), keys_.end(), id,
+            std::lower_bound(m_keys.begin(), m_keys.end(), id,
                              [](const Loaded &entry, int64_t want) { return entry.id < want; });
-        if (it == keys_.end() || it->id != id)
+        if (it == m_keys.end() || it->id != id)
             return nullptr;
-        lastId_ = id;
-        last_ = it->key;
-        return last_;
+        m_lastId = id;
+        m_last = it->key;
+        return m_last;
     }
 
   private:
@@ -76,9 +76,9 @@ class LoadedKeys
         int64_t id;
         Key *key;
     };
-    GrowingArray<Loaded> keys_;
-    int64_t lastId_ = 0;
-    Key *last_ = nullptr;
+    GrowingArray<Loaded> m_keys;
+    int64_t m_lastId = 0;
+    Key *m_last = nullptr;
 };
 
 // Where a read error of the mapped database file goes while it is loaded.

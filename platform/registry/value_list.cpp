@@ -96,7 +96,7 @@ void ValueList::Append(std::string &out, std::string_view name, uint32_t type,
 std::optional<ValueView> ValueList::Find(std::string_view name) const
 {
     size_t offset = 0;
-    while (auto value = Next(packed_, offset)) {
+    while (auto value = Next(m_packed, offset)) {
         // The same bytes are the same name: a caller mostly spells a value
         // as it was set.
         if (value->name == name || CompareNames(value->name, name) == 0)
@@ -108,7 +108,7 @@ std::optional<ValueView> ValueList::Find(std::string_view name) const
 std::optional<ValueView> ValueList::FindSpelt(const char16_t *wide) const
 {
     size_t offset = 0;
-    for (ValueView value; TakeValue(packed_, offset, value);) {
+    for (ValueView value; TakeValue(m_packed, offset, value);) {
         std::string_view name = value.name;
         size_t i = 0;
         for (; i < name.size(); ++i) {
@@ -125,7 +125,7 @@ std::optional<ValueView> ValueList::FindSpelt(const char16_t *wide) const
 std::optional<ValueView> ValueList::At(size_t index) const
 {
     size_t offset = 0;
-    for (auto value = Next(packed_, offset); value; value = Next(packed_, offset)) {
+    for (auto value = Next(m_packed, offset); value; value = Next(m_packed, offset)) {
         if (index-- == 0)
             return value;
     }
@@ -135,18 +135,18 @@ std::optional<ValueView> ValueList::At(size_t index) const
 void ValueList::Set(std::string_view name, uint32_t type, std::string_view data)
 {
     if (!Find(name)) {
-        Append(packed_, name, type, data);
+        Append(m_packed, name, type, data);
         return;
     }
     std::string rebuilt;
     size_t offset = 0;
-    while (auto value = Next(packed_, offset)) {
+    while (auto value = Next(m_packed, offset)) {
         if (CompareNames(value->name, name) == 0)
             Append(rebuilt, value->name, type, data);
         else
             Append(rebuilt, value->name, value->type, value->data);
     }
-    packed_ = std::move(rebuilt);
+    m_packed = std::move(rebuilt);
 }
 
 bool ValueList::Remove(std::string_view name)
@@ -155,11 +155,11 @@ bool ValueList::Remove(std::string_view name)
         return false;
     std::string rebuilt;
     size_t offset = 0;
-    while (auto value = Next(packed_, offset)) {
+    while (auto value = Next(m_packed, offset)) {
         if (CompareNames(value->name, name) != 0)
             Append(rebuilt, value->name, value->type, value->data);
     }
-    packed_ = std::move(rebuilt);
+    m_packed = std::move(rebuilt);
     return true;
 }
 

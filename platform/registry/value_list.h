@@ -35,13 +35,13 @@ class ValueList
     // A value set again under another case keeps the name it was created with.
     void Set(std::string_view name, uint32_t type, std::string_view data);
     bool Remove(std::string_view name);
-    void Clear() { packed_.clear(); }
+    void Clear() { m_packed.clear(); }
 
-    const std::string &Packed() const { return packed_; }
+    const std::string &Packed() const { return m_packed; }
     // Whether the bytes are a well-formed packing, as Set makes them.
     static bool IsPacking(std::string_view bytes);
     // Takes such a packing as the values.
-    void AssignPacked(std::string_view bytes) { packed_.assign(bytes); }
+    void AssignPacked(std::string_view bytes) { m_packed.assign(bytes); }
 
   private:
     // Reads the value at `offset`, advancing it; nothing at the end or on bad bytes.
@@ -49,7 +49,7 @@ class ValueList
     static void Append(std::string &out, std::string_view name, uint32_t type,
                        std::string_view data);
 
-    std::string packed_;
+    std::string m_packed;
 };
 
 } // namespace wce::registry
