@@ -13,10 +13,22 @@ extern "C" {
 // Eight units at a time where the processor can compare them so (the
 // controls measure every text they are given, a list several a row).  The
 // reads are aligned to their 16 bytes, so they never reach into a page the
-// text does not reach; AddressSanitizer, which sees only that a read goes
-// past the text's end, does not look at them.
-#if defined(__SSE2__)
-[[gnu::no_sanitize_address]] size_t wce_wcslen(const WCHAR *s)
+// text does not reach; but they do read past the text's end, which
+// AddressSanitizer rightly reports, so a sanitizer build takes the plain
+// loop and sees every unit read.
+#if defined(__SANITIZE_ADDRESS__)
+#define WCE_WIDE_WCSLEN 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WCE_WIDE_WCSLEN 0
+#endif
+#endif
+#if !defined(WCE_WIDE_WCSLEN) && defined(__SSE2__)
+#define WCE_WIDE_WCSLEN 1
+#endif
+
+#if WCE_WIDE_WCSLEN
+size_t wce_wcslen(const WCHAR *s)
 {
     const WCHAR *at = s;
     // One unit at a time up to the first 16-byte boundary (all the way for
