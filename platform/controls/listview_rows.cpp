@@ -86,7 +86,29 @@ class Gathered
 // slabs of 64 KiB (a piece costs its size and no more); larger texts from
 // malloc.  Freed pieces stay for the next texts, and the pool lives as
 // long as the process (a list destroyed at its very end may still free
-// into it).
+// into it).  Under AddressSanitizer every text is an allocation of its
+// own, of exactly its size, so a read past a cell's text or of a text
+// freed is caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define WCE_CELL_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WCE_CELL_POOL 0
+#endif
+#endif
+#ifndef WCE_CELL_POOL
+#define WCE_CELL_POOL 1
+#endif
+
+unsigned char *Malloc(size_t size)
+{
+    auto *bytes = static_cast<unsigned char *>(std::malloc(size));
+    if (!bytes)
+        throw std::bad_alloc();
+    return bytes;
+}
+
+#if WCE_CELL_POOL
 class CellPool
 {
   public:
@@ -132,14 +154,6 @@ class CellPool
 
     static size_t Step(size_t size) { return (size + kStep - 1) / kStep; }
 
-    static unsigned char *Malloc(size_t size)
-    {
-        auto *bytes = static_cast<unsigned char *>(std::malloc(size));
-        if (!bytes)
-            throw std::bad_alloc();
-        return bytes;
-    }
-
     unsigned char *Cut(size_t size)
     {
         if (m_left < size) {
@@ -160,6 +174,21 @@ class CellPool
     unsigned char *m_next = nullptr;
     size_t m_left = 0;
 };
+#else
+class CellPool
+{
+  public:
+    unsigned char *Allocate(size_t size) { return Malloc(size); }
+    void Free(unsigned char *bytes, size_t) { std::free(bytes); }
+    unsigned char *Grow(unsigned char *bytes, size_t size, size_t grown)
+    {
+        unsigned char *moved = Malloc(grown);
+        std::memcpy(moved, bytes, size);
+        std::free(bytes);
+        return moved;
+    }
+};
+#endif
 
 CellPool &ThePool()
 {
