@@ -79,6 +79,11 @@ class Registry
     CommitOutcome Commit();
     void Close();
     void Fill();
+    void SetAccess(HiveAccess access)
+    {
+        Close();
+        m_access = access;
+    }
 
   private:
     void EnsureOpen();
@@ -100,6 +105,7 @@ class Registry
     std::filesystem::path m_file;
     std::string m_lastError;
     uint64_t m_need = 0; // room the changes not yet committed need, beyond kCommitCost
+    HiveAccess m_access = HiveAccess::ReadWrite;
     bool m_open = false;
     bool m_hooksAdded = false;
     bool m_toldBlocked = false;
@@ -187,18 +193,22 @@ void Registry::EnsureOpen()
         return;
     std::filesystem::path directory = device::DataDirectory();
     m_file = directory / "registry.db";
-    if (auto error = m_lock.Acquire(directory / "registry.lock", LockPatience()))
-        Stop(OpenFailure{error->busy ? Refusal::InUse : Refusal::Unreadable, error->detail});
+    // A reader of the committed state takes no lock: it writes nothing,
+    // and SQLite's journal keeps what it reads whole.
+    if (m_access == HiveAccess::ReadWrite) {
+        if (auto error = m_lock.Acquire(directory / "registry.lock", LockPatience()))
+            Stop(OpenFailure{error->busy ? Refusal::InUse : Refusal::Unreadable, error->detail});
+    }
     ArmFaultsFromEnvironment(false);
     m_parents.Forget();
-    if (auto failure = m_storage.Open(m_file, m_hive))
+    if (auto failure = m_storage.Open(m_file, m_hive, m_access))
         Stop(*failure);
     ArmFaultsFromEnvironment(true);
     m_open = true;
     m_need = 0;
     m_toldBlocked = m_toldFull = m_toldUnsaved = false;
     // Said at once: the person may never try a change, and should know.
-    if (m_storage.WriteBlocked())
+    if (m_storage.WriteBlocked() && m_access == HiveAccess::ReadWrite)
         Admit(0);
     if (m_hooksAdded)
         return;
@@ -225,6 +235,8 @@ LONG Registry::Resolve(HKEY handle, Key *&key)
 // its commit may need.  The common case finds the room held already.
 LONG Registry::Admit(uint64_t cost)
 {
+    if (m_access == HiveAccess::ReadCommitted)
+        return ERROR_ACCESS_DENIED; // the reader asked for no changes
     std::optional<WriteBlock> blocked = m_storage.WriteBlocked();
     if (long code = InjectedProtection(); code && !blocked)
         blocked = WriteBlock{static_cast<LONG>(code),
@@ -557,6 +569,11 @@ CommitOutcome CommitNow()
 void CloseHive()
 {
     Registry::Get().Close();
+}
+
+void SetHiveAccess(HiveAccess access)
+{
+    Registry::Get().SetAccess(access);
 }
 
 void FillStorage()

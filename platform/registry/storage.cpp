@@ -312,7 +312,7 @@ void Storage::ProbeWritable(const fs::path &file)
     }
 }
 
-std::optional<OpenFailure> Storage::Open(const fs::path &file, Hive &hive)
+std::optional<OpenFailure> Storage::Open(const fs::path &file, Hive &hive, HiveAccess mode)
 {
     Close();
     m_blocked.reset();
@@ -332,6 +332,8 @@ std::optional<OpenFailure> Storage::Open(const fs::path &file, Hive &hive)
         if (auto failure = CheckFile(file))
             return failure;
     }
+    if (mode == HiveAccess::ReadCommitted)
+        return OpenCommitted(file, hive, exists);
 
     if (int error = m_reserve.Open(folder / "registry.reserve"))
         m_blocked = BlockFor(error, "the device folder");
@@ -385,6 +387,27 @@ std::optional<OpenFailure> Storage::Open(const fs::path &file, Hive &hive)
     }
     m_reserve.GrowTo(held);
     return std::nullopt;
+}
+
+// A reader's open: the last committed state, through the journal's
+// shared index as a writer keeps it, or, on storage where that index
+// cannot be had and the journal holds nothing, from the file alone.
+std::optional<OpenFailure> Storage::OpenCommitted(const fs::path &file, Hive &hive, bool exists)
+{
+    m_blocked = WriteBlock{ERROR_ACCESS_DENIED, "the registry is open for reading only"};
+    if (!exists)
+        return std::nullopt;
+    auto failure = OpenDatabase(file, hive, Sharing::Shared);
+    if (failure && IsStorageError(m_db ? sqlite3_extended_errcode(m_db) : 0)) {
+        Close();
+        struct stat journal {
+        };
+        if (stat((file.string() + "-wal").c_str(), &journal) != 0 || journal.st_size == 0)
+            failure = OpenDatabase(file, hive, Sharing::Immutable);
+    }
+    if (failure)
+        Close();
+    return failure;
 }
 
 std::optional<OpenFailure> Storage::OpenDatabase(const fs::path &file, Hive &hive, Sharing sharing)

@@ -18,6 +18,7 @@
 #define WCE_REGISTRY_STORAGE_H
 
 #include "registry/hive.h"
+#include "registry/registry_service.h"
 #include "registry/reserve.h"
 
 #include <windows.h>
@@ -62,8 +63,11 @@ class Storage
     Storage &operator=(const Storage &) = delete;
 
     // Opens the database (making a new one when there is none) and loads
-    // it into `hive`.  A refused file is left exactly as it was.
-    std::optional<OpenFailure> Open(const std::filesystem::path &file, Hive &hive);
+    // it into `hive`.  A refused file is left exactly as it was.  With
+    // HiveAccess::ReadCommitted nothing is made or written, not even the
+    // reserve, and WriteBlocked() says ERROR_ACCESS_DENIED.
+    std::optional<OpenFailure> Open(const std::filesystem::path &file, Hive &hive,
+                                    HiveAccess mode = HiveAccess::ReadWrite);
     const std::optional<WriteBlock> &WriteBlocked() const { return m_blocked; }
 
     // Bytes a commit may need beyond what the files hold now, held in reserve.
@@ -81,6 +85,8 @@ class Storage
     void Close();
 
   private:
+    std::optional<OpenFailure> OpenCommitted(const std::filesystem::path &file, Hive &hive,
+                                             bool exists);
     std::optional<OpenFailure> CreateNew(const std::filesystem::path &file);
     std::optional<OpenFailure> CheckFile(const std::filesystem::path &file);
     // How the database is shared with other readers: through the journal's

@@ -2,7 +2,8 @@
 // of the device FERROWYN_DEVICE names and reports on stdout.
 //   write N K   write hosts h0..h(N-1), committing after every K of them
 //               ("committed COUNT at WRITES"), and list the storage's syncs
-//   hold        open the hive and keep it until stdin closes
+//   hold [NAME] open the hive (and create the key NAME, not committed) and
+//               keep it until stdin closes
 //   set NAME    create the key NAME and exit normally
 //   unsaved NAME  create the key NAME, then find the storage write-protected
 //               before the exit's commit
@@ -47,11 +48,19 @@ int WriteHosts(long count, long group)
     return 0;
 }
 
-int Hold()
+int Hold(const char *name)
 {
     HKEY key = nullptr;
     if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, nullptr, 0, 0, &key) != ERROR_SUCCESS)
         return 2;
+    if (name) {
+        std::u16string path(name, name + std::strlen(name));
+        HKEY created = nullptr;
+        if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, 0, nullptr, &created,
+                           nullptr) != ERROR_SUCCESS)
+            return 2;
+        RegCloseKey(created);
+    }
     std::printf("ready\n");
     std::fflush(stdout);
     while (std::fgetc(stdin) != EOF) {
@@ -105,15 +114,16 @@ int main(int argc, char **argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "write") == 0)
         return WriteHosts(std::atol(argv[2]), std::atol(argv[3]));
-    if (argc == 2 && std::strcmp(argv[1], "hold") == 0)
-        return Hold();
+    if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "hold") == 0)
+        return Hold(argc == 3 ? argv[2] : nullptr);
     if (argc == 3 && std::strcmp(argv[1], "set") == 0)
         return SetKey(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "unsaved") == 0)
         return Unsaved(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "try") == 0)
         return TryKey(argv[2]);
-    std::fprintf(stderr,
-                 "usage: registry_helper write N K | hold | set NAME | unsaved NAME | try NAME\n");
+    std::fprintf(
+        stderr,
+        "usage: registry_helper write N K | hold [NAME] | set NAME | unsaved NAME | try NAME\n");
     return 64;
 }

@@ -25,6 +25,8 @@ namespace fs = std::filesystem;
 using wce::registry::CloseHive;
 using wce::registry::CommitNow;
 using wce::registry::CommitOutcome;
+using wce::registry::HiveAccess;
+using wce::registry::SetHiveAccess;
 
 // The room a commit needs besides its rows, and a row's (see the README).
 constexpr uint64_t kCommitCost = 64 * (4096 + 24) + 32768 + 32;
@@ -64,7 +66,7 @@ class StorageTest : public RegistryTest
   protected:
     void TearDown() override
     {
-        CloseHive();
+        SetHiveAccess(HiveAccess::ReadWrite);
         wce::registry::LimitStorageSpace(-1);
         wce::registry::ProtectStorage(0);
         for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it)
@@ -325,6 +327,117 @@ TEST_F(StorageTest, AFullDiskStartsWithTheNotice)
                          ERROR_DISK_FULL,
                          "Storage memory is full. Changes to the registry cannot be kept"},
                         folder / "registry.db");
+}
+
+// The names of the files of a folder with their sizes and times, to show
+// that nothing was made or written there.
+std::string FolderState(const fs::path &folder)
+{
+    std::string state;
+    for (const auto &entry : fs::directory_iterator(folder)) {
+        struct stat st {
+        };
+        lstat(entry.path().c_str(), &st);
+        state += entry.path().filename().string() + " " + std::to_string(st.st_size) + " " +
+                 std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) +
+                 "\n";
+    }
+    return state;
+}
+
+// What a reader of the committed state finds in this process: the hosts
+// of the active set, and what its changes answer.
+struct ReaderView {
+    std::vector<std::u16string> hosts;
+    LONG create, set, remove;
+};
+
+ReaderView ReadCommitted()
+{
+    SetHiveAccess(HiveAccess::ReadCommitted);
+    ReaderView view;
+    HKEY set = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, u"Comm\\Tcpip\\Hosts", 0, 0, &set) == ERROR_SUCCESS) {
+        for (DWORD i = 0;; ++i) {
+            WCHAR name[256];
+            DWORD chars = 256;
+            if (RegEnumKeyEx(set, i, name, &chars, nullptr, nullptr, nullptr, nullptr) !=
+                ERROR_SUCCESS)
+                break;
+            view.hosts.emplace_back(name, chars);
+        }
+        const BYTE address[4] = {10, 0, 0, 1};
+        view.set = RegSetValueEx(set, u"ipaddr", 0, REG_BINARY, address, 4);
+        RegCloseKey(set);
+    } else {
+        view.set = RegSetValueEx(HKEY_LOCAL_MACHINE, u"x", 0, REG_BINARY, nullptr, 0);
+    }
+    HKEY created = nullptr;
+    view.create = RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Comm\\New", 0, nullptr, 0, 0, nullptr,
+                                 &created, nullptr);
+    if (view.create == ERROR_SUCCESS)
+        RegCloseKey(created);
+    view.remove = RegDeleteKey(HKEY_LOCAL_MACHINE, u"Comm");
+    EXPECT_EQ(RegFlushKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS) << "nothing to write";
+    SetHiveAccess(HiveAccess::ReadWrite);
+    return view;
+}
+
+void ExpectReader(const ReaderView &view, const std::vector<std::u16string> &hosts,
+                  const char *what)
+{
+    EXPECT_EQ(view.hosts, hosts) << what;
+    EXPECT_EQ(view.create, ERROR_ACCESS_DENIED) << what;
+    EXPECT_EQ(view.set, ERROR_ACCESS_DENIED) << what;
+    EXPECT_EQ(view.remove, ERROR_ACCESS_DENIED) << what;
+}
+
+// A reader of the committed state (the device tool's) beside a running
+// copy that holds the hive with a change not yet committed, and after it
+// ended; and on a device without a registry: nothing is made or written.
+TEST_F(StorageTest, AReaderSeesTheCommittedStateBesideAWriterAndWritesNothing)
+{
+    MakeHive();
+    {
+        ChildProcess holder({REGISTRY_HELPER, "hold", "Comm\\Tcpip\\Hosts\\pending"});
+        std::string line;
+        ASSERT_TRUE(holder.ReadLine(line));
+        ASSERT_EQ(line, "ready\n");
+        const std::string before = FolderState(device_);
+        testing::internal::CaptureStderr();
+        ReaderView view = ReadCommitted();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a reader is told nothing";
+        ExpectReader(view, {u"nas"}, "beside a running copy");
+        EXPECT_EQ(FolderState(device_), before) << "a reader writes nothing";
+        holder.CloseStdin();
+        EXPECT_EQ(holder.Wait(), 0) << holder.Stderr();
+    }
+    ExpectReader(ReadCommitted(), {u"nas", u"pending"}, "after the copy ended");
+
+    fs::path empty = device_ / "empty";
+    UseDevice(empty);
+    ReaderView none = ReadCommitted();
+    EXPECT_TRUE(none.hosts.empty());
+    EXPECT_EQ(none.create, ERROR_ACCESS_DENIED);
+    for (const char *name : {"registry.db", "registry.lock", "registry.reserve"})
+        EXPECT_FALSE(fs::exists(empty / name)) << name << " was made";
+}
+
+TEST_F(StorageTest, AReaderSeesTheCommittedStateOnAReadOnlyMount)
+{
+    auto mounted = MountTmpfs("4m");
+    SKIP_WITHOUT(mounted);
+    fs::path folder = *mounted / "device";
+    fs::create_directories(folder);
+    UseDevice(folder);
+    MakeHive();
+    CloseHive();
+    for (const char *name : {"registry.lock", "registry.reserve"})
+        fs::remove(folder / name);
+    ASSERT_TRUE(RemountReadOnly(*mounted, false));
+    const std::string before = FolderState(folder);
+    ExpectReader(ReadCommitted(), {u"nas"}, "on a read-only mount");
+    EXPECT_EQ(FolderState(folder), before);
 }
 
 // A change that needs more room than the reserve holds: a new key with a
