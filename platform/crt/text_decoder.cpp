@@ -9,6 +9,14 @@ namespace
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+// A file without a byte-order mark is UTF-16 when its first kSniffBytes
+// (all of it, if shorter, but at least kSniffLeast) hold a NUL in every
+// pair, always the same byte of the pair, and the other byte is never NUL:
+// text of the Latin letters, digits and signs saved as UTF-16.  No UTF-8
+// text has a NUL in every second byte.
+constexpr size_t kSniffBytes = 64;
+constexpr size_t kSniffLeast = 4;
+
 unsigned char Byte(std::string_view bytes, size_t i)
 {
     return static_cast<unsigned char>(bytes[i]);
@@ -35,6 +43,23 @@ bool FitsAt(unsigned char lead, size_t i, unsigned char byte)
         return true;
     return !((lead == 0xE0 && byte < 0xA0) || (lead == 0xED && byte >= 0xA0) ||
              (lead == 0xF0 && byte < 0x90) || (lead == 0xF4 && byte >= 0x90));
+}
+
+// Which UTF-16 the bytes so far can still be without a mark: bit 0 little
+// endian (a NUL at every odd offset and at no even one), bit 1 big endian
+// (the other way round).
+unsigned UnmarkedUtf16Fits(std::string_view bytes)
+{
+    unsigned fits = 3;
+    for (size_t i = 0; i < bytes.size() && i < kSniffBytes && fits; ++i) {
+        bool nul = bytes[i] == '\0';
+        bool odd = i % 2 == 1;
+        if (nul != odd)
+            fits &= ~1u;
+        if (nul == odd)
+            fits &= ~2u;
+    }
+    return fits;
 }
 
 } // namespace
@@ -64,7 +89,8 @@ void TextDecoder::Decode(std::string_view bytes, bool atEnd, TextUnits &out)
 }
 
 // Returns the bytes of a byte-order mark; leaves the encoding undecided
-// while too few bytes are known to tell.
+// while too few bytes are known to tell (a mark's first bytes, or fewer
+// than kSniffBytes that can still be UTF-16 without a mark).
 size_t TextDecoder::DecideEncoding(std::string_view bytes, bool atEnd)
 {
     if (m_lineEnds == LineEnds::Binary) {
@@ -89,7 +115,13 @@ size_t TextDecoder::DecideEncoding(std::string_view bytes, bool atEnd)
         if (!atEnd && bytes.size() < mark.size() && mark.substr(0, bytes.size()) == bytes)
             return 0;
     }
-    m_encoding = Encoding::Utf8;
+    unsigned fits = UnmarkedUtf16Fits(bytes);
+    if (fits && bytes.size() < kSniffBytes && !atEnd)
+        return 0;
+    if (fits && bytes.size() >= kSniffLeast)
+        m_encoding = (fits & 1) ? Encoding::Utf16Le : Encoding::Utf16Be;
+    else
+        m_encoding = Encoding::Utf8;
     return 0;
 }
 

@@ -3,13 +3,18 @@
  * given to it in pieces of any size as they are read.
  *
  * A file starting with a UTF-16 byte-order mark (little or big endian) is
- * UTF-16; otherwise it is UTF-8, a UTF-8 byte-order mark skipped.  Bytes
+ * UTF-16.  So is one without a mark whose first 64 bytes (all, if fewer,
+ * but at least 4) have a NUL at every odd offset and none at the even ones
+ * (little endian), or the other way round (big endian): ASCII text saved
+ * as UTF-16 by a tool that writes no mark.  Otherwise it is UTF-8, a UTF-8
+ * byte-order mark skipped.  Bytes
  * that are not UTF-8, a UTF-16 surrogate without its partner and an odd
  * byte at the end become U+FFFD, so one stray byte does not end the reading
  * of a file.  CR LF becomes LF, wherever the pieces are cut; a CR on its
  * own and a NUL are characters like any other.  Characters come out as
  * units of WCHAR: a character beyond U+FFFF is two units where WCHAR is
- * 16 bits.  What is held back between pieces is a few bytes at most.
+ * 16 bits.  What is held back between pieces is 64 bytes at most, while
+ * the encoding is still to be told, then a few.
  */
 #ifndef WCE_CRT_TEXT_DECODER_H
 #define WCE_CRT_TEXT_DECODER_H

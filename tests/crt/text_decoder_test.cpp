@@ -28,6 +28,26 @@ TextUnits Units(std::u32string_view text)
     return units;
 }
 
+// `text` (ASCII) as UTF-16 without a byte-order mark.
+std::string Utf16Unmarked(std::string_view text, bool bigEndian)
+{
+    std::string bytes;
+    for (char c : text) {
+        if (bigEndian)
+            bytes += '\0';
+        bytes += c;
+        if (!bigEndian)
+            bytes += '\0';
+    }
+    return bytes;
+}
+
+// ASCII bytes, NULs among them, as the characters UTF-8 makes of them.
+std::u32string Ascii(std::string_view bytes)
+{
+    return std::u32string(bytes.begin(), bytes.end());
+}
+
 TextUnits DecodeWhole(std::string_view bytes, LineEnds lineEnds = LineEnds::Text)
 {
     TextDecoder decoder(lineEnds);
@@ -59,6 +79,19 @@ TEST(TextDecoderTest, EveryCutReadsAsTheWhole)
         {"a cut sequence at the end", "x\xF0\x9F\x98", U"x\uFFFD\uFFFD\uFFFD"},
         {"an odd byte after UTF-16", std::string("\xFF\xFEy\0z", 5), U"y\uFFFD"},
         {"a lone surrogate in UTF-16", std::string("\xFF\xFE\x00\xD8x\0", 6), U"\uFFFDx"},
+        // Without a mark: the first 64 bytes decide, whatever follows.
+        {"UTF-16 little endian without a mark, a euro sign past 64 bytes",
+         Utf16Unmarked("10.0.0.1 a-host-name-of-some-length.example\r\n", false) + "\xAC\x20",
+         U"10.0.0.1 a-host-name-of-some-length.example\n\u20AC"},
+        {"UTF-16 big endian without a mark, four bytes", Utf16Unmarked("ab", true), U"ab"},
+        {"UTF-16 little endian without a mark, an odd byte at the end",
+         Utf16Unmarked("ab", false) + "c", U"ab\uFFFD"},
+        {"three bytes are too few to tell", std::string("a\0b", 3), Ascii(std::string("a\0b", 3))},
+        {"a NUL at an even offset too", std::string("a\0\0\0b\0", 6),
+         Ascii(std::string("a\0\0\0b\0", 6))},
+        {"no NUL in the last pair of the first 64 bytes",
+         Utf16Unmarked(std::string(31, 'x'), false) + "yz" + Utf16Unmarked("w", false),
+         Ascii(Utf16Unmarked(std::string(31, 'x'), false) + "yz" + Utf16Unmarked("w", false))},
     };
     for (const Case &c : cases) {
         TextUnits expected = Units(c.text);
