@@ -4,12 +4,15 @@
 
 #include "registry/storage_faults.h"
 
+#include "device/plain_file.h"
+
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <cstring>
 #include <random>
 #include <set>
@@ -17,6 +20,7 @@
 #include <sys/stat.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace wce::registry
@@ -302,8 +306,30 @@ sqlite3_vfs *Base(sqlite3_vfs *vfs)
     return static_cast<sqlite3_vfs *>(vfs->pAppData);
 }
 
+// The file SQLite refused to open last, for TakeRefusedFile.
+std::optional<std::string> &RefusedFile()
+{
+    static auto *refused = new std::optional<std::string>; // as SyncPoints
+    return *refused;
+}
+
 int Open(sqlite3_vfs *vfs, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
 {
+    // Looked at first, through an open that never waits: SQLite's own open
+    // of a FIFO (a journal it reads to see whether it is hot) would wait
+    // for a writer for ever, and a folder or a device is no journal.
+    if (name) {
+        int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0) {
+            std::optional<std::string> refusal = device::OpenedNotAPlainFile(name, fd);
+            close(fd);
+            if (refusal) {
+                RefusedFile() = std::move(refusal);
+                file->pMethods = nullptr;
+                return SQLITE_CANTOPEN;
+            }
+        }
+    }
     FaultFile *fault = reinterpret_cast<FaultFile *>(file);
     fault->real = reinterpret_cast<sqlite3_file *>(fault + 1);
     fault->base.pMethods = nullptr;
@@ -409,6 +435,11 @@ void GiveSpace(int64_t bytes)
     int64_t left = freeBytes.load();
     while (left >= 0 && !freeBytes.compare_exchange_weak(left, left + bytes)) {
     }
+}
+
+std::optional<std::string> TakeRefusedFile()
+{
+    return std::exchange(RefusedFile(), std::nullopt);
 }
 
 long InjectedProtection()

@@ -6,6 +6,8 @@
 #define WCE_REGISTRY_FAULT_VFS_H
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace wce::registry
 {
@@ -18,6 +20,9 @@ const char *FaultVfsName();
 // limit there is always room.
 bool TakeSpace(int64_t bytes);
 void GiveSpace(int64_t bytes);
+// The sentence naming the last file SQLite was refused because it is not
+// a plain file (a FIFO, a folder, a device), once; nothing if none was.
+std::optional<std::string> TakeRefusedFile();
 // The code every change answers while ProtectStorage is in force, or 0.
 long InjectedProtection();
 // Reads the FERROWYN_REGISTRY_* faults of the environment (see

@@ -14,7 +14,12 @@ namespace wce::registry
 {
 
 struct LockFailure {
-    bool busy; // another process holds it (else: the lock file is unusable)
+    enum class Cause {
+        Busy,          // another process holds it
+        NotAPlainFile, // something else stands in the lock file's place
+        Unusable,      // the lock file cannot be opened or locked
+    };
+    Cause cause;
     std::string detail;
 };
 

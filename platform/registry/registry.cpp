@@ -177,6 +177,13 @@ std::chrono::milliseconds LockPatience()
 
 void Registry::Stop(const OpenFailure &failure)
 {
+    if (failure.cause == Refusal::SideFile) {
+        // The hive is sound for all that is known; the file beside it is in the way.
+        std::fprintf(stderr, "ferrowyn: the device's registry cannot be used: %s (exit code %d).\n",
+                     failure.detail.c_str(), kCannotOpenExitCode);
+        std::fflush(stderr);
+        std::_Exit(kCannotOpenExitCode);
+    }
     std::fprintf(stderr,
                  "ferrowyn: the device's registry %s cannot be used: %s.\n"
                  "ferrowyn: the file has been left as it was; stopping (exit code %d).\n",
@@ -196,8 +203,13 @@ void Registry::EnsureOpen()
     // A reader of the committed state takes no lock: it writes nothing,
     // and SQLite's journal keeps what it reads whole.
     if (m_access == HiveAccess::ReadWrite) {
-        if (auto error = m_lock.Acquire(directory / "registry.lock", LockPatience()))
-            Stop(OpenFailure{error->busy ? Refusal::InUse : Refusal::Unreadable, error->detail});
+        if (auto error = m_lock.Acquire(directory / "registry.lock", LockPatience())) {
+            using Cause = LockFailure::Cause;
+            Stop(OpenFailure{error->cause == Cause::Busy            ? Refusal::InUse
+                             : error->cause == Cause::NotAPlainFile ? Refusal::SideFile
+                                                                    : Refusal::Unreadable,
+                             error->detail});
+        }
     }
     ArmFaultsFromEnvironment(false);
     m_parents.Forget();

@@ -1,6 +1,7 @@
 // storage.cpp - the hive's SQLite database.
 #include "registry/storage.h"
 
+#include "device/plain_file.h"
 #include "registry/fault_vfs.h"
 #include "registry/growing_array.h"
 #include "registry/key_name.h"
@@ -107,21 +108,6 @@ void OnMappedReadError(int)
     return finished;
 }
 
-const char *KindOf(mode_t mode)
-{
-    if (S_ISFIFO(mode))
-        return "a FIFO";
-    if (S_ISCHR(mode))
-        return "a character device";
-    if (S_ISBLK(mode))
-        return "a block device";
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return "not a plain file";
-}
-
 // Why `what` cannot be written, from the errno that said so.
 WriteBlock BlockFor(int error, const std::string &what)
 {
@@ -170,6 +156,8 @@ std::string Storage::Error(const char *what) const
 
 OpenFailure Storage::Failure(const char *what) const
 {
+    if (auto refusal = TakeRefusedFile())
+        return {Refusal::SideFile, *refusal};
     int rc = m_db ? sqlite3_errcode(m_db) : SQLITE_NOMEM;
     switch (rc & 0xFF) {
     case SQLITE_CORRUPT:
@@ -206,6 +194,10 @@ std::optional<OpenFailure> Storage::CreateNew(const fs::path &file)
             fs::remove(fs::path(fresh.string() + suffix), ec);
     };
     removeFresh();
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        if (auto refusal = device::NotAPlainFile(fresh.string() + suffix))
+            return OpenFailure{Refusal::SideFile, *refusal};
+    }
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(fresh.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              FaultVfsName());
@@ -265,7 +257,7 @@ std::optional<OpenFailure> Storage::CheckFile(const fs::path &file)
     close(fd);
     if (!S_ISREG(st.st_mode))
         return OpenFailure{Refusal::NotAFile,
-                           std::string("it is ") + KindOf(st.st_mode) + ", not a file"};
+                           std::string("it is ") + device::KindOfFile(st.st_mode) + ", not a file"};
     if (got < 0)
         return OpenFailure{Refusal::Unreadable,
                            std::string("it cannot be read (") + std::strerror(readError) + ")"};
@@ -285,13 +277,21 @@ std::optional<OpenFailure> Storage::CheckFile(const fs::path &file)
                            "it is of a newer file format (version " +
                                std::to_string(std::max(header[18], header[19])) +
                                "), which this registry may not change"};
-    for (const char *suffix : {"-wal", "-shm"}) {
-        fs::path journal = file.string() + suffix;
-        struct stat js {
-        };
-        if (lstat(journal.c_str(), &js) == 0 && !S_ISREG(js.st_mode))
-            return OpenFailure{Refusal::NotAFile, "its journal " + journal.filename().string() +
-                                                      " is " + KindOf(js.st_mode) + ", not a file"};
+    return std::nullopt;
+}
+
+// The files SQLite and the storage open beside the hive: a FIFO there
+// would make an open wait for ever, a folder or a device would be taken
+// for a journal or the reserve.  (The lock is the registry's, HiveLock.)
+std::optional<OpenFailure> Storage::CheckSideFiles(const fs::path &file, HiveAccess mode)
+{
+    for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+        if (auto refusal = device::NotAPlainFile(file.string() + suffix))
+            return OpenFailure{Refusal::SideFile, *refusal};
+    }
+    if (mode == HiveAccess::ReadWrite) {
+        if (auto refusal = device::NotAPlainFile(file.parent_path() / "registry.reserve"))
+            return OpenFailure{Refusal::SideFile, *refusal};
     }
     return std::nullopt;
 }
@@ -327,11 +327,13 @@ std::optional<OpenFailure> Storage::Open(const fs::path &file, Hive &hive, HiveA
     // A FIFO or a device is never opened in a way that could wait.
     if (exists && !S_ISREG(st.st_mode))
         return OpenFailure{Refusal::NotAFile,
-                           std::string("it is ") + KindOf(st.st_mode) + ", not a file"};
+                           std::string("it is ") + device::KindOfFile(st.st_mode) + ", not a file"};
     if (exists) {
         if (auto failure = CheckFile(file))
             return failure;
     }
+    if (auto failure = CheckSideFiles(file, mode))
+        return failure;
     if (mode == HiveAccess::ReadCommitted)
         return OpenCommitted(file, hive, exists);
 
@@ -362,7 +364,8 @@ std::optional<OpenFailure> Storage::Open(const fs::path &file, Hive &hive, HiveA
 
     auto failure = OpenDatabase(file, hive, Sharing::Shared);
     for (Sharing fallback : {Sharing::Exclusive, Sharing::Immutable}) {
-        if (!failure || !IsStorageError(m_db ? sqlite3_extended_errcode(m_db) : 0))
+        if (!failure || failure->cause == Refusal::SideFile ||
+            !IsStorageError(m_db ? sqlite3_extended_errcode(m_db) : 0))
             break;
         // No room (or no right) for the journal's shared index: the hive
         // is read with the index in memory, under an exclusive lock, or,
@@ -398,7 +401,8 @@ std::optional<OpenFailure> Storage::OpenCommitted(const fs::path &file, Hive &hi
     if (!exists)
         return std::nullopt;
     auto failure = OpenDatabase(file, hive, Sharing::Shared);
-    if (failure && IsStorageError(m_db ? sqlite3_extended_errcode(m_db) : 0)) {
+    if (failure && failure->cause != Refusal::SideFile &&
+        IsStorageError(m_db ? sqlite3_extended_errcode(m_db) : 0)) {
         Close();
         struct stat journal {
         };

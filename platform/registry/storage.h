@@ -41,6 +41,7 @@ enum class Refusal {
     InUse,
     Unreadable,
     NotAFile,
+    SideFile, // a file beside the hive is not a plain file; the detail names it
 };
 
 struct OpenFailure {
@@ -89,6 +90,8 @@ class Storage
                                              bool exists);
     std::optional<OpenFailure> CreateNew(const std::filesystem::path &file);
     std::optional<OpenFailure> CheckFile(const std::filesystem::path &file);
+    static std::optional<OpenFailure> CheckSideFiles(const std::filesystem::path &file,
+                                                     HiveAccess mode);
     // How the database is shared with other readers: through the journal's
     // shared index, or with the index in memory under an exclusive lock,
     // or not at all (read as a file that nobody changes).

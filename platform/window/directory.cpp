@@ -5,11 +5,14 @@
 
 #include "crt/utf8.h"
 #include "device/device.h"
+#include "device/plain_file.h"
 #include "window/display.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwctype>
 #include <ctime>
@@ -78,6 +81,16 @@ StartLock &TheStartLock()
     return lock;
 }
 
+// Something else than a plain file where the start lock belongs would
+// keep copies from knowing of each other: the start stops, naming it.
+[[noreturn]] void RefuseStartLock(const std::string &why)
+{
+    std::fprintf(stderr, "ferrowyn: the program cannot start on this device: %s (exit code 3).\n",
+                 why.c_str());
+    std::fflush(stderr);
+    std::_Exit(3);
+}
+
 void TakeStartLock()
 {
     StartLock &lock = TheStartLock();
@@ -85,9 +98,13 @@ void TakeStartLock()
         return;
     lock.taken = true;
     fs::path file = device::DataDirectory() / "start.lock";
+    if (auto refusal = device::NotAPlainFile(file))
+        RefuseStartLock(*refusal);
     int fd = open(file.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0)
         return;
+    if (auto refusal = device::OpenedNotAPlainFile(file, fd))
+        RefuseStartLock(*refusal);
     auto deadline = std::chrono::steady_clock::now() + kStartLockPatience;
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if ((errno != EWOULDBLOCK && errno != EINTR) ||

@@ -18,8 +18,8 @@ class GuardedPages
   public:
     GuardedPages() : m_page(static_cast<size_t>(sysconf(_SC_PAGESIZE)))
     {
-        void *at = mmap(nullptr, 2 * m_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                        -1, 0);
+        void *at =
+            mmap(nullptr, 2 * m_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         EXPECT_NE(at, MAP_FAILED);
         m_bytes = static_cast<char *>(at);
         EXPECT_EQ(mprotect(m_bytes + m_page, m_page, PROT_NONE), 0);

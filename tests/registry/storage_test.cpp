@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <functional>
 #include <set>
@@ -16,6 +17,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace
@@ -196,9 +198,6 @@ TEST_F(StorageTest, EachRefusedStartNamesItsCauseAndLeavesTheFileAsItWas)
          "it is a folder, not a file", false},
         {"a device node", replaced([](const fs::path &p) { fs::create_symlink("/dev/null", p); }),
          "it is a character device, not a file", false},
-        {"a FIFO for its journal",
-         [this] { mkfifo((DatabaseFile().string() + "-wal").c_str(), 0644); },
-         "its journal registry.db-wal is a FIFO, not a file", false},
         {"a file that cannot be reached",
          replaced([](const fs::path &p) { fs::create_symlink(p.filename(), p); }),
          "it cannot be reached (Too many levels of symbolic links)", false},
@@ -711,6 +710,86 @@ TEST_F(ProgramStorageTest, AnImportOnAReadOnlyMountKeepsNothingAndSaysNoSuccess)
     CloseHive();
     SKIP_WITHOUT(RemountReadOnly(device / "registry.db", true));
     ExpectImportOfNothing(device);
+}
+
+} // namespace
+
+namespace
+{
+
+// Each file beside the hive that the registry, SQLite or the start opens,
+// with each thing that can stand in its place instead of a plain file:
+// the start stops at once (exit code 3) with one line naming it, and the
+// hive is left as it was.
+TEST_F(ProgramStorageTest, AnythingButAPlainFileBesideTheHiveStopsTheStartNamingIt)
+{
+    struct Kind {
+        const char *what;
+        std::function<bool(const fs::path &)> make;
+    };
+    const Kind kinds[] = {
+        {"a FIFO", [](const fs::path &p) { return mkfifo(p.c_str(), 0644) == 0; }},
+        {"a folder", [](const fs::path &p) { return fs::create_directory(p); }},
+        {"a character device",
+         [](const fs::path &p) { return mknod(p.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0; }},
+        {"a symbolic link",
+         [](const fs::path &p) {
+             std::ofstream(p.string() + ".target") << "";
+             fs::create_symlink(p.filename().string() + ".target", p);
+             return true;
+         }},
+    };
+    const char *sideFiles[] = {"registry.db-journal", "registry.db-wal", "registry.db-shm",
+                               "registry.reserve",    "registry.lock",   "start.lock"};
+    const fs::path device = device_ / "device";
+    for (const char *name : sideFiles) {
+        for (const Kind &kind : kinds) {
+            fs::remove_all(device);
+            UseDevice(device);
+            MakeHive();
+            const std::string hive = FileBytes(device / "registry.db");
+            fs::path side = device / name;
+            fs::remove(side);
+            if (!kind.make(side)) {
+                ADD_FAILURE() << "cannot make " << kind.what << " " << side;
+                continue;
+            }
+            HelperRun run = RunProgram(device, "reg Hosts a 10.0.0.1\nstart\npress exit\nwait\n");
+            const std::string said = side.string() + " is " + kind.what +
+                                     ", not a plain file: " + "remove it (exit code 3).\n";
+            EXPECT_EQ(run.exitCode, 3) << name << " " << kind.what << "\n" << run.err;
+            size_t at = run.err.find(said);
+            EXPECT_NE(at, std::string::npos) << name << " " << kind.what << "\n" << run.err;
+            EXPECT_EQ(run.err.find(said, at + 1), std::string::npos) << "said once";
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            EXPECT_EQ(run.out.find("dialog"), std::string::npos) << "no dialog came up";
+            EXPECT_TRUE(FileBytes(device / "registry.db") == hive) << name << " " << kind.what;
+            struct stat st {
+            };
+            EXPECT_EQ(lstat(side.c_str(), &st), 0);
+            EXPECT_FALSE(S_ISREG(st.st_mode)) << "left where it was";
+        }
+    }
+}
+
+// A hive reached through a symbolic link has its journals beside the file
+// the link names: a FIFO there is refused by SQLite's own opening of it.
+TEST_F(ProgramStorageTest, AFifoBesideALinkedHiveStopsTheStart)
+{
+    const fs::path device = device_ / "device";
+    UseDevice(device);
+    MakeHive();
+    CloseHive();
+    fs::create_directories(device / "real");
+    fs::rename(device / "registry.db", device / "real" / "hive.db");
+    fs::create_symlink("real/hive.db", device / "registry.db");
+    const fs::path journal = device / "real" / "hive.db-journal";
+    ASSERT_EQ(mkfifo(journal.c_str(), 0644), 0);
+    HelperRun run = RunProgram(device, "start\npress exit\nwait\n");
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_NE(run.err.find(journal.string() + " is a FIFO, not a plain file: remove it"),
+              std::string::npos)
+        << run.err;
 }
 
 } // namespace
