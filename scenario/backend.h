@@ -64,6 +64,11 @@ class Backend
     virtual std::string Geometry() = 0;
     virtual std::string GdiObjects() = 0;
     virtual std::string View() = 0;
+
+    // Benchmarks: the notifications and field copies the main dialog has
+    // received since the last look, and the time and memory since the last lap.
+    virtual std::string Messages() = 0;
+    virtual std::string Lap() = 0;
 };
 
 enum class Program { NotStarted, Running, Ended };

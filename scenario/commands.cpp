@@ -119,6 +119,8 @@ constexpr Command Commands[] = {
     {"geometry", Phase::WhileRunning, {}, 0, [](B &b, const S &) { return b.Geometry(); }},
     {"gdiobjects", Phase::Anytime, {}, 0, [](B &b, const S &) { return b.GdiObjects(); }},
     {"view", Phase::WhileRunning, {}, 0, [](B &b, const S &) { return b.View(); }},
+    {"messages", Phase::WhileRunning, {}, 0, [](B &b, const S &) { return b.Messages(); }},
+    {"lap", Phase::WhileRunning, {}, 0, [](B &b, const S &) { return b.Lap(); }},
 };
 
 } // namespace

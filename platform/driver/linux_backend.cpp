@@ -198,6 +198,16 @@ std::string LinuxBackend::View()
     return Print(observe::View());
 }
 
+std::string LinuxBackend::Messages()
+{
+    return Print(m_messages.Look());
+}
+
+std::string LinuxBackend::Lap()
+{
+    return Print(m_laps.Lap());
+}
+
 // Gives the program's loop a turn between looks, so it can serve the
 // second copy's requests and pass on the foreground request.
 bool LinuxBackend::WaitForSecondCopy(std::string *error)

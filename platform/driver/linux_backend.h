@@ -14,6 +14,7 @@
 #include "driver/input_player.h"
 #include "driver/observer.h"
 #include "driver/second_copy.h"
+#include "driver/step_meter.h"
 #include "scenario/backend.h"
 #include "scenario/transcript.h"
 
@@ -66,6 +67,8 @@ class LinuxBackend final : public Backend
     std::string Geometry() override;
     std::string GdiObjects() override;
     std::string View() override;
+    std::string Messages() override;
+    std::string Lap() override;
 
     InputPlayer &Player() { return m_player; }
     // While a second copy is started and has not yet made this one the
@@ -89,6 +92,8 @@ class LinuxBackend final : public Backend
     std::chrono::steady_clock::time_point m_copyDeadline;
     std::optional<std::u16string> m_foreground;
     bool m_ended = false;
+    MessageCounter m_messages;
+    LapClock m_laps;
 };
 
 } // namespace wce::driver

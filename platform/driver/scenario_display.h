@@ -25,20 +25,26 @@ class ScenarioSession;
 class ScenarioDisplay final : public Display
 {
   public:
-    explicit ScenarioDisplay(std::shared_ptr<ScenarioSession> session);
+    ScenarioDisplay(std::shared_ptr<ScenarioSession> session, std::unique_ptr<Display> shown);
     ~ScenarioDisplay() override;
 
     SIZE ScreenSize() const override;
     bool WaitForInput() override;
-    void Present(const Surface &) override {}
+    void Present(const Surface &surface) override;
     void OnForeground(HWND window) override;
+    void Beep() override;
 
   private:
     std::shared_ptr<ScenarioSession> m_session;
+    std::unique_ptr<Display> m_shown;
 };
 
 // The display playing the scenario file at `path`, its set-up already run.
-std::unique_ptr<Display> MakeScenarioDisplay(const char *path);
+// With `shown` (a benchmark's FERROWYN_SCENARIO_SHOWN), that display shows
+// the screen as it does for a person, and its size is the screen's, but
+// the input is the scenario's alone.
+std::unique_ptr<Display> MakeScenarioDisplay(const char *path,
+                                             std::unique_ptr<Display> shown = nullptr);
 
 } // namespace wce::driver
 

@@ -27,15 +27,31 @@ namespace
 // The process's exit code, printed as the transcript's last line.
 void PrintExitCode(int status, void *)
 {
-    std::printf("exit %d\n", status);
-    std::fflush(stdout);
+    std::fprintf(TranscriptFile(), "exit %d\n", status);
+    std::fflush(TranscriptFile());
 }
 
 } // namespace
 
+std::FILE *TranscriptFile()
+{
+    static std::FILE *file = [] {
+        const char *path = std::getenv("FERROWYN_SCENARIO_TRANSCRIPT");
+        if (!path || !*path)
+            return stdout;
+        std::FILE *opened = std::fopen(path, "w");
+        if (!opened) {
+            Transcript transcript(stdout);
+            Stop(transcript, std::string("cannot write the transcript ") + path);
+        }
+        return opened;
+    }();
+    return file;
+}
+
 std::shared_ptr<ScenarioSession> ScenarioSession::Open(const char *path)
 {
-    Transcript transcript(stdout);
+    Transcript transcript(TranscriptFile());
     std::ifstream in(path ? path : "", std::ios::binary);
     if (!path || !in)
         Stop(transcript, std::string("cannot read the scenario ") + (path ? path : "(none)"));

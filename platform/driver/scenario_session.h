@@ -13,11 +13,16 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
 namespace wce::driver
 {
+
+// Where the transcript goes: the file FERROWYN_SCENARIO_TRANSCRIPT names
+// (when a display shows the run on this terminal), else standard output.
+std::FILE *TranscriptFile();
 
 class ScenarioSession : public std::enable_shared_from_this<ScenarioSession>
 {
@@ -41,7 +46,7 @@ class ScenarioSession : public std::enable_shared_from_this<ScenarioSession>
 
     Scenario m_scenario;
     size_t m_next = 0;
-    Transcript m_transcript{stdout};
+    Transcript m_transcript{TranscriptFile()};
     LinuxBackend m_backend{m_transcript};
 };
 

@@ -75,15 +75,19 @@ std::unique_ptr<wce::Display> NamedDisplay(std::string_view name)
            " names no display (window, terminal or headless)");
 }
 
-// The scenario driver when FERROWYN_SCENARIO names a scenario; else the
+// The scenario driver when FERROWYN_SCENARIO names a scenario (shown by
+// the display FERROWYN_SCENARIO_SHOWN names, for benchmarks); else the
 // display FERROWYN_DISPLAY names; else the window when a desktop answers,
 // the terminal when standard input and output are one, else the headless
 // display.
 std::unique_ptr<wce::Display> ChooseDisplay()
 {
     const char *scenario = std::getenv("FERROWYN_SCENARIO");
-    if (scenario && *scenario)
-        return wce::driver::MakeScenarioDisplay(scenario);
+    if (scenario && *scenario) {
+        const char *shown = std::getenv("FERROWYN_SCENARIO_SHOWN");
+        return wce::driver::MakeScenarioDisplay(scenario,
+                                                shown && *shown ? NamedDisplay(shown) : nullptr);
+    }
     const char *named = std::getenv("FERROWYN_DISPLAY");
     if (named && *named)
         return NamedDisplay(named);

@@ -165,7 +165,8 @@ std::string CaptionOf(HWND window)
     return window ? Quote(WindowText(window)) : std::string("none");
 }
 
-// logpixelsy, failwrite, storage and labelfont are services of the Linux layer.
+// logpixelsy, failwrite, storage, labelfont, messages and lap are services of the
+// Linux layer.
 std::string NotOnWin32()
 {
     return "not available on win32 (a service of the Linux layer)";
@@ -533,6 +534,16 @@ std::string ScenarioRunner::View()
         return "the main dialog is not on the screen";
     m_transcript.Print("top " + std::to_string(SendMessageW(list, LVM_GETTOPINDEX, 0, 0)));
     return {};
+}
+
+std::string ScenarioRunner::Messages()
+{
+    return NotOnWin32();
+}
+
+std::string ScenarioRunner::Lap()
+{
+    return NotOnWin32();
 }
 
 std::string ScenarioRunner::Answer()

@@ -71,6 +71,8 @@ class ScenarioRunner final : public Backend
     std::string Geometry() override;
     std::string GdiObjects() override;
     std::string View() override;
+    std::string Messages() override;
+    std::string Lap() override;
 
   private:
     Program State() const;
