@@ -244,31 +244,43 @@ class Displays:
                    FERROWYN_SCENARIO_TRANSCRIPT=transcript)
         command = [self.program]
         if strace:
+            # LeakSanitizer cannot run under ptrace (a sanitizer build).
+            env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
             command = ["strace", "-f", "-y", "-qq", "-s", "24", "-e", "trace=%file,%desc",
                        "-o", strace] + command
         if display == "window":
             env.update(FERROWYN_SCENARIO_SHOWN="window", DISPLAY=self.x_display)
+            # Under the sanitizers, what SDL and its session bus do wrong is
+            # left out, as tests/desktop/desktop_session.py does.
+            for name, path in (("ASAN_OPTIONS", "tests/desktop/sdl_asan.supp"),
+                               ("LSAN_OPTIONS", "tests/support/desktop_leaks.supp")):
+                env[name] = ":".join(filter(None, [env.get(name),
+                                                   "suppressions=" + os.path.join(ROOT, path)]))
         if display == "terminal":
             env["FERROWYN_SCENARIO_SHOWN"] = "terminal"
             status = transcript + ".status"
             if os.path.exists(status):
                 os.unlink(status)
-            inner = "%s; echo $? > %s" % (
-                " ".join(shlex.quote(a) for a in ["env"] + ["%s=%s" % kv for kv in env.items()
-                                                            if kv[0].startswith("FERROWYN")]
-                         + command), shlex.quote(status))
+            passed = ["%s=%s" % kv for kv in env.items()
+                      if kv[0].startswith(("FERROWYN", "ASAN", "UBSAN", "LSAN"))]
+            inner = "%s 2>%s; echo $? > %s" % (
+                " ".join(shlex.quote(a) for a in ["env"] + passed + command),
+                shlex.quote(transcript + ".stderr"), shlex.quote(status))
             subprocess.run(["tmux", "-L", self.tmux, "-f", "/dev/null", "new-session", "-d",
                             "-x", "132", "-y", "50", "sh", "-c", inner], check=True,
                            env=dict(self.env, TERM="xterm-256color"))
             while not os.path.exists(status) or not open(status).read().strip():
                 time.sleep(0.02)
             code = int(open(status).read())
+            errors = open(transcript + ".stderr", errors="replace").read()
         else:
-            code = subprocess.run(command, env=env, stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE).returncode
+            done = subprocess.run(command, env=env, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            code, errors = done.returncode, done.stderr.decode(errors="replace")
         text = open(transcript, encoding="utf-8", errors="replace").read()
         if code != 0 or "\n  error: " in text:
-            fail("%s run of %s failed (exit %d):\n%s" % (display, scenario, code, text[-2000:]))
+            fail("%s run of %s failed (exit %d):\n%s%s" % (display, scenario, code, text[-2000:],
+                                                          errors[-2000:]))
         return text
 
 
