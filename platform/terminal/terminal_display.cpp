@@ -2,9 +2,9 @@
 
 #include "terminal/terminal_restore.h"
 #include "terminal/terminal_text.h"
+#include "crt/utf8.h"
 #include "window/directory.h"
-
-#include <commctrl.h>
+#include "window/status_line.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -67,40 +67,14 @@ bool IsFinalByteOfSequence(wint_t ch)
     return ch >= 0x40 && ch <= 0x7E;
 }
 
-BOOL CALLBACK FindListView(HWND hwnd, LPARAM lParam)
-{
-    WCHAR name[32] = {};
-    if (!IsWindowVisible(hwnd) || !GetClassNameW(hwnd, name, 32) ||
-        std::u16string_view(name) != WC_LISTVIEWW)
-        return TRUE;
-    *reinterpret_cast<HWND *>(lParam) = hwnd;
-    return FALSE;
-}
-
-BOOL CALLBACK FindListViewInWindow(HWND hwnd, LPARAM lParam)
-{
-    if (IsWindowVisible(hwnd))
-        EnumChildWindows(hwnd, FindListView, lParam);
-    return *reinterpret_cast<HWND *>(lParam) == nullptr;
-}
-
-// The list the user works in (the one in a visible window) and the keys.
+// The status line (window/status_line.h) as the terminal's characters.
 std::wstring StatusText()
 {
-    std::wstring text;
-    HWND list = nullptr;
-    EnumWindows(FindListViewInWindow, reinterpret_cast<LPARAM>(&list));
-    if (list) {
-        auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-        auto focused = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
-                                                     MAKELPARAM(LVNI_FOCUSED, 0)));
-        text =
-            focused < 0
-                ? L"No row focused, " + std::to_wstring(count) + (count == 1 ? L" row" : L" rows")
-                : L"Row " + std::to_wstring(focused + 1) + L" of " + std::to_wstring(count);
-        text += L"  |  ";
-    }
-    return text + L"Tab: next  Space: tick  Alt+letter: button or field  Esc: close";
+    std::u16string text = window::StatusLineText();
+    std::wstring wide;
+    for (size_t i = 0, units = 0; i < text.size(); i += units)
+        wide.push_back(static_cast<wchar_t>(CharacterAt(text, i, units)));
+    return wide;
 }
 
 } // namespace

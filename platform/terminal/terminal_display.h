@@ -20,7 +20,8 @@
  * (terminal_keys.h; a click is a press and a release at its cell), fed one
  * step per wait so each goes where the focus is by then.  Below the
  * dialog, when the terminal has a line to spare, a status line tells the
- * host list's focused row and row count and the keys that matter.  Every
+ * host list's focused row and row count and the keys that matter
+ * (window/status_line.h, the desktop window's text too).  Every
  * text goes to the terminal through VisibleText (terminal_text.h).  Curses takes the terminal only
  * when there is something to show, so a copy that hands over to a running one never touches it, and
  * the terminal is given back on every way out (terminal_restore.h).
