@@ -14,8 +14,10 @@
  * - multiple selection by Shift or Ctrl, marquee selection, horizontal
  *   scrolling, double clicks;
  * - inserting a column in front of column 0 does not move the item texts.
- * A tap anywhere on a row's columns selects the row (as with
- * LVS_EX_FULLROWSELECT), and a selected row is highlighted across them.
+ * Of the extended styles, LVS_EX_CHECKBOXES and LVS_EX_FULLROWSELECT
+ * change what the list does: without the latter a row is its check box
+ * and its first column (taps elsewhere fall beside it, the selection is
+ * drawn on its label), with it the whole row.
  */
 #include "controls/listview.h"
 #include "controls/instance.h"
@@ -285,11 +287,11 @@ LRESULT OnGetItemRect(ListView &lv, int index, RECT *rect)
     return ItemRect(lv, index, rect->left, rect) ? TRUE : FALSE;
 }
 
-LRESULT OnHitTest(ListView &lv, LVHITTESTINFO *info)
+LRESULT OnHitTest(ListView &lv, LVHITTESTINFO *info, HitKind kind)
 {
     if (info == nullptr)
         return -1;
-    return HitTest(lv, info);
+    return HitTest(lv, info, kind);
 }
 
 LRESULT OnEnsureVisible(ListView &lv, int index, BOOL partialOk)
@@ -397,7 +399,9 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case LVM_GETITEMRECT:
         return OnGetItemRect(*lv, index, reinterpret_cast<RECT *>(lParam));
     case LVM_HITTEST:
-        return OnHitTest(*lv, reinterpret_cast<LVHITTESTINFO *>(lParam));
+        return OnHitTest(*lv, reinterpret_cast<LVHITTESTINFO *>(lParam), HitKind::Row);
+    case LVM_SUBITEMHITTEST:
+        return OnHitTest(*lv, reinterpret_cast<LVHITTESTINFO *>(lParam), HitKind::Cell);
     case LVM_ENSUREVISIBLE:
         return OnEnsureVisible(*lv, index, static_cast<BOOL>(lParam));
     case LVM_GETTOPINDEX:

@@ -5,9 +5,13 @@
  *
  * A tap on a row's check box sends NM_CLICK and switches the box, and
  * leaves selection, focus state and keyboard focus alone, as comctl32
- * does. A tap anywhere else on a row selects it, gives it the focus state
- * and takes the keyboard focus; NM_CLICK follows when the button comes up.
- * A tap below the rows takes the keyboard focus and clears the selection.
+ * does. A tap on the row's label (its first column; with
+ * LVS_EX_FULLROWSELECT anywhere on the row) selects it, gives it the
+ * focus state and takes the keyboard focus; NM_CLICK follows when the
+ * button comes up, naming the row and column tapped. A tap beside the
+ * rows (below them, right of them, and without LVS_EX_FULLROWSELECT on
+ * their other columns) takes the keyboard focus and clears the selection,
+ * as LVM_HITTEST finds no row there.
  * Taps on the scroll bar are the scroll bar's (listview_scrollbar.cpp).
  */
 #include "controls/listview_internal.h"
@@ -71,8 +75,8 @@ LRESULT OnLButtonDown(ListView &lv, WPARAM keys, POINT pt)
         return 0;
     LVHITTESTINFO hit = {};
     hit.pt = pt;
-    int index = HitTest(lv, &hit);
-    if (index >= 0 && lv.Checkboxes() && (hit.flags & LVHT_ONITEMSTATEICON)) {
+    int index = HitTest(lv, &hit, HitKind::Row);
+    if (index >= 0 && lv.Checkboxes() && hit.flags == LVHT_ONITEMSTATEICON) {
         lv.buttonDown = false;
         NotifyClick(lv, pt, index, 0);
         if (IsWindow(self))
@@ -103,7 +107,7 @@ LRESULT OnLButtonUp(ListView &lv, WPARAM keys, POINT pt)
     lv.buttonDown = false;
     LVHITTESTINFO hit = {};
     hit.pt = pt;
-    HitTest(lv, &hit);
+    HitTest(lv, &hit, HitKind::Cell);
     NotifyClick(lv, pt, hit.iItem, hit.iSubItem);
     return 0;
 }

@@ -77,6 +77,7 @@ struct ListView {
     bool Alive() const { return IsWindow(self) != FALSE; }
     bool ValidRow(int index) const { return index >= 0 && index < rows.Count(); }
     bool Checkboxes() const { return (exStyle & LVS_EX_CHECKBOXES) != 0; }
+    bool FullRowSelect() const { return (exStyle & LVS_EX_FULLROWSELECT) != 0; }
 };
 
 // listview_state.cpp: the one place where row state changes and where
@@ -109,7 +110,9 @@ int CountPerPage(const ListView &lv);
 int ColumnLeft(const ListView &lv, int column);
 int RowsRight(const ListView &lv);
 bool ItemRect(const ListView &lv, int index, int code, RECT *rect);
-int HitTest(const ListView &lv, LVHITTESTINFO *info);
+// LVM_HITTEST finds rows only, LVM_SUBITEMHITTEST their cells too.
+enum class HitKind { Row, Cell };
+int HitTest(const ListView &lv, LVHITTESTINFO *info, HitKind kind);
 void EnsureVisible(ListView &lv, int index, Partial partial);
 void ScrollTo(ListView &lv, int top);
 void ClampTop(ListView &lv);

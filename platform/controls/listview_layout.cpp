@@ -6,7 +6,10 @@
  * LVS_NOCOLUMNHEADER, is a line and six pixels high at the client area's
  * top; the rows follow from the top index on.  In column 0 the state
  * image (the check box, SM_CXSMICON wide) comes first, then the label
- * after a gap of two pixels; there are no small icons. Columns keep the
+ * after a gap of two pixels; there are no small icons. A selected row is
+ * highlighted on its label's text (on the whole row with
+ * LVS_EX_FULLROWSELECT), where a focused one gets its focus rectangle.
+ * Columns keep the
  * widths the program gave them; there is no horizontal scrolling. When the
  * rows do not fit, a scroll bar (listview_scrollbar.cpp) takes the client
  * area's right edge.
@@ -111,6 +114,23 @@ void PaintHeader(const ListView &lv, HDC dc, const RECT &client)
     }
 }
 
+// Where a row's selection and focus are drawn: across the row with
+// LVS_EX_FULLROWSELECT, else on its label's text and a gap each side,
+// within the first column.
+RECT HighlightRect(const ListView &lv, HDC dc, int index, int y)
+{
+    int stateWidth = StateWidth(lv);
+    RECT rc = {stateWidth, y, RowsRight(lv), y + RowHeight(lv)};
+    if (lv.FullRowSelect() || lv.columns.empty())
+        return rc;
+    std::u16string text = lv.rows.At(index).Cell(0).Wide();
+    SIZE extent = {};
+    if (!text.empty())
+        GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &extent);
+    rc.right = std::min<LONG>(ColumnRight(lv, 0), stateWidth + 2 * kLabelGap + extent.cx);
+    return rc;
+}
+
 void PaintRow(const ListView &lv, HDC dc, int index)
 {
     const Row &row = lv.rows.At(index);
@@ -119,6 +139,7 @@ void PaintRow(const ListView &lv, HDC dc, int index)
     int stateWidth = StateWidth(lv);
     bool selected = (row.state & LVIS_SELECTED) != 0;
     bool shown = selected && (lv.hasFocus || (lv.Style() & LVS_SHOWSELALWAYS));
+    bool focusShown = lv.hasFocus && index == lv.focused && !shown;
     // Without the focus a kept selection is drawn in the face colour, as
     // Windows does, so the user sees where the focus is not.
     int back = !shown ? COLOR_WINDOW : lv.hasFocus ? COLOR_HIGHLIGHT : COLOR_BTNFACE;
@@ -134,22 +155,25 @@ void PaintRow(const ListView &lv, HDC dc, int index)
             DrawFrameControl(dc, &box, DFC_BUTTON,
                              DFCS_BUTTONCHECK | (image == 2 ? DFCS_CHECKED : 0));
     }
-    RECT band = {stateWidth, y, RowsRight(lv), y + rowHeight};
-    if (band.right > band.left)
-        FillRect(dc, &band, GetSysColorBrush(back));
-    SetTextColor(dc, GetSysColor(fore));
-    SetBkColor(dc, GetSysColor(back));
+    RECT highlight = {};
+    if (shown || focusShown)
+        highlight = HighlightRect(lv, dc, index, y);
+    if (shown && highlight.right > highlight.left)
+        FillRect(dc, &highlight, GetSysColorBrush(back));
     for (int c = 0; c < static_cast<int>(lv.columns.size()); ++c) {
         RECT rc = {ColumnLeft(lv, c) + kLabelGap, y, ColumnRight(lv, c) - kLabelGap, y + rowHeight};
         if (c == 0)
             rc.left += stateWidth;
+        bool lit = shown && (c == 0 || lv.FullRowSelect());
+        SetTextColor(dc, GetSysColor(lit ? fore : COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(lit ? back : COLOR_WINDOW));
         UINT align = c == 0 ? DT_LEFT : Alignment(lv.columns[static_cast<size_t>(c)].fmt);
         DrawCellText(dc, row.Cell(c).Wide(), rc, align);
     }
     // The highlight of a selected row shows the focus; a focus row without
     // the selection gets the focus rectangle instead (reverse video).
-    if (lv.hasFocus && index == lv.focused && !shown && band.right > band.left)
-        DrawFocusRect(dc, &band);
+    if (focusShown && highlight.right > highlight.left)
+        DrawFocusRect(dc, &highlight);
 }
 
 } // namespace
@@ -204,7 +228,11 @@ bool ItemRect(const ListView &lv, int index, int code, RECT *rect)
     }
 }
 
-int HitTest(const ListView &lv, LVHITTESTINFO *info)
+// As LVM_HITTEST and LVM_SUBITEMHITTEST are documented: a point on a
+// row's check box, on its label (column 0) or, for a cell, on any of its
+// columns lies on the row; a point on its other columns lies on it only
+// with LVS_EX_FULLROWSELECT (LVHT_ONITEM), else beside the rows.
+int HitTest(const ListView &lv, LVHITTESTINFO *info, HitKind kind)
 {
     RECT client = ClientRect(lv);
     POINT pt = info->pt;
@@ -223,22 +251,24 @@ int HitTest(const ListView &lv, LVHITTESTINFO *info)
         return -1;
 
     info->flags = LVHT_NOWHERE;
-    if (pt.y < HeaderHeight(lv))
+    if (pt.y < HeaderHeight(lv) || pt.x >= std::max(RowsRight(lv), StateWidth(lv)))
         return -1;
     int index = lv.top + (pt.y - HeaderHeight(lv)) / RowHeight(lv);
     if (!lv.ValidRow(index))
         return -1;
-    int stateWidth = StateWidth(lv);
-    if (lv.Checkboxes() && pt.x < stateWidth) {
+    int column = 0;
+    while (column + 1 < static_cast<int>(lv.columns.size()) && pt.x >= ColumnRight(lv, column))
+        ++column;
+    if (lv.Checkboxes() && pt.x < StateWidth(lv))
         info->flags = LVHT_ONITEMSTATEICON;
-    } else if (pt.x < RowsRight(lv)) {
+    else if (column == 0 || kind == HitKind::Cell)
         info->flags = LVHT_ONITEMLABEL;
-        for (int c = 0; c < static_cast<int>(lv.columns.size()); ++c)
-            if (pt.x >= ColumnLeft(lv, c) && pt.x < ColumnRight(lv, c))
-                info->iSubItem = c;
-    } else {
+    else if (lv.FullRowSelect())
+        info->flags = LVHT_ONITEM;
+    else
         return -1;
-    }
+    if (kind == HitKind::Cell)
+        info->iSubItem = column;
     info->iItem = index;
     return index;
 }

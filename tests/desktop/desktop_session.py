@@ -400,7 +400,10 @@ class Checker:
             self.fail(step, f"the focused button {focused} looks like its neighbours {neighbours}")
 
     def row_paper(self, shot, box, row):
-        return background(shot.region(self.window.rect(box, box.rows[row][0])))
+        # The selection is drawn on the label's text, from the label's left
+        # edge: its first two pixels are the highlight's gap before the text.
+        left, top, _, bottom = box.rows[row][1]
+        return background(shot.region(self.window.rect(box, (left, top, left + 2, bottom))))
 
     def selected_row(self, shot, step, box, selected, others):
         mine = self.row_paper(shot, box, selected)

@@ -75,16 +75,81 @@ TEST_F(ListViewInput, TapOnARowSelectsFocusesAndTakesTheKeyboardFocus)
     EXPECT_EQ(Notes().back(), Code(NM_CLICK, -1));
 }
 
-TEST_F(ListViewInput, TapOnTheAddressSelectsTheRow)
+// Without LVS_EX_FULLROWSELECT a row is its check box and its label: a
+// point on its address lies beside the rows for LVM_HITTEST, and on the
+// row's second column for LVM_SUBITEMHITTEST; with it the whole row is
+// the row's.
+TEST_F(ListViewInput, HitTestsFindTheRowOnItsLabelAndTheCellAnywhere)
 {
-    DIFFERS_ON_WIN32("Wine's list view (without LVS_EX_FULLROWSELECT) takes a tap on another "
-                     "column than the first as one beside the rows");
+    MakeHostList(3);
+    int y = RowY(1);
+    struct Case {
+        POINT pt;
+        int row; // LVM_HITTEST
+        UINT flags;
+        int fullRow; // LVM_HITTEST with LVS_EX_FULLROWSELECT
+        UINT fullFlags;
+        int cell; // LVM_SUBITEMHITTEST, either way
+        int subItem;
+    } cases[] = {
+        {RowPoint(1, Where::CheckBox), 1, LVHT_ONITEMSTATEICON, 1, LVHT_ONITEMSTATEICON, 1, 0},
+        {RowPoint(1, Where::Text), 1, LVHT_ONITEMLABEL, 1, LVHT_ONITEMLABEL, 1, 0},
+        {POINT{X(22), y}, -1, LVHT_NOWHERE, 1, LVHT_ONITEM, 1, 1},          // the address
+        {POINT{X(35), y}, -1, LVHT_NOWHERE, -1, LVHT_NOWHERE, -1, -2},      // right of the columns
+        {POINT{X(5), RowY(4)}, -1, LVHT_NOWHERE, -1, LVHT_NOWHERE, -1, -2}, // below the rows
+    };
+    for (DWORD style : {DWORD{0}, DWORD{LVS_EX_FULLROWSELECT}}) {
+        SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, style);
+        bool full = style != 0;
+        for (const Case &c : cases) {
+            LVHITTESTINFO hit = {};
+            hit.pt = c.pt;
+            EXPECT_EQ(SendMessageW(list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)),
+                      full ? c.fullRow : c.row)
+                << c.pt.x << "," << c.pt.y << " style " << style;
+            EXPECT_EQ(hit.flags, full ? c.fullFlags : c.flags) << c.pt.x << " style " << style;
+            LVHITTESTINFO cell = {};
+            cell.pt = c.pt;
+            EXPECT_EQ(SendMessageW(list_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&cell)),
+                      c.cell)
+                << c.pt.x << "," << c.pt.y << " style " << style;
+            EXPECT_EQ(cell.iItem, c.cell) << c.pt.x << " style " << style;
+            if (c.subItem >= 0) {
+                EXPECT_EQ(cell.iSubItem, c.subItem) << c.pt.x << " style " << style;
+                EXPECT_EQ(cell.flags,
+                          static_cast<UINT>(c.subItem == 0 ? hit.flags : LVHT_ONITEMLABEL))
+                    << c.pt.x << " style " << style;
+            } else {
+                EXPECT_EQ(cell.flags, static_cast<UINT>(LVHT_NOWHERE)) << c.pt.x;
+            }
+        }
+    }
+}
+
+// So a tap on the address of a row takes the selection away, as one
+// beside the rows does, and leaves the focus state where it was; NM_CLICK
+// names the row and column tapped. With LVS_EX_FULLROWSELECT it selects
+// the row.
+TEST_F(ListViewInput, TapOnTheAddressSelectsTheRowOnlyWithFullRowSelect)
+{
     MakeHostList(3);
     TapRow(1, Where::Text);
     Clear();
     TapRow(2, Where::Address);
+    EXPECT_EQ(ChangedNotes(),
+              (std::vector<Note>{Changed(1, kImage1 | kSelFocus, kImage1 | LVIS_FOCUSED)}));
+    EXPECT_EQ(NextItem(-1, LVNI_SELECTED), -1);
+    EXPECT_EQ(NextItem(-1, LVNI_FOCUSED), 1);
+    EXPECT_EQ(Notes().back(), Code(NM_CLICK, 2));
+
+    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    Clear();
+    TapRow(2, Where::Address);
     EXPECT_EQ(NextItem(-1, LVNI_SELECTED), 2);
     EXPECT_EQ(NextItem(-1, LVNI_FOCUSED), 2);
+    EXPECT_EQ(State(2), kImage1 | kSelFocus);
+    EXPECT_EQ(State(1), kImage1);
+    EXPECT_EQ(Notes().back(), Code(NM_CLICK, 2));
 }
 
 TEST_F(ListViewInput, TapOnASelectedButUnfocusedRowGivesItTheFocusState)

@@ -293,7 +293,7 @@ POINT ListViewTest::RowPoint(int row, Where where)
         LVHITTESTINFO hit = {};
         hit.pt = POINT{x, (rect.top + rect.bottom) / 2};
         SendMessageW(list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
-        bool onBox = (hit.flags & LVHT_ONITEMSTATEICON) != 0;
+        bool onBox = (hit.flags & LVHT_ONITEM) == LVHT_ONITEMSTATEICON; // not all of LVHT_ONITEM
         if (where == Where::CheckBox && onBox)
             return POINT{x, y};
         if (onBox)

@@ -51,35 +51,71 @@ TEST_F(ListViewView, HitTestTellsTheCheckBoxFromTheLabel)
     SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
     AddColumns();
     Fill(3);
-    struct Case {
-        int x, y;
+    // Where LVM_HITTEST finds a row without LVS_EX_FULLROWSELECT and with
+    // it, and which row and column LVM_SUBITEMHITTEST finds, at the edges
+    // of each part.
+    struct Hit {
         int item;
         UINT flags;
+    };
+    struct Case {
+        int x, y;
+        Hit row, fullRow, cell;
         int subItem;
     } cases[] = {
-        {0, RowY(0), 0, LVHT_ONITEMSTATEICON, 0},
-        {kStateWidth - 1, RowY(0), 0, LVHT_ONITEMSTATEICON, 0},
-        {kStateWidth, RowY(0), 0, LVHT_ONITEMLABEL, 0},
-        {X(15) - 1, RowTop(1), 1, LVHT_ONITEMLABEL, 0},
-        {X(15), RowTop(3) - 1, 2, LVHT_ONITEMLABEL, 1},
-        {X(30) - 1, RowY(0), 0, LVHT_ONITEMLABEL, 1},
-        {X(30), RowY(0), -1, LVHT_NOWHERE, 0},
-        {X(5), kHeader - 1, -1, LVHT_NOWHERE, 0}, // the header
-        {X(5), RowY(3), -1, LVHT_NOWHERE, 0},
-        {X(5), -1, -1, LVHT_ABOVE, 0},
-        {X(5), RowTop(5), -1, LVHT_BELOW, 0},
-        {-1, RowY(0), -1, LVHT_TOLEFT, 0},
-        {X(40), RowY(0), -1, LVHT_TORIGHT, 0},
+        {0,
+         RowY(0),
+         {0, LVHT_ONITEMSTATEICON},
+         {0, LVHT_ONITEMSTATEICON},
+         {0, LVHT_ONITEMSTATEICON},
+         0},
+        {kStateWidth - 1,
+         RowY(0),
+         {0, LVHT_ONITEMSTATEICON},
+         {0, LVHT_ONITEMSTATEICON},
+         {0, LVHT_ONITEMSTATEICON},
+         0},
+        {kStateWidth,
+         RowY(0),
+         {0, LVHT_ONITEMLABEL},
+         {0, LVHT_ONITEMLABEL},
+         {0, LVHT_ONITEMLABEL},
+         0},
+        {X(15) - 1,
+         RowTop(1),
+         {1, LVHT_ONITEMLABEL},
+         {1, LVHT_ONITEMLABEL},
+         {1, LVHT_ONITEMLABEL},
+         0},
+        {X(15), RowTop(3) - 1, {-1, LVHT_NOWHERE}, {2, LVHT_ONITEM}, {2, LVHT_ONITEMLABEL}, 1},
+        {X(30) - 1, RowY(0), {-1, LVHT_NOWHERE}, {0, LVHT_ONITEM}, {0, LVHT_ONITEMLABEL}, 1},
+        {X(30), RowY(0), {-1, LVHT_NOWHERE}, {-1, LVHT_NOWHERE}, {-1, LVHT_NOWHERE}, 0},
+        {X(5), kHeader - 1, {-1, LVHT_NOWHERE}, {-1, LVHT_NOWHERE}, {-1, LVHT_NOWHERE}, 0},
+        {X(5), RowY(3), {-1, LVHT_NOWHERE}, {-1, LVHT_NOWHERE}, {-1, LVHT_NOWHERE}, 0},
+        {X(5), -1, {-1, LVHT_ABOVE}, {-1, LVHT_ABOVE}, {-1, LVHT_ABOVE}, 0},
+        {X(5), RowTop(5), {-1, LVHT_BELOW}, {-1, LVHT_BELOW}, {-1, LVHT_BELOW}, 0},
+        {-1, RowY(0), {-1, LVHT_TOLEFT}, {-1, LVHT_TOLEFT}, {-1, LVHT_TOLEFT}, 0},
+        {X(40), RowY(0), {-1, LVHT_TORIGHT}, {-1, LVHT_TORIGHT}, {-1, LVHT_TORIGHT}, 0},
+    };
+    auto expect = [this](UINT message, POINT pt, Hit want, int subItem) {
+        LVHITTESTINFO hit = {};
+        hit.pt = pt;
+        EXPECT_EQ(SendMessageW(list_, message, 0, reinterpret_cast<LPARAM>(&hit)), want.item)
+            << pt.x << "," << pt.y;
+        EXPECT_EQ(hit.iItem, want.item) << pt.x << "," << pt.y;
+        EXPECT_EQ(hit.flags, want.flags) << pt.x << "," << pt.y;
+        EXPECT_EQ(hit.iSubItem, subItem) << pt.x << "," << pt.y;
     };
     for (const Case &c : cases) {
-        LVHITTESTINFO hit = {};
-        hit.pt = {c.x, c.y};
-        EXPECT_EQ(SendMessageW(list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), c.item)
-            << c.x << "," << c.y;
-        EXPECT_EQ(hit.iItem, c.item) << c.x << "," << c.y;
-        EXPECT_EQ(hit.flags, c.flags) << c.x << "," << c.y;
-        EXPECT_EQ(hit.iSubItem, c.subItem) << c.x << "," << c.y;
+        expect(LVM_HITTEST, {c.x, c.y}, c.row, 0);
+        expect(LVM_SUBITEMHITTEST, {c.x, c.y}, c.cell, c.subItem);
     }
+    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    for (const Case &c : cases) {
+        expect(LVM_HITTEST, {c.x, c.y}, c.fullRow, 0);
+        expect(LVM_SUBITEMHITTEST, {c.x, c.y}, c.cell, c.subItem);
+    }
+    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, 0);
     EXPECT_EQ(ItemRect(1, LVIR_BOUNDS), (RECT{0, RowTop(1), X(30), RowTop(2)}));
     EXPECT_EQ(ItemRect(1, LVIR_ICON), (RECT{kStateWidth, RowTop(1), kStateWidth, RowTop(2)}));
     EXPECT_EQ(ItemRect(1, LVIR_LABEL), (RECT{kStateWidth, RowTop(1), X(15), RowTop(2)}));
@@ -328,14 +364,25 @@ TEST_F(ListViewScreen, SelectionIsHighlightedWithFocusAndGreyedWithout)
     SetFocus(list_);
     Paint();
     EXPECT_EQ(Background(5, 2), GetSysColor(COLOR_HIGHLIGHT));
-    EXPECT_EQ(Background(20, 2), GetSysColor(COLOR_HIGHLIGHT));
     EXPECT_EQ(CellAt(5, 2).foreground, GetSysColor(COLOR_HIGHLIGHTTEXT));
     EXPECT_EQ(Background(1, 2), GetSysColor(COLOR_WINDOW)) << "the check box is not highlighted";
-    // A focus row without the selection shows the focus in reverse video.
+    // Only the label's text is highlighted, not the rest of its column
+    // nor the address; with LVS_EX_FULLROWSELECT the whole row is.
+    EXPECT_EQ(Background(12, 2), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(Background(20, 2), GetSysColor(COLOR_WINDOW));
+    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    Paint();
+    EXPECT_EQ(Background(12, 2), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(Background(20, 2), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(Background(1, 2), GetSysColor(COLOR_WINDOW));
+    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, 0);
+    // A focus row without the selection shows the focus in reverse video,
+    // on its label's text too.
     SetState(1, 0, LVIS_SELECTED);
     SetState(0, LVIS_FOCUSED, LVIS_FOCUSED);
     Paint();
     EXPECT_TRUE(CellAt(5, 1).attributes & wce::CellReverse);
+    EXPECT_FALSE(CellAt(12, 1).attributes & wce::CellReverse);
     EXPECT_FALSE(CellAt(5, 2).attributes & wce::CellReverse);
 
     // Without LVS_SHOWSELALWAYS a selection is not drawn while unfocused.
