@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace wce::device
@@ -53,6 +55,93 @@ std::string_view Trim(std::string_view text)
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
         text.remove_suffix(1);
     return text;
+}
+
+using Settings = std::vector<std::pair<std::string, std::string>>;
+
+// The lines key=value of device.conf, in their order; comments, blank
+// lines and lines without '=' left out.
+Settings ReadSettings(const fs::path &conf)
+{
+    Settings settings;
+    std::ifstream in(conf);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::string_view text = Trim(line);
+        if (text.empty() || text.front() == '#')
+            continue;
+        size_t equals = text.find('=');
+        if (equals == std::string_view::npos)
+            continue;
+        settings.emplace_back(Trim(text.substr(0, equals)), Trim(text.substr(equals + 1)));
+    }
+    return settings;
+}
+
+// The device this process has opened: the directory its name gave and the
+// settings device.conf held then.  A device does not change its screen's
+// density while it runs, so nothing here looks at the file system again
+// until another directory is named.  What named it (FERROWYN_DEVICE, or
+// else the variables of the default) is kept as it was, so that asking
+// again costs a comparison of those texts.
+struct OpenedDevice {
+    std::string named;  // FERROWYN_DEVICE, XDG_DATA_HOME and HOME, each ended by a NUL
+    fs::path directory; // empty until a device is opened
+    Settings settings;
+};
+
+OpenedDevice &TheDevice()
+{
+    static OpenedDevice device;
+    return device;
+}
+
+// True when `named` holds exactly these variables' texts, as NamesOf writes them.
+bool NamedBy(std::string_view named, std::initializer_list<const char *> variables)
+{
+    for (const char *variable : variables) {
+        const char *value = std::getenv(variable);
+        std::string_view text = value ? value : "";
+        if (named.size() <= text.size() || named.substr(0, text.size()) != text ||
+            named[text.size()] != '\0')
+            return false;
+        named.remove_prefix(text.size() + 1);
+    }
+    return named.empty();
+}
+
+std::string NamesOf(std::initializer_list<const char *> variables)
+{
+    std::string named;
+    for (const char *variable : variables) {
+        const char *value = std::getenv(variable);
+        named += value ? value : "";
+        named += '\0';
+    }
+    return named;
+}
+
+constexpr std::initializer_list<const char *> NamingVariables = {"FERROWYN_DEVICE", "XDG_DATA_HOME",
+                                                                 "HOME"};
+
+// The device its name gives, opened (and made, on first use) when it is
+// not the one open already.
+OpenedDevice &OpenDevice()
+{
+    OpenedDevice &device = TheDevice();
+    if (!device.directory.empty() && NamedBy(device.named, NamingVariables))
+        return device;
+    const char *named = std::getenv("FERROWYN_DEVICE");
+    fs::path dir = (named && *named) ? fs::path(named) : DefaultDataDirectory();
+    std::error_code ec;
+    bool made = !fs::exists(dir, ec) && !ec;
+    EnsureDirectory(dir);
+    if (made)
+        SetUpNewDevice(dir);
+    device.named = NamesOf(NamingVariables);
+    device.directory = dir;
+    device.settings = ReadSettings(dir / "device.conf");
+    return device;
 }
 
 std::vector<std::function<void()>> &IdleHooks()
@@ -104,14 +193,7 @@ void PresentNotices()
 
 fs::path DataDirectory()
 {
-    const char *named = std::getenv("FERROWYN_DEVICE");
-    fs::path dir = (named && *named) ? fs::path(named) : DefaultDataDirectory();
-    std::error_code ec;
-    bool made = !fs::exists(dir, ec) && !ec;
-    EnsureDirectory(dir);
-    if (made)
-        SetUpNewDevice(dir);
-    return dir;
+    return OpenDevice().directory;
 }
 
 fs::path FileStoreRoot()
@@ -123,19 +205,32 @@ fs::path FileStoreRoot()
 
 std::string Setting(std::string_view key, std::string_view fallback)
 {
-    std::ifstream conf(DataDirectory() / "device.conf");
-    std::string line;
-    while (std::getline(conf, line)) {
-        std::string_view text = Trim(line);
-        if (text.empty() || text.front() == '#')
-            continue;
-        size_t equals = text.find('=');
-        if (equals == std::string_view::npos)
-            continue;
-        if (Trim(text.substr(0, equals)) == key)
-            return std::string(Trim(text.substr(equals + 1)));
+    for (const auto &[name, value] : OpenDevice().settings) {
+        if (name == key)
+            return value;
     }
     return std::string(fallback);
+}
+
+bool SetSetting(std::string_view key, std::string_view value)
+{
+    OpenedDevice &device = OpenDevice();
+    fs::path conf = device.directory / "device.conf";
+    std::string kept;
+    {
+        std::ifstream in(conf);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.starts_with(std::string(key) + "="))
+                continue;
+            kept += line + "\n";
+        }
+    }
+    std::ofstream out(conf, std::ios::trunc);
+    out << kept << key << "=" << value << "\n";
+    out.close();
+    device.settings = ReadSettings(conf);
+    return static_cast<bool>(out);
 }
 
 void AddIdleHook(std::function<void()> hook)

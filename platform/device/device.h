@@ -22,8 +22,19 @@ namespace wce::device
 std::filesystem::path DataDirectory();
 std::filesystem::path FileStoreRoot();
 
-// The value of `key` in device.conf, or `fallback` when the file or the key is missing.
+// The device is opened when one of these first names its directory, and
+// again whenever FERROWYN_DEVICE (or the default) names another: only then
+// is the directory looked at (and made) and device.conf read.
+
+// The value of `key` in device.conf as it was when the device was opened,
+// or `fallback` when the file or the key was missing.
 std::string Setting(std::string_view key, std::string_view fallback);
+
+// Sets `key` in device.conf, its other lines kept and the key on exactly
+// one line, and in the opened device's settings (a device set up before it
+// starts, as the scenario driver does).  False when the file could not be
+// written.
+bool SetSetting(std::string_view key, std::string_view value);
 
 // The window system runs the idle hooks each time a message loop is about
 // to wait for input; start-up runs the exit hooks after WinMain returns.

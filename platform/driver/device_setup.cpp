@@ -61,28 +61,6 @@ std::optional<std::filesystem::path> HostPath(const std::u16string &devicePath)
     return path;
 }
 
-// device.conf keeps its other lines; the key gets exactly one line.
-std::optional<std::string> WriteSetting(std::string_view key, std::string_view value)
-{
-    std::filesystem::path conf = device::DataDirectory() / "device.conf";
-    std::string kept;
-    {
-        std::ifstream in(conf);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.starts_with(std::string(key) + "="))
-                continue;
-            kept += line + "\n";
-        }
-    }
-    std::ofstream out(conf, std::ios::trunc);
-    out << kept << key << "=" << value << "\n";
-    out.close();
-    if (!out)
-        return "cannot write " + conf.string();
-    return std::nullopt;
-}
-
 } // namespace
 
 std::optional<std::string> MakeKey(const std::u16string &path)
@@ -135,7 +113,9 @@ std::optional<std::string> PutFile(const std::u16string &devicePath,
 
 std::optional<std::string> SetLogPixelsY(long pixelsPerInch)
 {
-    return WriteSetting("logpixelsy", std::to_string(pixelsPerInch));
+    if (!device::SetSetting("logpixelsy", std::to_string(pixelsPerInch)))
+        return "cannot write " + (device::DataDirectory() / "device.conf").string();
+    return std::nullopt;
 }
 
 void FailWriteAt(long write)

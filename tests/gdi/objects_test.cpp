@@ -7,11 +7,13 @@
 #include "device/device.h"
 #include "gdi/gdi_diag.h"
 
+#include "scratch_device.h"
 #include "unit_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace
@@ -113,21 +115,25 @@ class DeviceCaps : public ::testing::TestWithParam<std::pair<const char *, int>>
 {
 };
 
-TEST_P(DeviceCaps, LogPixelsComeFromTheDeviceSettings)
+// The density is the one device.conf gave when the device was opened; the
+// file changed while the device runs changes nothing until the next open.
+TEST_P(DeviceCaps, LogPixelsComeFromTheSettingsTheDeviceOpenedWith)
 {
     auto [line, expected] = GetParam();
-    auto conf = wce::device::DataDirectory() / "device.conf";
-    {
-        std::ofstream out(conf, std::ios::trunc);
-        out << line;
-    }
+    test_support::ScratchDevice device("ferrowyn-caps");
+    ASSERT_FALSE(device.Base().empty());
+    std::ofstream(device.Base() / "device.conf", std::ios::trunc) << line;
     HDC hdc = GetDC(nullptr);
     EXPECT_EQ(GetDeviceCaps(hdc, LOGPIXELSY), expected);
     EXPECT_EQ(GetDeviceCaps(hdc, LOGPIXELSX), expected);
     EXPECT_EQ(GetDeviceCaps(hdc, HORZRES), GetSystemMetrics(SM_CXSCREEN));
     EXPECT_EQ(GetDeviceCaps(hdc, VERTRES), GetSystemMetrics(SM_CYSCREEN));
+
+    std::ofstream(device.Base() / "device.conf", std::ios::trunc) << "logpixelsy=200\n";
+    EXPECT_EQ(GetDeviceCaps(hdc, LOGPIXELSY), expected);
+    std::filesystem::remove(device.Base() / "device.conf");
+    EXPECT_EQ(GetDeviceCaps(hdc, LOGPIXELSY), expected);
     ReleaseDC(nullptr, hdc);
-    std::filesystem::remove(conf);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, DeviceCaps,

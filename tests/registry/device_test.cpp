@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -66,15 +67,34 @@ TEST_F(DeviceTest, DefaultFollowsXdgDataHome)
         unsetenv("XDG_DATA_HOME");
 }
 
-TEST_F(DeviceTest, SettingsComeFromDeviceConf)
+// device.conf is read when the device is opened: a change of the file
+// while it runs is not seen, a device named anew is opened anew, and a
+// setting set through the device is kept in the file and seen at once.
+TEST_F(DeviceTest, SettingsAreThoseTheDeviceOpenedWith)
 {
-    EXPECT_EQ(wce::device::Setting("logpixelsy", "96"), "96");
-    std::ofstream(wce::device::DataDirectory() / "device.conf")
+    fs::create_directories(base_ / "dev");
+    std::ofstream(base_ / "dev" / "device.conf")
         << "# display\nlogpixelsy = 120\r\nbroken line\ncolors=16\n";
     EXPECT_EQ(wce::device::Setting("logpixelsy", "96"), "120");
     EXPECT_EQ(wce::device::Setting("colors", "2"), "16");
     EXPECT_EQ(wce::device::Setting("broken line", "x"), "x");
     EXPECT_EQ(wce::device::Setting("missing", "fallback"), "fallback");
+
+    std::ofstream(base_ / "dev" / "device.conf", std::ios::trunc) << "logpixelsy=130\n";
+    EXPECT_EQ(wce::device::Setting("logpixelsy", "96"), "120");
+    EXPECT_EQ(wce::device::Setting("colors", "2"), "16");
+
+    setenv("FERROWYN_DEVICE", (base_ / "other").c_str(), 1);
+    EXPECT_EQ(wce::device::Setting("logpixelsy", "0"), "96") << "a new device's default";
+    setenv("FERROWYN_DEVICE", (base_ / "dev").c_str(), 1);
+    EXPECT_EQ(wce::device::Setting("logpixelsy", "96"), "130") << "opened again";
+
+    EXPECT_TRUE(wce::device::SetSetting("colors", "256"));
+    EXPECT_EQ(wce::device::Setting("colors", "2"), "256");
+    EXPECT_EQ(wce::device::Setting("logpixelsy", "96"), "130");
+    std::ifstream conf(base_ / "dev" / "device.conf");
+    std::string text((std::istreambuf_iterator<char>(conf)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "logpixelsy=130\ncolors=256\n");
 }
 
 TEST_F(DeviceTest, HooksRunInTheOrderAdded)
