@@ -49,6 +49,7 @@ struct EditState {
     size_t scroll = 0; // first character shown
     size_t limit = kDefaultLimit;
     HFONT font = nullptr;
+    int lineHeight = 0; // of the font, measured once it is set (0: not yet)
     bool focused = false;
     bool dragging = false;
 
@@ -132,13 +133,25 @@ class TextMeasure
     HGDIOBJ m_old;
 };
 
-void UpdateCaret(HWND hwnd, const EditState &state)
+// A font's height does not change, so it is measured once for each font
+// set (WM_SETFONT forgets it), as Windows' edit does.
+int LineHeight(HWND hwnd, EditState &state)
 {
-    if (state.focused) {
-        TextMeasure measure(hwnd, state);
-        SetCaretPos(measure.Width(state.text, state.scroll, state.caret),
-                    LineTop(hwnd, measure.LineHeight()));
-    }
+    if (state.lineHeight == 0)
+        state.lineHeight = TextMeasure(hwnd, state).LineHeight();
+    return state.lineHeight;
+}
+
+// A caret at the first character shown (WM_SETTEXT puts it there) needs
+// no text measured.
+void UpdateCaret(HWND hwnd, EditState &state)
+{
+    if (!state.focused)
+        return;
+    int x = 0;
+    if (state.caret > state.scroll)
+        x = TextMeasure(hwnd, state).Width(state.text, state.scroll, state.caret);
+    SetCaretPos(x, LineTop(hwnd, LineHeight(hwnd, state)));
 }
 
 // Scrolls so the caret's cell is inside the control, and back again when
@@ -331,7 +344,7 @@ LRESULT OnLButtonUp(HWND hwnd, EditState &state)
 LRESULT OnSetFocus(HWND hwnd, EditState &state)
 {
     state.focused = true;
-    CreateCaret(hwnd, nullptr, 1, TextMeasure(hwnd, state).LineHeight());
+    CreateCaret(hwnd, nullptr, 1, LineHeight(hwnd, state));
     KeepCaretVisible(hwnd, state);
     UpdateCaret(hwnd, state);
     ShowCaret(hwnd);
@@ -476,6 +489,7 @@ void Paint(HWND hwnd, EditState &state)
 LRESULT SetFont(HWND hwnd, EditState &state, HFONT font, BOOL redraw)
 {
     state.font = font;
+    state.lineHeight = 0;
     KeepCaretVisible(hwnd, state);
     if (redraw) {
         InvalidateRect(hwnd, nullptr, TRUE);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwctype>
 #include <string>
 #include <vector>
@@ -280,6 +281,44 @@ TEST_F(ControlTest, EditScrollsToKeepTheCaretVisible)
     EXPECT_EQ(CaretPos().x, caret.x);
     EXPECT_EQ(Shown(kNarrow), shown);
 #endif
+}
+
+// The caret stands on the line of the font last set: its height is taken
+// once per WM_SETFONT, and a text set puts the caret at its start.
+TEST_F(ControlTest, EditCaretFollowsTheFontLastSet)
+{
+    LINUX_ONLY("our layer's edit centres its line in the client area");
+    HWND field = Item(kField);
+    Focus(kField);
+    RECT client;
+    GetClientRect(field, &client);
+    auto lineHeight = [&](HFONT font) {
+        HDC dc = GetDC(field);
+        HGDIOBJ old = SelectObject(dc, font);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(field, dc);
+        return static_cast<LONG>(metrics.tmHeight);
+    };
+    auto dialogFont = reinterpret_cast<HFONT>(SendMessageW(field, WM_GETFONT, 0, 0));
+    LOGFONTW small{};
+    GetObjectW(dialogFont, sizeof small, &small);
+    small.lfHeight = -6;
+    HFONT smallFont = CreateFontIndirectW(&small);
+    ASSERT_NE(lineHeight(smallFont), lineHeight(dialogFont));
+    for (HFONT font : {dialogFont, smallFont, dialogFont}) {
+        SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        SetWindowTextW(field, TEXT("abc"));
+        LONG top = std::max<LONG>(0, (client.bottom - lineHeight(font)) / 2);
+        EXPECT_EQ(CaretPos().x, 0);
+        EXPECT_EQ(CaretPos().y, top);
+        Press(VK_END);
+        Pump(dialog);
+        EXPECT_EQ(CaretPos().x, Extent(kField, TEXT("abc")));
+        EXPECT_EQ(CaretPos().y, top);
+    }
+    DeleteObject(smallFont);
 }
 
 TEST_F(ControlTest, EditWithoutAutoScrollStopsAtItsWidth)
