@@ -2,6 +2,7 @@
 
 #include "desktop/desktop_connection.h"
 #include "desktop/desktop_keys.h"
+#include "desktop/toolkit_log.h"
 
 #include "crt/utf8.h"
 #include "window/directory.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
+#include <string>
 #include <vector>
 
 namespace wce::desktop
@@ -78,18 +80,31 @@ float DesktopDpi(SDL_Window *window)
     return ScreenDpi(window);
 }
 
-// FERROWYN_WINDOW_SCALE when it is a whole factor; else the desktop's own
-// whole scale for X11 programs (GDK_SCALE); else the desktop's density in
-// whole multiples of 96 pixels per inch, rounded down.
-int ScaleFactor(SDL_Window *window)
+// The desktop's own whole scale for X11 programs (GDK_SCALE); else the
+// desktop's density in whole multiples of 96 pixels per inch, rounded down.
+int DesktopScale(SDL_Window *window)
 {
-    if (int forced = WholeFactor(std::getenv("FERROWYN_WINDOW_SCALE")))
-        return forced;
     if (int desktop = WholeFactor(std::getenv("GDK_SCALE")))
         return desktop;
     // A screen's size in whole millimetres makes its density a little off.
     float dpi = DesktopDpi(window) + DpiSlack;
     return std::clamp(static_cast<int>(dpi / 96), 1, MaxScale);
+}
+
+// FERROWYN_WINDOW_SCALE when it is a whole factor; else the desktop's
+// scale, and a setting that is no factor is said to be one.
+int ScaleFactor(SDL_Window *window)
+{
+    const char *asked = std::getenv("FERROWYN_WINDOW_SCALE");
+    if (int forced = WholeFactor(asked))
+        return forced;
+    int desktop = DesktopScale(window);
+    if (asked && *asked)
+        std::fprintf(stderr,
+                     "%s: FERROWYN_WINDOW_SCALE=%s is not a whole factor from 1 to %d; "
+                     "taking the desktop's scale, %d\n",
+                     program_invocation_short_name, asked, MaxScale, desktop);
+    return desktop;
 }
 
 bool Mentions(const char *variable, const char *word)
@@ -205,8 +220,9 @@ bool DesktopDisplay::OpenWindow(const RECT &area)
     m_window = SDL_CreateWindow(m_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 width, height, SDL_WINDOW_HIDDEN);
     if (!m_window) {
-        std::fprintf(stderr, "%s: the desktop opens no window: %s\n", program_invocation_short_name,
-                     SDL_GetError());
+        TraceToolkit(SDL_GetError());
+        std::fprintf(stderr, "%s: the desktop opens no window for the program\n",
+                     program_invocation_short_name);
         return false;
     }
     m_scale = ScaleFactor(m_window);
@@ -513,12 +529,11 @@ void DesktopDisplay::OnForeground(HWND)
     SDL_RaiseWindow(m_window);
 }
 
-void DesktopDisplay::OnOtherCopyForeground(HWND)
+void DesktopDisplay::OnOtherCopyForeground(HWND window)
 {
-    // The program itself says nothing when it gives way.
+    // A copy that opened a window of its own has shown itself already.
     if (!m_window)
-        std::fprintf(stderr, "%s: already running on this device; raised its window\n",
-                     program_invocation_short_name);
+        Display::OnOtherCopyForeground(window);
 }
 
 void DesktopDisplay::Beep()
@@ -526,34 +541,88 @@ void DesktopDisplay::Beep()
     RingBell(m_window);
 }
 
-bool Set(const char *name)
+// The value of the environment variable `name`, or null when it is unset or empty.
+const char *Value(const char *name)
 {
     const char *value = std::getenv(name);
-    return value && *value;
+    return value && *value ? value : nullptr;
+}
+
+// SDL's video on the one driver named (or the one SDL_VIDEODRIVER
+// forces); SDL's error to the trace when it does not start.
+bool StartVideo(const char *driver)
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+        return true;
+    TraceToolkit(SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+}
+
+// Whether a Wayland compositor can be reached at all: a name of a socket
+// in XDG_RUNTIME_DIR needs that folder named (else the Wayland library
+// says so on stderr itself, in its own words).
+bool WaylandReachable()
+{
+    const char *name = Value("WAYLAND_DISPLAY");
+    return name && (name[0] == '/' || Value("XDG_RUNTIME_DIR"));
+}
+
+// SDL's video on the desktop the environment names: the X server of
+// DISPLAY, else the Wayland compositor of WAYLAND_DISPLAY.  The driver's
+// name, or null with what did not answer in `why`.
+const char *StartDesktopVideo(std::string &why)
+{
+    std::vector<std::string> unanswered;
+    if (const char *x11 = Value("DISPLAY")) {
+        if (StartVideo("x11"))
+            return SDL_GetCurrentVideoDriver();
+        unanswered.push_back(std::string("DISPLAY=") + x11 + " does not answer");
+    }
+    if (const char *wayland = Value("WAYLAND_DISPLAY")) {
+        if (!WaylandReachable())
+            unanswered.push_back(std::string("WAYLAND_DISPLAY=") + wayland +
+                                 " does not answer (XDG_RUNTIME_DIR, where its socket is, "
+                                 "is not set)");
+        else if (StartVideo("wayland"))
+            return SDL_GetCurrentVideoDriver();
+        else
+            unanswered.push_back(std::string("WAYLAND_DISPLAY=") + wayland + " does not answer");
+    }
+    why.clear();
+    for (const std::string &each : unanswered)
+        why += (why.empty() ? "" : ", and ") + each;
+    return nullptr;
 }
 
 } // namespace
 
+bool DesktopNamed()
+{
+    return Value("DISPLAY") || Value("WAYLAND_DISPLAY");
+}
+
 std::unique_ptr<Display> MakeDesktopDisplay(std::string &why)
 {
-    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+    if (!DesktopNamed()) {
         why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
         return nullptr;
     }
+    RouteToolkitLog();
     // A desktop program of its own: Ctrl+C ends it as any other, and the
     // desktop's screen saver and compositor work as they do for others.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        why = SDL_GetError();
+    const char *driver = StartDesktopVideo(why);
+    if (!driver) {
         SDL_Quit();
         return nullptr;
     }
-    const char *driver = SDL_GetCurrentVideoDriver();
-    if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
-        why = std::string("SDL's video driver is \"") + (driver ? driver : "") +
-              "\", not a desktop's";
+    if (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0) {
+        // SDL_VIDEODRIVER in the environment chose another.
+        why = std::string("SDL_VIDEODRIVER=") + driver + " names no desktop's video driver";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
         return nullptr;

@@ -40,9 +40,13 @@
 namespace wce::desktop
 {
 
+// Whether the environment names a desktop (DISPLAY or WAYLAND_DISPLAY).
+bool DesktopNamed();
+
 // The window display, when a desktop session answers (DISPLAY or
 // WAYLAND_DISPLAY is set and SDL's video starts on it); else null, with
-// why in `why`.
+// why in the person's words in `why` ("DISPLAY=:99 does not answer").
+// SDL's own words go to the trace only (toolkit_log.h).
 std::unique_ptr<Display> MakeDesktopDisplay(std::string &why);
 
 } // namespace wce::desktop

@@ -65,7 +65,8 @@ std::unique_ptr<wce::Display> NamedDisplay(std::string_view name)
         std::string why;
         if (auto display = wce::desktop::MakeDesktopDisplay(why))
             return display;
-        Refuse("FERROWYN_DISPLAY=window, but no desktop answers: " + why);
+        Refuse("FERROWYN_DISPLAY=window, but " + why +
+               "; start it on a desktop that runs, or with FERROWYN_DISPLAY=terminal");
     }
     if (name == "terminal")
         return wce::terminal::MakeTerminalDisplay();
@@ -94,7 +95,14 @@ std::unique_ptr<wce::Display> ChooseDisplay()
     std::string why;
     if (auto display = wce::desktop::MakeDesktopDisplay(why))
         return display;
-    if (isatty(0) && isatty(1))
+    bool terminal = isatty(0) && isatty(1);
+    // A desktop named but gone (a DISPLAY left from another session) is
+    // said, since the person may have meant the window.
+    if (wce::desktop::DesktopNamed())
+        std::fprintf(stderr, "%s: %s; %s\n", program_invocation_short_name, why.c_str(),
+                     terminal ? "showing the program in this terminal"
+                              : "standard input and output are no terminal either");
+    if (terminal)
         return wce::terminal::MakeTerminalDisplay();
     return wce::MakeHeadlessDisplay();
 }

@@ -366,14 +366,11 @@ void TerminalDisplay::OnForeground(HWND)
     flash();
 }
 
-void TerminalDisplay::OnOtherCopyForeground(HWND)
+void TerminalDisplay::OnOtherCopyForeground(HWND window)
 {
-    // The program itself says nothing when it gives way; its terminal
-    // would otherwise show nothing at all.
-    if (m_curses == Curses::Running)
-        return;
-    std::fprintf(stderr, "%s: already running on this device; brought it to the front\n",
-                 program_invocation_short_name);
+    // Not over the screen curses draws.
+    if (m_curses != Curses::Running)
+        Display::OnOtherCopyForeground(window);
 }
 
 void TerminalDisplay::Beep()

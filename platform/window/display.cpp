@@ -3,6 +3,9 @@
 #include "window/display.h"
 #include "window/window.h"
 
+#include <cerrno>
+#include <cstdio>
+
 namespace wce
 {
 
@@ -21,6 +24,18 @@ void AttachDisplay(Display *display)
     SIZE size = display ? display->ScreenSize() : DefaultScreenSize;
     TheSurface().Resize(size.cx, size.cy);
     window::RepaintEverything();
+}
+
+void Display::OnOtherCopyForeground(HWND)
+{
+    SayOtherCopyBroughtForward();
+}
+
+void SayOtherCopyBroughtForward()
+{
+    std::fprintf(stderr, "%s: already running on this device; brought it to the front\n",
+                 program_invocation_short_name);
+    std::fflush(stderr);
 }
 
 Display *CurrentDisplay()

@@ -39,11 +39,16 @@ class Display
     virtual void Present(const Surface &surface) = 0;
     // Another copy of the program asked for `window` to be the foreground.
     virtual void OnForeground(HWND window) {}
-    // This copy made `window`, another copy's, the foreground window.
-    virtual void OnOtherCopyForeground(HWND window) {}
+    // This copy made `window`, another copy's, the foreground window (and
+    // so gives way to it).  The program says nothing then, so the display
+    // does, by default in one line on stderr (SayOtherCopyBroughtForward).
+    virtual void OnOtherCopyForeground(HWND window);
     // MessageBeep.
     virtual void Beep() {}
 };
+
+// "already running on this device; brought it to the front", on stderr.
+void SayOtherCopyBroughtForward();
 
 // The display the window system talks to; null detaches.  The caller keeps
 // ownership and detaches before destroying it.  Attaching resizes the

@@ -209,13 +209,19 @@ WITHOUT_DESKTOP = [
     ("an unknown display is refused", {"FERROWYN_DISPLAY": "bogus"}, 3,
      "FERROWYN_DISPLAY=bogus names no display (window, terminal or headless)"),
     ("the window without a desktop is refused", {"FERROWYN_DISPLAY": "window"}, 3,
-     "FERROWYN_DISPLAY=window, but no desktop answers: neither DISPLAY nor WAYLAND_DISPLAY"),
+     "FERROWYN_DISPLAY=window, but neither DISPLAY nor WAYLAND_DISPLAY is set"),
     ("the window on a desktop that does not answer is refused",
-     {"FERROWYN_DISPLAY": "window", "DISPLAY": ":31999"}, 3, "no desktop answers"),
+     {"FERROWYN_DISPLAY": "window", "DISPLAY": ":31999"}, 3,
+     "FERROWYN_DISPLAY=window, but DISPLAY=:31999 does not answer"),
     ("no desktop and no terminal: headless", {}, 3, NO_TERMINAL_NOR_INPUT),
     ("an empty setting counts as none", {"FERROWYN_DISPLAY": ""}, 3, NO_TERMINAL_NOR_INPUT),
     ("an X display that does not answer: headless", {"DISPLAY": ":31999"}, 3,
      NO_TERMINAL_NOR_INPUT),
+    ("an X display that does not answer is named as set", {"DISPLAY": ":31999"}, 3,
+     "DISPLAY=:31999 does not answer; standard input and output are no terminal either"),
+    ("a Wayland display without its folder is named as set",
+     {"WAYLAND_DISPLAY": "wayland-31999", "XDG_RUNTIME_DIR": ""}, 3,
+     "WAYLAND_DISPLAY=wayland-31999 does not answer (XDG_RUNTIME_DIR"),
     ("a Wayland display that does not answer: headless",
      {"WAYLAND_DISPLAY": "ferrowyn-no-such-compositor"}, 3, NO_TERMINAL_NOR_INPUT),
 ]
@@ -227,6 +233,9 @@ def check_without_desktop(work):
         got, err = run(device, env)
         expect(got == code, f"{name}: exit code {got}, not {code}; stderr: {err!r}")
         expect(said in err, f"{name}: stderr does not say {said!r}: {err!r}")
+        # The toolkit's own words are for the trace only.
+        expect("SDL" not in err and "XDG_RUNTIME_DIR is invalid" not in err,
+               f"{name}: stderr has the toolkit's words: {err!r}")
 
 
 def listed_windows(device, pid):
@@ -288,7 +297,7 @@ def check_wayland(work, x_display, desktop):
             time.sleep(0.02)
         got, err = run(device, wayland, ends_inside_dialog=False)
         expect(first.poll() is None, f"on Wayland the first copy ended: {first.returncode}")
-        expect(got == 0 and "already running on this device; raised its window" in err,
+        expect(got == 0 and "already running on this device; brought it to the front" in err,
                f"second copy on Wayland: exit code {got}, stderr {err!r}")
         first.terminate()
         first.wait()
@@ -326,7 +335,7 @@ def check_with_desktop(work):
         # A second copy finds the first's window, raises it and ends
         # without a window of its own.
         got, err = run(device, {"DISPLAY": name}, ends_inside_dialog=False)
-        expect(got == 0 and "already running on this device; raised its window" in err,
+        expect(got == 0 and "already running on this device; brought it to the front" in err,
                f"second copy: exit code {got}, stderr {err!r}")
         expect(desktop.windows_named("Ferrowyn") == windows, "the second copy showed a window")
         if windows:
