@@ -32,6 +32,7 @@ namespace
 constexpr int64_t kSector = 512;
 
 std::atomic<int> writesUntilFailure{0};
+std::atomic<int> readsUntilFailure{0};
 std::atomic<int64_t> freeBytes{-1}; // -1: no limit
 std::atomic<long> protection{0};
 
@@ -82,11 +83,12 @@ sqlite3_file *Real(sqlite3_file *file)
     return reinterpret_cast<FaultFile *>(file)->real;
 }
 
-bool ThisWriteFails()
+// Counts one down; true when it reaches the failure it counted to.
+bool ThisOneFails(std::atomic<int> &untilFailure)
 {
-    int left = writesUntilFailure.load();
+    int left = untilFailure.load();
     while (left > 0) {
-        if (writesUntilFailure.compare_exchange_weak(left, left - 1))
+        if (untilFailure.compare_exchange_weak(left, left - 1))
             return left == 1;
     }
     return false;
@@ -174,6 +176,8 @@ int Close(sqlite3_file *f)
 }
 int Read(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
 {
+    if (ThisOneFails(readsUntilFailure))
+        return SQLITE_IOERR_READ;
     return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
 }
 int Write(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset)
@@ -181,7 +185,7 @@ int Write(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset)
     ++writesSoFar;
     if (crashAt > 0 && writesSoFar >= crashAt)
         PowerCut();
-    if (ThisWriteFails())
+    if (ThisOneFails(writesUntilFailure))
         return SQLITE_IOERR_WRITE;
     if (protection.load() != 0)
         return SQLITE_READONLY;
@@ -452,6 +456,8 @@ void ArmFaultsFromEnvironment(bool opened)
     if (!opened) {
         if (long long bytes = EnvironmentNumber("FERROWYN_REGISTRY_FREE_BYTES", -1); bytes >= 0)
             LimitStorageSpace(bytes);
+        if (long long n = EnvironmentNumber("FERROWYN_REGISTRY_FAIL_READ_AT", 0); n > 0)
+            FailStorageAtRead(static_cast<int>(n));
         if (const char *readOnly = std::getenv("FERROWYN_REGISTRY_READONLY")) {
             if (std::strcmp(readOnly, "denied") == 0)
                 ProtectStorage(ERROR_ACCESS_DENIED);
@@ -470,6 +476,11 @@ void ArmFaultsFromEnvironment(bool opened)
 void FailStorageAtWrite(int n)
 {
     writesUntilFailure.store(n > 0 ? n : 0);
+}
+
+void FailStorageAtRead(int n)
+{
+    readsUntilFailure.store(n > 0 ? n : 0);
 }
 
 void LimitStorageSpace(int64_t bytes)

@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csetjmp>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -82,32 +80,6 @@ class LoadedKeys
     Key *m_last = nullptr;
 };
 
-// Where a read error of the mapped database file goes while it is loaded.
-sigjmp_buf g_mappedReadError;
-
-void OnMappedReadError(int)
-{
-    siglongjmp(g_mappedReadError, 1);
-}
-
-// Runs `run(context)`; false when a read error of a mapped page cut it
-// short.  Nothing of the caller's lives across the jump.
-[[gnu::noinline]] bool CatchingMappedReadErrors(void (*run)(void *), void *context)
-{
-    struct sigaction onReadError {
-    }, before{};
-    onReadError.sa_handler = OnMappedReadError;
-    sigemptyset(&onReadError.sa_mask);
-    sigaction(SIGBUS, &onReadError, &before);
-    volatile bool finished = false;
-    if (sigsetjmp(g_mappedReadError, 1) == 0) {
-        run(context);
-        finished = true;
-    }
-    sigaction(SIGBUS, &before, nullptr);
-    return finished;
-}
-
 // Why `what` cannot be written, from the errno that said so.
 WriteBlock BlockFor(int error, const std::string &what)
 {
@@ -118,9 +90,13 @@ WriteBlock BlockFor(int error, const std::string &what)
     return {ERROR_ACCESS_DENIED, what + " may not be written (" + std::strerror(error) + ")"};
 }
 
-// Errors of the medium rather than of the file's contents.
+// Errors of the medium rather than of the file's contents, for which a
+// database that opens in another way (its journal's index in memory, or
+// none) is tried: not a read error, which no other way reads past.
 bool IsStorageError(int rc)
 {
+    if (rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ)
+        return false;
     switch (rc & 0xFF) {
     case SQLITE_FULL:
     case SQLITE_IOERR:
@@ -158,7 +134,9 @@ OpenFailure Storage::Failure(const char *what) const
 {
     if (auto refusal = TakeRefusedFile())
         return {Refusal::SideFile, *refusal};
-    int rc = m_db ? sqlite3_errcode(m_db) : SQLITE_NOMEM;
+    int rc = m_db ? sqlite3_extended_errcode(m_db) : SQLITE_NOMEM;
+    if (rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ)
+        return {Refusal::Unreadable, "it cannot be read: a read error"};
     switch (rc & 0xFF) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
@@ -447,30 +425,11 @@ std::optional<OpenFailure> Storage::OpenDatabase(const fs::path &file, Hive &hiv
     sqlite3_busy_timeout(m_db, 2000);
     if (sharing == Sharing::Exclusive && Execute("PRAGMA locking_mode = EXCLUSIVE"))
         return Failure("it cannot be opened");
-    // The load reads the whole file once: through a mapping of it, rather
-    // than a read and a copy of every page.  The mapping ends with the load
-    // (a failed one leaves the connection as the failure left it, to be
-    // closed).  A read error of a mapped page arrives as SIGBUS: the load
-    // then ends as for any file that cannot be read, and the connection,
-    // cut off inside SQLite, is abandoned.
-    bool mapped = !Execute("PRAGMA mmap_size = 1073741824");
-    struct Loading {
-        Storage *storage;
-        Hive *hive;
-        std::optional<OpenFailure> failure;
-    } loading{this, &hive, std::nullopt};
-    auto load = [](void *context) {
-        auto *each = static_cast<Loading *>(context);
-        each->failure = each->storage->Load(*each->hive);
-    };
-    if (!CatchingMappedReadErrors(load, &loading)) {
-        m_db = nullptr;
-        loading.failure = OpenFailure{Refusal::Unreadable, "it cannot be read: a read error"};
-    }
-    if (loading.failure)
-        return loading.failure;
-    if (mapped)
-        Execute("PRAGMA mmap_size = 0");
+    // The load reads the file by reads, page by page: a read error is an
+    // error SQLite returns (SQLITE_IOERR), so the start ends as for any
+    // file that cannot be read, and the connection is closed as usual.
+    if (auto failure = Load(hive))
+        return failure;
     sqlite3_stmt *pageSize = nullptr;
     if (sqlite3_prepare_v2(m_db, "PRAGMA page_size", -1, &pageSize, nullptr) == SQLITE_OK &&
         sqlite3_step(pageSize) == SQLITE_ROW)

@@ -7,6 +7,7 @@
  * (the files SQLite writes).  The same faults for a whole process, from
  * the moment its hive opens:
  *   FERROWYN_REGISTRY_FAIL_AT=n       FailStorageAtWrite(n)
+ *   FERROWYN_REGISTRY_FAIL_READ_AT=n  FailStorageAtRead(n), from before it opens
  *   FERROWYN_REGISTRY_CRASH_AT=n      CrashStorageAtWrite(n, FERROWYN_REGISTRY_CRASH_SEED)
  *   FERROWYN_REGISTRY_FREE_BYTES=n    LimitStorageSpace(n), from before it opens
  *   FERROWYN_REGISTRY_READONLY=denied|protected
@@ -24,6 +25,9 @@ namespace wce::registry
 
 // The nth storage write from now fails (once); 0 turns the fault off.
 void FailStorageAtWrite(int n);
+// The nth read of the database or its journal from now fails (once), as
+// a read error of the medium would; 0 turns the fault off.
+void FailStorageAtRead(int n);
 
 // The device's storage has `bytes` free from now, for the hive's files and
 // its reserve together; a negative number lifts the limit.

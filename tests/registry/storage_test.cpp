@@ -231,6 +231,39 @@ TEST_F(StorageTest, EachRefusedStartNamesItsCauseAndLeavesTheFileAsItWas)
     }
 }
 
+// A read error at any read of a start's load: the start stops as for a
+// file that cannot be read, the file left as it was and not called
+// damaged.  The reads are counted until a start gets through them all.
+TEST_F(StorageTest, AReadErrorWhileTheHiveLoadsStopsTheStart)
+{
+    MakeHive();
+    for (int i = 0; i < 300; ++i)
+        Helper({"set", "Comm\\Tcpip\\Hosts\\host" + std::to_string(i)});
+    const std::string good = ReadBytes(DatabaseFile());
+    int refused = 0;
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 1000) << "a load of a few pages reads less";
+        std::string fault = "FERROWYN_REGISTRY_FAIL_READ_AT=" + std::to_string(n);
+        putenv(fault.data());
+        HelperRun run = Helper({"try", "Comm\\Tcpip\\Hosts\\host7"});
+        unsetenv("FERROWYN_REGISTRY_FAIL_READ_AT");
+        if (run.exitCode == 0) {
+            EXPECT_EQ(run.out, "0\n");
+            break;
+        }
+        ++refused;
+        EXPECT_EQ(run.exitCode, 3) << "read " << n << "\n" << run.err;
+        EXPECT_NE(run.err.find("cannot be used: it cannot be read: a read error.\n"),
+                  std::string::npos)
+            << "read " << n << "\n"
+            << run.err;
+        EXPECT_NE(run.err.find("left as it was"), std::string::npos);
+        EXPECT_EQ(run.err.find("move it away"), std::string::npos) << run.err;
+        EXPECT_TRUE(ReadBytes(DatabaseFile()) == good) << "read " << n << " changed the file";
+    }
+    EXPECT_GE(refused, 3) << "the load reads its pages";
+}
+
 // What a start on storage that cannot take changes shows: the hive, the
 // notice once, and the cause in the code of every change.
 struct ReadOnlyStart {
