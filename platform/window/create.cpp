@@ -7,6 +7,8 @@
 #include "window/handles.h"
 
 #include "window/display.h"
+#include "window/message_names.h"
+#include "device/trace.h"
 
 #include <algorithm>
 
@@ -123,6 +125,15 @@ void Abandon(HWND hwnd)
     SendNcDestroy(hwnd);
 }
 
+// A class name for a trace line: its text, or the atom it is.
+std::string ClassNameText(LPCWSTR name)
+{
+    auto value = reinterpret_cast<uintptr_t>(name);
+    if (value < 0x10000)
+        return std::string("#").append(std::to_string(value));
+    return wce::trace::Quoted(name, 32);
+}
+
 } // namespace
 
 } // namespace wce::window
@@ -136,7 +147,12 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
                             HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam)
 {
     WindowClass *cls = FindClass(lpClassName);
+    WCE_TRACE(Window, "CreateWindowEx %s %s style %#lx ex %#lx at %d,%d size %d,%d parent %p",
+              ClassNameText(lpClassName).c_str(), wce::trace::Quoted(lpWindowName, 32).c_str(),
+              static_cast<unsigned long>(dwStyle), static_cast<unsigned long>(dwExStyle), X, Y,
+              nWidth, nHeight, static_cast<void *>(hWndParent));
     if (!cls) {
+        WCE_TRACE(Window, "CreateWindowEx: no such class");
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return nullptr;
     }
@@ -210,6 +226,7 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
     }
     if (Find(hwnd) && (dwStyle & WS_VISIBLE))
         ShowWindow(hwnd, SW_SHOW);
+    WCE_TRACE(Window, "CreateWindowEx = %s", DescribeWindow(hwnd).c_str());
     return Find(hwnd) ? hwnd : nullptr;
 }
 
@@ -222,6 +239,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd)
     }
     if (w->destroying)
         return TRUE;
+    WCE_TRACE(Window, "DestroyWindow %s", DescribeWindow(hWnd).c_str());
     w->destroying = true;
     bool topLevel = !IsChildWindow(*w);
     if (topLevel)

@@ -19,6 +19,7 @@
 
 #include "device/device.h"
 #include "window/display.h"
+#include "window/message_names.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -164,6 +165,8 @@ LRESULT Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     Window *w = Find(hwnd);
     if (!w)
         return 0;
+    if (TracingMessages()) [[unlikely]]
+        return CallTraced("SendMessage", w->proc, hwnd, message, wParam, lParam);
     return CallWindowProcW(w->proc, hwnd, message, wParam, lParam);
 }
 
@@ -212,6 +215,8 @@ LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     Window *w = Find(hWnd);
     if (!w)
         return NoSuchWindow();
+    if (TracingMessages()) [[unlikely]]
+        return CallTraced("SendMessage", w->proc, hWnd, Msg, wParam, lParam);
     return CallWindowProcW(w->proc, hWnd, Msg, wParam, lParam);
 }
 
@@ -221,6 +226,8 @@ BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
+    if (TracingMessages())
+        PrintMessage("PostMessage", hWnd, Msg, wParam, lParam);
     PostInput(hWnd, Msg, wParam, lParam);
     return TRUE;
 }
@@ -269,6 +276,9 @@ LRESULT WINAPI DispatchMessageW(const MSG *lpMsg)
     Window *w = Find(lpMsg->hwnd);
     if (!w)
         return 0;
+    if (TracingMessages()) [[unlikely]]
+        return CallTraced("DispatchMessage", w->proc, lpMsg->hwnd, lpMsg->message, lpMsg->wParam,
+                          lpMsg->lParam);
     return CallWindowProcW(w->proc, lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
 }
 
