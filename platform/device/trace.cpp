@@ -14,8 +14,8 @@ namespace
 {
 
 constexpr std::string_view kNames[] = {
-    "registry", "resource", "file",    "gdi",     "window",   "message",  "paint",    "dialog",
-    "listview", "edit",     "button",  "static",  "display",  "desktop",  "terminal", "headless",
+    "registry", "resource", "file",   "gdi",    "window",  "message", "paint",    "dialog",
+    "listview", "edit",     "button", "static", "display", "desktop", "terminal", "headless",
 };
 static_assert(std::size(kNames) == static_cast<size_t>(Channel::Count));
 
@@ -48,7 +48,8 @@ unsigned Parse(std::string_view names)
             std::string known;
             for (std::string_view n : kNames)
                 known.append(known.empty() ? "" : ",").append(n);
-            std::fprintf(stderr, "FERROWYN_TRACE: \"%.*s\" is no trace channel (there are: all,%s)\n",
+            std::fprintf(stderr,
+                         "FERROWYN_TRACE: \"%.*s\" is no trace channel (there are: all,%s)\n",
                          static_cast<int>(name.size()), name.data(), known.c_str());
             continue;
         }
@@ -80,10 +81,12 @@ void Print(Channel channel, const char *format, ...)
         return;
     char line[1024];
     std::string_view name = NameOf(channel);
-    int head = std::snprintf(line, sizeof line, "%.*s: ", static_cast<int>(name.size()), name.data());
+    int head =
+        std::snprintf(line, sizeof line, "%.*s: ", static_cast<int>(name.size()), name.data());
     va_list args;
     va_start(args, format);
-    int body = std::vsnprintf(line + head, sizeof line - static_cast<size_t>(head) - 1, format, args);
+    int body =
+        std::vsnprintf(line + head, sizeof line - static_cast<size_t>(head) - 1, format, args);
     va_end(args);
     size_t length = static_cast<size_t>(head) + (body < 0 ? 0 : static_cast<size_t>(body));
     // A line too long for the buffer is cut, and says so.
