@@ -48,9 +48,8 @@ void ApplyDefaults(int &x, int &y, int &cx, int &cy, bool child)
 
 void Link(Window &w)
 {
-    ++childTreeChanges;
     if (IsChildWindow(w)) {
-        Find(w.parent)->children.push_back(w.handle);
+        AddChild(*Find(w.parent), w.handle);
         return;
     }
     auto &top = MutableTopLevelWindows();
@@ -59,14 +58,12 @@ void Link(Window &w)
 
 void Unlink(Window &w)
 {
-    ++childTreeChanges;
-    std::vector<HWND> *list = &MutableTopLevelWindows();
-    if (IsChildWindow(w)) {
-        Window *p = Find(w.parent);
-        list = p ? &p->children : nullptr;
+    if (!IsChildWindow(w)) {
+        std::erase(MutableTopLevelWindows(), w.handle);
+        return;
     }
-    if (list)
-        list->erase(std::remove(list->begin(), list->end(), w.handle), list->end());
+    if (Window *p = Find(w.parent))
+        RemoveChild(*p, w.handle);
 }
 
 void DestroyOwnedWindows(HWND owner)
@@ -172,11 +169,11 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
     w.windowClass = cls;
     cls->windowCount++;
     w.proc = cls->info.lpfnWndProc;
-    w.style = dwStyle & ~WS_VISIBLE;
+    SetStyle(w, dwStyle & ~WS_VISIBLE);
     w.exStyle = dwExStyle;
     if (dwStyle & WS_CHILD) {
         w.parent = link;
-        w.id = reinterpret_cast<UINT_PTR>(hMenu);
+        SetId(w, reinterpret_cast<UINT_PTR>(hMenu));
     } else {
         w.owner = link;
     }

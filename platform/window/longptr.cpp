@@ -65,15 +65,13 @@ bool WriteField(Window &w, int index, LONG_PTR value)
         w.instance = reinterpret_cast<HINSTANCE>(value);
         return true;
     case GWLP_ID:
-        w.id = static_cast<UINT_PTR>(value);
-        ++childTreeChanges;
+        SetId(w, static_cast<UINT_PTR>(value));
         return true;
     case GWLP_USERDATA:
         w.userData = value;
         return true;
     case GWL_STYLE:
-        w.style = static_cast<DWORD>(value);
-        ++childTreeChanges; // WS_CHILD decides whether it counts as a child
+        SetStyle(w, static_cast<DWORD>(value));
         return true;
     case GWL_EXSTYLE:
         w.exStyle = static_cast<DWORD>(value);

@@ -35,7 +35,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
     if (!show) {
         RECT was = WindowRectOnScreen(*w);
         bool shown = IsShown(*w);
-        w->style &= ~WS_VISIBLE;
+        SetStyle(*w, w->style & ~WS_VISIBLE);
         // A hidden child gives the focus back to its parent, as on Windows.
         HWND focus = GetFocus();
         if (IsChildWindow(*w) && focus && IsDescendant(hWnd, focus))
@@ -45,7 +45,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow)
             InvalidateScreenArea(was);
         return wasVisible;
     }
-    w->style |= WS_VISIBLE;
+    SetStyle(*w, w->style | WS_VISIBLE);
     InvalidateTree(hWnd);
     if (!IsChildWindow(*w)) {
         BringToTop(hWnd);
@@ -62,10 +62,10 @@ BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable)
         return FALSE;
     bool wasDisabled = (w->style & WS_DISABLED) != 0;
     if (bEnable && wasDisabled) {
-        w->style &= ~WS_DISABLED;
+        SetStyle(*w, w->style & ~WS_DISABLED);
         Send(hWnd, WM_ENABLE, TRUE, 0);
     } else if (!bEnable && !wasDisabled) {
-        w->style |= WS_DISABLED;
+        SetStyle(*w, w->style | WS_DISABLED);
         HWND focus = GetFocus();
         if (focus && IsDescendant(hWnd, focus))
             SetFocus(nullptr);

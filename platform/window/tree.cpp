@@ -33,7 +33,43 @@ BOOL EnumDescendants(const Window &w, WNDENUMPROC proc, LPARAM lParam)
     return TRUE;
 }
 
+// Counts the changes that can change what GetDlgItem finds: a child added
+// to or removed from its parent, a window's id set, WS_CHILD set or
+// cleared.  An answer kept from an unchanged count is still right.
+uint64_t childTreeChanges = 0;
+
 } // namespace
+
+namespace wce::window
+{
+
+void SetId(Window &w, UINT_PTR id)
+{
+    w.id = id;
+    ++childTreeChanges;
+}
+
+// GetDlgItem reads no bit of a style but WS_CHILD.
+void SetStyle(Window &w, DWORD style)
+{
+    if ((w.style ^ style) & WS_CHILD)
+        ++childTreeChanges;
+    w.style = style;
+}
+
+void AddChild(Window &parent, HWND child)
+{
+    parent.children.push_back(child);
+    ++childTreeChanges;
+}
+
+void RemoveChild(Window &parent, HWND child)
+{
+    std::erase(parent.children, child);
+    ++childTreeChanges;
+}
+
+} // namespace wce::window
 
 WINAPI_BEGIN
 

@@ -106,10 +106,13 @@ inline Window *Find(HWND hwnd)
 }
 bool IsForeign(HWND hwnd);
 
-// Counts the changes that can change what GetDlgItem finds: a child added
-// to or removed from its parent, a window's id or style set.  An answer
-// kept from an unchanged count is still right.
-inline constinit uint64_t childTreeChanges = 0;
+// The writers of what GetDlgItem looks at (tree.cpp, beside the answers
+// it keeps): a window's id and style are set, and a child is added to or
+// taken from its parent's list, only through these.
+void SetId(Window &w, UINT_PTR id);
+void SetStyle(Window &w, DWORD style);
+void AddChild(Window &parent, HWND child);
+void RemoveChild(Window &parent, HWND child);
 
 // Top-level windows of this process, top of the z-order first.
 const std::vector<HWND> &TopLevelWindows();

@@ -1,0 +1,150 @@
+// The window system's remembered answers, at their boundaries and after
+// each change that must end them: GetDlgItem's last answers (a child's id
+// or style set, a child destroyed and another made with its id), and
+// InvalidateRect's whole pending client area (the window resized or its
+// frame changed while the update waits).
+#include "message_log.h"
+
+namespace
+{
+
+class FastPath : public test::WindowTest
+{
+  protected:
+    RECT Update(HWND hwnd)
+    {
+        RECT r{-1, -1, -1, -1};
+        GetUpdateRect(hwnd, &r, FALSE);
+        return r;
+    }
+};
+
+void ExpectRect(const RECT &r, LONG left, LONG top, LONG right, LONG bottom)
+{
+    EXPECT_EQ(r.left, left);
+    EXPECT_EQ(r.top, top);
+    EXPECT_EQ(r.right, right);
+    EXPECT_EQ(r.bottom, bottom);
+}
+
+TEST_F(FastPath, GetDlgItemFollowsAnIdSetOnAChild)
+{
+    HWND top = Top();
+    HWND a = Child(top, 5, RECT{0, 0, 4, 1});
+    HWND b = Child(top, 6, RECT{0, 1, 4, 2});
+    ASSERT_EQ(GetDlgItem(top, 5), a);
+    ASSERT_EQ(GetDlgItem(top, 6), b);
+    SetWindowLongPtrW(a, GWLP_ID, 7);
+    EXPECT_EQ(GetDlgItem(top, 5), nullptr);
+    EXPECT_EQ(GetDlgItem(top, 7), a);
+    // Two children with one id: the first in z-order is the answer.
+    SetWindowLongPtrW(b, GWLP_ID, 7);
+    EXPECT_EQ(GetDlgItem(top, 7), a);
+    SetWindowLongPtrW(a, GWLP_ID, 8);
+    EXPECT_EQ(GetDlgItem(top, 7), b);
+}
+
+// Only a child window counts, and WS_CHILD is its style's to say: a
+// window whose style loses it is found no longer (our layer keeps the
+// parent's list; Windows does not support the change at all).
+TEST_F(FastPath, GetDlgItemFollowsAStyleSetOnAChild)
+{
+    HWND top = Top();
+    HWND a = Child(top, 5, RECT{0, 0, 4, 1});
+    ASSERT_EQ(GetDlgItem(top, 5), a);
+    LONG style = GetWindowLongW(a, GWL_STYLE);
+    SetWindowLongW(a, GWL_STYLE, style & ~WS_CHILD);
+    EXPECT_EQ(GetDlgItem(top, 5), nullptr);
+    SetWindowLongW(a, GWL_STYLE, style);
+    EXPECT_EQ(GetDlgItem(top, 5), a);
+}
+
+TEST_F(FastPath, GetDlgItemFindsTheChildMadeAgainWithTheSameId)
+{
+    HWND top = Top();
+    HWND first = Child(top, 5, RECT{0, 0, 4, 1});
+    ASSERT_EQ(GetDlgItem(top, 5), first);
+    DestroyWindow(first);
+    EXPECT_EQ(GetDlgItem(top, 5), nullptr);
+    HWND again = Child(top, 5, RECT{0, 0, 4, 1});
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(GetDlgItem(top, 5), again);
+    // Made again without anyone asking in between.
+    DestroyWindow(again);
+    HWND third = Child(top, 5, RECT{0, 0, 4, 1});
+    EXPECT_EQ(GetDlgItem(top, 5), third);
+}
+
+// More questions than answers kept, in turn, of two parents: every
+// answer is the window's own, none another parent's or another id's.
+TEST_F(FastPath, GetDlgItemAnswersEachParentAndIdOfManyInTurn)
+{
+    HWND tops[2] = {Top(), Top()};
+    HWND children[2][6];
+    for (int t = 0; t < 2; ++t)
+        for (int id = 0; id < 6; ++id)
+            children[t][id] = Child(tops[t], 100 + id, RECT{0, id, 4, id + 1});
+    for (int round = 0; round < 3; ++round)
+        for (int id = 0; id < 6; ++id)
+            for (int t = 0; t < 2; ++t)
+                EXPECT_EQ(GetDlgItem(tops[t], 100 + id), children[t][id])
+                    << "round " << round << ", id " << id << ", parent " << t;
+    EXPECT_EQ(GetDlgItem(tops[0], 99), nullptr);
+    EXPECT_EQ(GetDlgItem(nullptr, 100), nullptr);
+}
+
+// A hidden window is not redrawn when it is moved or sized, so its
+// pending update stays as it was until it is invalidated again.
+TEST_F(FastPath, InvalidateRectCoversTheClientAreaAfterAResizeWhileAnUpdateIsPending)
+{
+    HWND hwnd = Top(TEXT("t"), WS_POPUP, RECT{0, 0, 20, 10});
+    InvalidateRect(hwnd, nullptr, TRUE);
+    ExpectRect(Update(hwnd), 0, 0, 20, 10);
+    InvalidateRect(hwnd, nullptr, TRUE); // the whole area pending, kept
+    SetWindowPos(hwnd, nullptr, 0, 0, 30, 14, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    ExpectRect(Update(hwnd), 0, 0, 30, 14);
+    // Narrower and taller: the same area, grown where it grew.
+    SetWindowPos(hwnd, nullptr, 0, 0, 10, 20, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    ExpectRect(Update(hwnd), 0, 0, 30, 20);
+    // Painted, then invalidated: the whole new area and nothing more.
+    ValidateRect(hwnd, nullptr);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    ExpectRect(Update(hwnd), 0, 0, 10, 20);
+}
+
+// A frame set on a window moves its client area without a resize: the
+// update is of the client area the window has now.
+TEST_F(FastPath, InvalidateRectCoversTheClientAreaAfterAFrameChangeWhileAnUpdateIsPending)
+{
+    struct Case {
+        const char *what;
+        DWORD style, exStyle;
+    } cases[] = {
+        {"border taken away", WS_POPUP, 0},
+        {"client edge taken away", WS_POPUP | WS_BORDER, 0},
+    };
+    for (const Case &c : cases) {
+        HWND hwnd = CreateWindowExW(WS_EX_CLIENTEDGE, test::LoggingClass, TEXT(""),
+                                    WS_POPUP | WS_BORDER, 0, 0, 20, 10, nullptr, nullptr,
+                                    GetModuleHandleW(nullptr), nullptr);
+        RECT before{};
+        GetClientRect(hwnd, &before);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(c.style));
+        SetWindowLongW(hwnd, GWL_EXSTYLE, static_cast<LONG>(c.exStyle));
+        RECT after{};
+        GetClientRect(hwnd, &after);
+        ASSERT_GT(after.right, before.right) << c.what;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        RECT update = Update(hwnd);
+        EXPECT_EQ(update.right, after.right) << c.what;
+        EXPECT_EQ(update.bottom, after.bottom) << c.what;
+        DestroyWindow(hwnd);
+    }
+}
+
+} // namespace
