@@ -321,6 +321,41 @@ TEST_F(ControlTest, EditCaretFollowsTheFontLastSet)
     DeleteObject(smallFont);
 }
 
+// WM_SETTEXT puts the caret at the start and the view back to the start,
+// where the caret is in view without measuring: a field scrolled to the
+// end of a long text shows a new text from its first character.
+TEST_F(ControlTest, EditSetTextShowsTheNewTextFromItsStart)
+{
+    LINUX_ONLY("reads what our layer's character display shows");
+#if !defined(_WIN32)
+    HWND narrow = Item(kNarrow);
+    Focus(kNarrow);
+    Type(u"abcdefghijklmnop");
+    Pump(dialog);
+    ASSERT_NE(Shown(kNarrow).front(), u'a') << "scrolled to the end";
+    struct Case {
+        const char16_t *text;
+    } cases[] = {{u"ABCDEFGHIJKLMNOPQRSTUVWXYZ"}, {u"xy"}, {u""}};
+    for (const Case &c : cases) {
+        SetWindowTextW(narrow, c.text);
+        Pump(dialog);
+        std::u16string text = c.text;
+        std::u16string shown = Shown(kNarrow);
+        EXPECT_EQ(text.substr(0, shown.size()), shown) << "from its start";
+        EXPECT_EQ(shown.empty(), text.empty());
+        EXPECT_EQ(Selection(kNarrow), std::make_pair(DWORD{0}, DWORD{0}));
+        EXPECT_EQ(CaretPos().x, 0);
+        // The text typed next goes in at the start.
+        Type(u"1");
+        Pump(dialog);
+        EXPECT_EQ(TextOf(narrow), u"1" + text);
+        EXPECT_EQ(Shown(kNarrow).front(), u'1');
+        Press(VK_END);
+        Pump(dialog);
+    }
+#endif
+}
+
 TEST_F(ControlTest, EditWithoutAutoScrollStopsAtItsWidth)
 {
     LINUX_ONLY("reads what our layer's character display shows");
