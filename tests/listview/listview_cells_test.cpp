@@ -66,7 +66,8 @@ TEST_F(ListViewCells, KeepTheirTextsAtEachEdgeOfTheShortForms)
                 std::vector<Units> cells;
                 for (int i = 0; i < count; ++i) {
                     size_t n = i == count / 2 ? length : static_cast<size_t>(3 + i);
-                    cells.push_back(Made(n, WCHAR('a' + i), i == count - 1 ? last : WCHAR('a' + i)));
+                    cells.push_back(
+                        Made(n, WCHAR('a' + i), i == count - 1 ? last : WCHAR('a' + i)));
                 }
                 std::string what = std::to_string(count) + " cells, one of " +
                                    std::to_string(length) + ", last " +
@@ -75,7 +76,8 @@ TEST_F(ListViewCells, KeepTheirTextsAtEachEdgeOfTheShortForms)
                 for (int i = 1; i < count; ++i)
                     ASSERT_TRUE(SetSubItem(row, i, cells[static_cast<size_t>(i)].c_str())) << what;
                 for (int i = 0; i < count; ++i)
-                    EXPECT_EQ(Cell(row, i), cells[static_cast<size_t>(i)]) << what << ", cell " << i;
+                    EXPECT_EQ(Cell(row, i), cells[static_cast<size_t>(i)])
+                        << what << ", cell " << i;
                 EXPECT_EQ(Cell(row, count), Units()) << what << ": no cell past the last";
                 // A cell set again, shorter and then longer.
                 int middle = count / 2;

@@ -127,9 +127,9 @@ TEST_F(FastPath, InvalidateRectCoversTheClientAreaAfterAFrameChangeWhileAnUpdate
         {"client edge taken away", WS_POPUP | WS_BORDER, 0},
     };
     for (const Case &c : cases) {
-        HWND hwnd = CreateWindowExW(WS_EX_CLIENTEDGE, test::LoggingClass, TEXT(""),
-                                    WS_POPUP | WS_BORDER, 0, 0, 20, 10, nullptr, nullptr,
-                                    GetModuleHandleW(nullptr), nullptr);
+        HWND hwnd =
+            CreateWindowExW(WS_EX_CLIENTEDGE, test::LoggingClass, TEXT(""), WS_POPUP | WS_BORDER, 0,
+                            0, 20, 10, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         RECT before{};
         GetClientRect(hwnd, &before);
         InvalidateRect(hwnd, nullptr, TRUE);
