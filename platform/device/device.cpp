@@ -1,11 +1,17 @@
 // device.cpp - the emulated device's data directory, settings and hooks.
 #include "device/device.h"
 
+#include "device/plain_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
 #include <system_error>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -27,13 +33,23 @@ fs::path DefaultDataDirectory()
     return fs::current_path() / "ferrowyn-device";
 }
 
-void EnsureDirectory(const fs::path &dir)
+// Nothing when `dir` is a folder now (made if it was not there); else
+// why not, for the person, with what to do.
+std::optional<std::string> EnsureDirectory(const fs::path &dir)
 {
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec)
-        std::fprintf(stderr, "ferrowyn: cannot create the device directory %s: %s\n", dir.c_str(),
-                     ec.message().c_str());
+    if (!ec && fs::is_directory(dir, ec))
+        return std::nullopt;
+    struct stat st {
+    };
+    if (stat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+        return "the device folder " + dir.string() + " is " +
+               (S_ISREG(st.st_mode) ? "a file" : KindOfFile(st.st_mode)) +
+               ", not a folder: name a folder with FERROWYN_DEVICE";
+    return "the device folder " + dir.string() + " cannot be made (" +
+           (ec ? ec.message() : std::string("not a folder")) +
+           "): name a folder you may write with FERROWYN_DEVICE";
 }
 
 // A device made now holds what every device holds from its first use: an
@@ -44,7 +60,7 @@ void SetUpNewDevice(const fs::path &dir)
     EnsureDirectory(dir / "files");
     std::ofstream conf(dir / "device.conf");
     conf << "# Settings of the emulated device, one NAME=VALUE a line.\n"
-            "# Vertical pixels per inch of the display.\n"
+            "# Vertical pixels per inch of the display (48 to 480).\n"
             "logpixelsy=96\n";
 }
 
@@ -88,6 +104,8 @@ struct OpenedDevice {
     std::string named;  // FERROWYN_DEVICE, XDG_DATA_HOME and HOME, each ended by a NUL
     fs::path directory; // empty until a device is opened
     Settings settings;
+    std::optional<std::string> problem;    // why the directory cannot serve, said once
+    std::vector<std::string> toldSettings; // settings said to be unusable
 };
 
 OpenedDevice &TheDevice()
@@ -135,9 +153,14 @@ OpenedDevice &OpenDevice()
     fs::path dir = (named && *named) ? fs::path(named) : DefaultDataDirectory();
     std::error_code ec;
     bool made = !fs::exists(dir, ec) && !ec;
-    EnsureDirectory(dir);
-    if (made)
+    device.problem = EnsureDirectory(dir);
+    device.toldSettings.clear();
+    if (device.problem) {
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, device.problem->c_str());
+        std::fflush(stderr);
+    } else if (made) {
         SetUpNewDevice(dir);
+    }
     device.named = NamesOf(NamingVariables);
     device.directory = dir;
     device.settings = ReadSettings(dir / "device.conf");
@@ -196,9 +219,16 @@ fs::path DataDirectory()
     return OpenDevice().directory;
 }
 
+std::optional<std::string> DeviceProblem()
+{
+    return OpenDevice().problem;
+}
+
 fs::path FileStoreRoot()
 {
     fs::path root = DataDirectory() / "files";
+    // A file store that cannot be made fails each open of its files,
+    // which says so in its own way.
     EnsureDirectory(root);
     return root;
 }
@@ -210,6 +240,36 @@ std::string Setting(std::string_view key, std::string_view fallback)
             return value;
     }
     return std::string(fallback);
+}
+
+int NumberSetting(std::string_view key, int least, int most, int fallback)
+{
+    OpenedDevice &device = OpenDevice();
+    std::string value;
+    bool present = false;
+    for (const auto &[name, each] : device.settings) {
+        if (name == key) {
+            value = each;
+            present = true;
+        }
+    }
+    if (!present)
+        return fallback;
+    int number = 0;
+    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error == std::errc() && end == value.data() + value.size() && number >= least &&
+        number <= most)
+        return number;
+    if (std::find(device.toldSettings.begin(), device.toldSettings.end(), key) ==
+        device.toldSettings.end()) {
+        device.toldSettings.emplace_back(key);
+        std::fprintf(stderr, "%s: %s: %.*s=%s is not a whole number from %d to %d; taking %d\n",
+                     program_invocation_short_name, (device.directory / "device.conf").c_str(),
+                     static_cast<int>(key.size()), key.data(), value.c_str(), least, most,
+                     fallback);
+        std::fflush(stderr);
+    }
+    return fallback;
 }
 
 bool SetSetting(std::string_view key, std::string_view value)

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,11 @@ namespace wce::device
 std::filesystem::path DataDirectory();
 std::filesystem::path FileStoreRoot();
 
+// Why the device's directory cannot serve (it cannot be made, or a file
+// stands in its place), for the person with what to do; said once on
+// stderr when the device is opened.  Nothing when it serves.
+std::optional<std::string> DeviceProblem();
+
 // The device is opened when one of these first names its directory, and
 // again whenever FERROWYN_DEVICE (or the default) names another: only then
 // is the directory looked at (and made) and device.conf read.
@@ -29,6 +35,12 @@ std::filesystem::path FileStoreRoot();
 // The value of `key` in device.conf as it was when the device was opened,
 // or `fallback` when the file or the key was missing.
 std::string Setting(std::string_view key, std::string_view fallback);
+
+// The whole number `key` holds in device.conf, when it holds one from
+// `least` to `most`, else `fallback`.  A value there that cannot be used
+// is said once on stderr, with the range and what is taken instead:
+// "DIR/device.conf: logpixelsy=abc is not a whole number from 48 to 480; taking 96".
+int NumberSetting(std::string_view key, int least, int most, int fallback);
 
 // Sets `key` in device.conf, its other lines kept and the key on exactly
 // one line, and in the opened device's settings (a device set up before it

@@ -248,9 +248,8 @@ int WINAPI GetDeviceCaps(HDC hdc, int nIndex)
     switch (nIndex) {
     case LOGPIXELSX:
     case LOGPIXELSY: {
-        std::string value = wce::device::Setting("logpixelsy", "96");
-        int dpi = std::atoi(value.c_str());
-        return dpi > 0 ? dpi : 96;
+        // From half a VGA handheld's density to five times it.
+        return wce::device::NumberSetting("logpixelsy", 48, 480, 96);
     }
     case HORZRES:
         return wce::TheSurface().Width();

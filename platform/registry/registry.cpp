@@ -175,21 +175,40 @@ std::chrono::milliseconds LockPatience()
     return std::chrono::milliseconds(ms >= 0 ? ms : 0);
 }
 
+// What the person can do about a hive that cannot be used.
+const char *RemedyFor(Refusal cause)
+{
+    switch (cause) {
+    case Refusal::Damaged:
+        return "move it away to start with an empty registry";
+    case Refusal::NotOurs:
+        return "name another device with FERROWYN_DEVICE";
+    case Refusal::NewerVersion:
+        return "use the newer program that made it";
+    case Refusal::InUse:
+        return "end the program that uses this device, then start again";
+    case Refusal::Unreadable:
+        return "check that you may read and write it and its folder, and the disk it is on";
+    case Refusal::NotAFile:
+    case Refusal::SideFile:
+        return "remove it";
+    }
+    return "";
+}
+
 void Registry::Stop(const OpenFailure &failure)
 {
     if (failure.cause == Refusal::SideFile) {
         // The hive is sound for all that is known; the file beside it is in the way.
         std::fprintf(stderr, "ferrowyn: the device's registry cannot be used: %s (exit code %d).\n",
                      failure.detail.c_str(), kCannotOpenExitCode);
-        std::fflush(stderr);
-        std::_Exit(kCannotOpenExitCode);
+    } else {
+        std::fprintf(stderr,
+                     "ferrowyn: the device's registry %s cannot be used: %s: %s (it is left as it "
+                     "was; exit code %d).\n",
+                     m_file.c_str(), failure.detail.c_str(), RemedyFor(failure.cause),
+                     kCannotOpenExitCode);
     }
-    std::fprintf(stderr,
-                 "ferrowyn: the device's registry %s cannot be used: %s.\n"
-                 "ferrowyn: the file has been left as it was; stopping (exit code %d).\n",
-                 m_file.c_str(), failure.detail.c_str(), kCannotOpenExitCode);
-    if (failure.cause == Refusal::Damaged)
-        std::fprintf(stderr, "ferrowyn: move it away to start with an empty registry.\n");
     std::fflush(stderr);
     std::_Exit(kCannotOpenExitCode);
 }

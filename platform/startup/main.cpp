@@ -126,6 +126,9 @@ void ShowNotice(const std::string &caption, const std::string &text)
 int main(int argc, char **argv)
 {
     UseUtf8();
+    // A device that cannot serve has said why; nothing can go on.
+    if (wce::device::DeviceProblem())
+        return 3;
     wce::RegisterSystemClasses();
     std::unique_ptr<wce::Display> display = ChooseDisplay();
     wce::AttachDisplay(display.get());

@@ -97,6 +97,69 @@ TEST_F(DeviceTest, SettingsAreThoseTheDeviceOpenedWith)
     EXPECT_EQ(text, "logpixelsy=130\ncolors=256\n");
 }
 
+// A number setting outside its range, or no number, is said once with
+// the range and the value taken instead, and that value is used.
+TEST_F(DeviceTest, AnUnusableNumberSettingIsSaidOnceWithItsRange)
+{
+    struct Case {
+        const char *value;
+        int expected;
+        bool said;
+    } cases[] = {
+        {"48", 48, false}, {"480", 480, false},       {"120", 120, false}, {"47", 96, true},
+        {"481", 96, true}, {"abc", 96, true},         {"12x", 96, true},   {"", 96, true},
+        {"-96", 96, true}, {"99999999999", 96, true},
+    };
+    int i = 0;
+    for (const Case &c : cases) {
+        fs::path dir = base_ / ("dev" + std::to_string(i++));
+        fs::create_directories(dir);
+        std::ofstream(dir / "device.conf") << "logpixelsy=" << c.value << "\n";
+        setenv("FERROWYN_DEVICE", dir.c_str(), 1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(wce::device::NumberSetting("logpixelsy", 48, 480, 96), c.expected) << c.value;
+        EXPECT_EQ(wce::device::NumberSetting("logpixelsy", 48, 480, 96), c.expected) << c.value;
+        std::string said = testing::internal::GetCapturedStderr();
+        std::string line = (dir / "device.conf").string() + ": logpixelsy=" + c.value +
+                           " is not a whole number from 48 to 480; taking 96\n";
+        if (c.said)
+            EXPECT_TRUE(said.ends_with(line) && said.find('\n') == said.size() - 1)
+                << c.value << ": " << said;
+        else
+            EXPECT_EQ(said, "") << c.value;
+    }
+    EXPECT_EQ(wce::device::NumberSetting("missing", 1, 2, 7), 7);
+}
+
+// A directory that cannot be made, or a file in its place, is said once,
+// named, and the device has a problem; a sound one has none.
+TEST_F(DeviceTest, ADeviceThatCannotServeSaysWhyOnce)
+{
+    std::ofstream(base_ / "plain") << "x";
+    struct Case {
+        fs::path dir;
+        const char *said;
+    } cases[] = {
+        {base_ / "plain", " is a file, not a folder: name a folder with FERROWYN_DEVICE"},
+        {base_ / "plain" / "dev", " cannot be made ("},
+    };
+    for (const Case &c : cases) {
+        setenv("FERROWYN_DEVICE", c.dir.c_str(), 1);
+        testing::internal::CaptureStderr();
+        std::optional<std::string> problem = wce::device::DeviceProblem();
+        wce::device::FileStoreRoot();
+        wce::device::Setting("logpixelsy", "96");
+        std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(problem) << c.dir;
+        EXPECT_NE(problem->find("the device folder " + c.dir.string() + c.said), std::string::npos)
+            << *problem;
+        EXPECT_EQ(said.find(*problem + "\n"), said.size() - problem->size() - 1) << said;
+        EXPECT_EQ(said.find(*problem), said.rfind(*problem)) << "said once: " << said;
+    }
+    setenv("FERROWYN_DEVICE", (base_ / "dev").c_str(), 1);
+    EXPECT_FALSE(wce::device::DeviceProblem());
+}
+
 TEST_F(DeviceTest, HooksRunInTheOrderAdded)
 {
     // Hooks live as long as the process, so what they touch must too.

@@ -214,11 +214,12 @@ TEST_F(StorageTest, EachRefusedStartNamesItsCauseAndLeavesTheFileAsItWas)
 
         HelperRun run = Helper({"try", "Comm\\New"});
         EXPECT_EQ(run.exitCode, 3) << c.what << "\n" << run.err;
-        EXPECT_NE(run.err.find(std::string("cannot be used: ") + c.cause + ".\n"),
-                  std::string::npos)
+        EXPECT_NE(run.err.find(std::string("cannot be used: ") + c.cause + ": "), std::string::npos)
             << c.what << "\n"
             << run.err;
-        EXPECT_NE(run.err.find("left as it was"), std::string::npos) << c.what;
+        EXPECT_NE(run.err.find("(it is left as it was; exit code 3).\n"), std::string::npos)
+            << c.what;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line: " << run.err;
         EXPECT_EQ(run.err.find("move it away") != std::string::npos, c.damaged) << c.what << "\n"
                                                                                 << run.err;
         struct stat after {
@@ -253,7 +254,7 @@ TEST_F(StorageTest, AReadErrorWhileTheHiveLoadsStopsTheStart)
         }
         ++refused;
         EXPECT_EQ(run.exitCode, 3) << "read " << n << "\n" << run.err;
-        EXPECT_NE(run.err.find("cannot be used: it cannot be read: a read error.\n"),
+        EXPECT_NE(run.err.find("cannot be used: it cannot be read: a read error: "),
                   std::string::npos)
             << "read " << n << "\n"
             << run.err;
