@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Whole-process figures of the program near the limit of a real hosts file,
 # headless, each run on a fresh copy of an emulated device, beside the
-# limit program (bench/limit: the same reading, parsing, one SQLite
-# transaction of the registry's shape and the sorted read-back, done
-# directly) in the same run:
+# limit program (bench/limit: the same reading, checking, one durable SQLite
+# transaction of the registry's shape and the sorted list, done as tightly
+# as we can) in the same run.  First it checks the limit's honesty: its
+# table must equal the program's row for row (SELECT * FROM keys ORDER BY
+# id, hashed) and its sorted list, after the import and after a start, the
+# program's list row for row.  Then, in pairs:
 #
 #   import: start, import a generated blocklist-shaped hosts file of LINES
 #           lines (answering the address message of each IPv6 line and the
@@ -86,8 +89,12 @@ program_run "$work/imported" "$work/import.scn" >/dev/null
 grep -qx "  text \"Successfully imported $written hosts!\"" "$work/output" ||
     { echo "$0: the import did not report $written hosts:" >&2; grep '^  text' "$work/output" | tail -2 >&2; exit 1; }
 timed "$limit" import "$work/hosts" "$work/limit.db" >/dev/null
-grep -q "^$written hosts read back" "$work/output" ||
-    { echo "$0: the limit program read back other hosts:" >&2; cat "$work/output" >&2; exit 1; }
+grep -q "^$written hosts listed" "$work/output" ||
+    { echo "$0: the limit program listed other hosts:" >&2; cat "$work/output" >&2; exit 1; }
+# The limit is held to the program's work: the same table, row for row, and
+# the same list in the same order, after its import and after its start.
+mkdir -p "$work/check"
+bench/limit/check_limit.sh "$program" "$limit" "$work/hosts" "$work/check"
 
 for kind in import limit_import start limit_start add typing tick ticks_base empty; do
     : > "$work/$kind.times"
@@ -128,7 +135,7 @@ for phase in import start; do
     printf '%-6s limit   wall %s s  cpu %s s  peak %s MB\n' "" \
         "$(column 1 "$work/limit_$phase.times" | summary "%.3f")" \
         "$(column 2 "$work/limit_$phase.times" | summary "%.3f")" "$(megabytes "$work/limit_$phase.times")"
-    aim=1.3; [ "$phase" = start ] && aim=2
+    aim=1.2; [ "$phase" = start ] && aim=1.5
     printf '%-6s program/limit  wall %s  cpu %s   aim: wall within %sx\n' "" \
         "$(pairs / 1 "$work/$phase.times" "$work/limit_$phase.times" | summary "%.2f")" \
         "$(pairs / 2 "$work/$phase.times" "$work/limit_$phase.times" | summary "%.2f")" "$aim"

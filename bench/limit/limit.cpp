@@ -1,41 +1,70 @@
-// limit - the least work of the program's import and start, done directly,
-// as a measure of what those cost at best on this machine.
+// limit - the program's import and start done as fast as a careful C++
+// programmer would do the same work, without the layer: the measure of what
+// that work costs at best on this machine.
 //
-//   limit import HOSTS DATABASE   reads and parses the hosts file, writes its
-//                                 entries in one transaction into a new database
-//                                 of the registry's shape, reads the active set
-//                                 back sorted by name
-//   limit start DATABASE          the sorted read-back alone
+//   limit import HOSTS DATABASE [LIST]   reads and checks the hosts file,
+//                                        writes its entries durably into a
+//                                        new database of the registry's
+//                                        shape, sorts them as the list
+//                                        shows them
+//   limit start DATABASE [LIST]          reads both host sets of the
+//                                        database and sorts them
 //
-// The database is the registry's: one row per key (id, parent, name, packed
-// values), the WAL journal with NORMAL syncing, new rows inserted 64 to a
-// statement, the read-back through a mapping of the file.  The parsing
-// takes what the program's import takes: the first two blank-separated
-// tokens of every line that does not start with "#", each at most 127
-// characters, a dotted address of four numbers 0 to 255,
-// a name without a backslash; a later line of the same name (in any case)
-// changes the address of the earlier one.  Names are kept as the bytes of
-// the file, which is UTF-8 like the database.  Nothing of the platform
-// layer is used.
+// The same work as the program: every line of the file read and checked as
+// the import checks it (below), a later line of the same name in any case
+// changing the address of the earlier one (the name keeps its first
+// spelling), the registry's table (one row per key: id, parent, name, the
+// packed values) written in one transaction with its WAL journal and
+// NORMAL syncing and checkpointed on close (the journal synced, then the
+// database, as the registry's commit does), and the hosts sorted by their
+// names without regard to case, the inactive ones first, as the list shows
+// them.  With LIST, the sorted list is written there too, one "NAME
+// ADDRESS" line a host, for bench/import_bench.sh to hold against the
+// program's list.
 //
-// Prints the number of hosts read back and the first and last of them, so
-// the output shows the work was done.
+// Done tightly: the file is mapped and every name stays a view into its
+// text; the entries and the table of names are reserved from the file's
+// size up front and never freed (the process ends instead); one scan of
+// the file, one of the table at start; the sort compares an 8-byte
+// upper-cased prefix of each name first, kept beside it, and the whole
+// names only when two prefixes are equal.  After an import the list comes
+// from the entries in memory, as the program's reload comes from its
+// registry in memory, not from a second read of the database.
+//
+// The checks, as the import makes them: a line is read in pieces of at
+// most 255 UTF-16 units, the rest of a longer line dropped; a piece that
+// starts with "#" is a comment; its first two blank-separated tokens are the
+// address and the name, each at most 127 units (a longer token, or a name
+// that runs into the cut of a line, passes the line over); the address is
+// four numbers joined by dots, each an optional sign and digits, at most
+// nine characters, from 0 to 255, with no digit right after the fourth (what
+// "%9d.%9d.%9d.%9d" takes); the name is not empty and holds no backslash.
+// Names are the file's UTF-8 bytes, counted in UTF-16 units; their case is
+// folded for ASCII letters (the blocklists this measures are ASCII).
+//
+// Prints the number of hosts listed and the first and last of them.
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
 {
 
-constexpr size_t kTokenCapacity = 127;
-constexpr size_t kInsertBatch = 64;
+constexpr size_t kTokenCapacity = 127; // UTF-16 units
+constexpr size_t kPieceCapacity = 255; // UTF-16 units of a line read at once
+constexpr size_t kInsertBatch = 256;   // rows of one INSERT
+constexpr size_t kPackedSize = 13;     // "\x06ipaddr\x03\x04" and 4 bytes
 
 // The registry's schema and settings.
 constexpr const char *kSchema = "PRAGMA application_id = 1179801433;"
@@ -46,17 +75,16 @@ constexpr const char *kSchema = "PRAGMA application_id = 1179801433;"
                                 " name TEXT NOT NULL, vals BLOB NOT NULL);"
                                 "INSERT INTO keys VALUES (0, NULL, '', x'');"
                                 "COMMIT;";
-constexpr const char *kSettings = "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;";
+// NORMAL syncing, and pages kept in memory until the commit writes them once.
+constexpr const char *kSettings =
+    "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -1048576;";
+constexpr unsigned char kPackedHead[9] = {6, 'i', 'p', 'a', 'd', 'd', 'r', 3, 4};
 
-struct Entry {
-    std::string name;
+struct Host {
+    uint64_t prefix; // the first eight bytes of the name, upper-cased, big-endian
+    const char *name;
+    uint32_t length;
     unsigned char address[4];
-};
-
-struct Shown {
-    std::string order; // the name upper-cased: what the hosts sort by
-    std::string name;
-    char address[16];
 };
 
 [[noreturn]] void Fail(sqlite3 *db, const char *what)
@@ -65,136 +93,289 @@ struct Shown {
     std::exit(1);
 }
 
+// What is never freed stays reachable here for the process's life (a
+// plain array: nothing destroys it at exit).
+enum Kept { KeptNames, KeptTable, KeptCount };
+void *g_kept[KeptCount];
+
+void *Keep(Kept what, void *room)
+{
+    if (!room)
+        Fail(nullptr, "room");
+    g_kept[what] = room;
+    return room;
+}
+
 void Execute(sqlite3 *db, const char *sql)
 {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         Fail(db, sql);
 }
 
-bool IsBlank(char c)
+// The blanks of iswspace in ASCII.
+bool IsBlank(unsigned char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-char Upper(char c)
+// Eight ASCII bytes upper-cased at once.
+uint64_t UpperWord(uint64_t word)
 {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    constexpr uint64_t ones = 0x0101010101010101ull, high = 0x8080808080808080ull;
+    uint64_t ascii = ~word & high;
+    uint64_t aboveA = (word & ~high) + (0x80 - 'a') * ones;     // 0x80 set where byte >= 'a'
+    uint64_t aboveZ = (word & ~high) + (0x80 - 'z' - 1) * ones; // where byte > 'z'
+    uint64_t lower = aboveA & ~aboveZ & ascii;
+    return word - (lower >> 2); // 0x80 >> 2 == 0x20
 }
 
-std::string UpperName(std::string_view name)
+uint64_t Load(const char *at, size_t length)
 {
-    std::string upper(name);
-    for (char &c : upper)
-        c = Upper(c);
-    return upper;
+    uint64_t word = 0;
+    std::memcpy(&word, at, std::min<size_t>(length, 8));
+    return word;
 }
 
-// The next blank-separated token from `at` up to `end`.
-std::string_view Token(const char *&at, const char *end)
+uint64_t Prefix(const char *name, size_t length)
 {
-    while (at < end && IsBlank(*at))
-        ++at;
-    const char *start = at;
-    while (at < end && !IsBlank(*at))
-        ++at;
-    return {start, static_cast<size_t>(at - start)};
+    return __builtin_bswap64(UpperWord(Load(name, length)));
 }
 
-bool ParseAddress(std::string_view text, unsigned char bytes[4])
+// The order of names without regard to ASCII case, byte by byte.
+int CompareNames(const char *a, size_t aLength, const char *b, size_t bLength)
 {
-    size_t at = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0 && (at >= text.size() || text[at++] != '.'))
+    size_t common = std::min(aLength, bLength);
+    for (size_t at = 0; at < common; at += 8) {
+        size_t n = std::min<size_t>(common - at, 8);
+        uint64_t x = __builtin_bswap64(UpperWord(Load(a + at, n)));
+        uint64_t y = __builtin_bswap64(UpperWord(Load(b + at, n)));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return aLength < bLength ? -1 : aLength > bLength ? 1 : 0;
+}
+
+bool SameName(const char *a, const char *b, size_t length)
+{
+    for (size_t at = 0; at < length; at += 8) {
+        size_t n = std::min<size_t>(length - at, 8);
+        if (UpperWord(Load(a + at, n)) != UpperWord(Load(b + at, n)))
             return false;
-        unsigned number = 0;
-        size_t digits = 0;
-        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 9) {
-            number = number * 10 + static_cast<unsigned>(text[at++] - '0');
-            ++digits;
-        }
-        if (digits == 0 || number > 255)
-            return false;
-        bytes[i] = static_cast<unsigned char>(number);
     }
     return true;
 }
 
-std::vector<Entry> ReadHostsFile(const char *path)
+uint64_t HashName(const char *name, size_t length)
 {
-    FILE *file = std::fopen(path, "rb");
-    if (!file) {
+    uint64_t hash = length * 0x9E3779B97F4A7C15ull;
+    for (size_t at = 0; at < length; at += 8) {
+        hash ^= UpperWord(Load(name + at, std::min<size_t>(length - at, 8)));
+        hash *= 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 32;
+    }
+    return hash;
+}
+
+// UTF-16 units of a UTF-8 byte: a lead byte of four bytes takes two, a
+// continuation byte none.
+size_t Units(unsigned char c)
+{
+    return (c & 0xC0) == 0x80 ? 0 : c >= 0xF0 ? 2 : 1;
+}
+
+// "%9d": an optional sign and digits, nine characters at most.
+bool Number(const char *&at, const char *end, int &number)
+{
+    const char *start = at;
+    bool negative = false;
+    if (at < end && (*at == '+' || *at == '-'))
+        negative = *at++ == '-';
+    int digits = 0, value = 0;
+    while (at < end && at - start < 9 && *at >= '0' && *at <= '9') {
+        value = value * 10 + (*at++ - '0');
+        ++digits;
+    }
+    number = negative ? -value : value;
+    return digits > 0;
+}
+
+bool ParseAddress(const char *at, const char *end, unsigned char bytes[4])
+{
+    int numbers[4];
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0 && (at >= end || *at++ != '.'))
+            return false;
+        if (!Number(at, end, numbers[i]))
+            return false;
+    }
+    if (at < end && *at >= '0' && *at <= '9')
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        if (numbers[i] < 0 || numbers[i] > 255)
+            return false;
+        bytes[i] = static_cast<unsigned char>(numbers[i]);
+    }
+    return true;
+}
+
+// The table of names read so far: slots of entry numbers plus one, open
+// addressing, sized from the file up front.
+class NameTable
+{
+  public:
+    explicit NameTable(size_t expected)
+    {
+        size_t capacity = 64;
+        while (capacity < 2 * expected)
+            capacity *= 2;
+        Resize(capacity);
+    }
+
+    // The entry of that name, or the new one `index` is entered as.
+    uint32_t Find(const std::vector<Host> &hosts, const char *name, size_t length, uint32_t index)
+    {
+        if (2 * (m_used + 1) > m_mask + 1)
+            Grow(hosts);
+        for (size_t slot = HashName(name, length) & m_mask;; slot = (slot + 1) & m_mask) {
+            uint32_t held = m_slots[slot];
+            if (held == 0) {
+                m_slots[slot] = index + 1;
+                ++m_used;
+                return index;
+            }
+            const Host &host = hosts[held - 1];
+            if (host.length == length && SameName(host.name, name, length))
+                return held - 1;
+        }
+    }
+
+  private:
+    void Resize(size_t capacity)
+    {
+        m_slots = static_cast<uint32_t *>(Keep(KeptTable, std::calloc(capacity, sizeof(uint32_t))));
+        m_mask = capacity - 1;
+    }
+
+    // Only a file of lines shorter than reckoned gets here.
+    void Grow(const std::vector<Host> &hosts)
+    {
+        uint32_t *old = m_slots;
+        size_t oldCapacity = m_mask + 1;
+        Resize(2 * oldCapacity);
+        for (size_t i = 0; i < oldCapacity; ++i) {
+            if (!old[i])
+                continue;
+            const Host &host = hosts[old[i] - 1];
+            size_t slot = HashName(host.name, host.length) & m_mask;
+            while (m_slots[slot])
+                slot = (slot + 1) & m_mask;
+            m_slots[slot] = old[i];
+        }
+        std::free(old);
+    }
+
+    uint32_t *m_slots = nullptr;
+    size_t m_mask = 0;
+    size_t m_used = 0;
+};
+
+const char *MapFile(const char *path, size_t &size)
+{
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    struct stat st {
+    };
+    if (fd < 0 || fstat(fd, &st) != 0) {
         std::perror(path);
         std::exit(1);
     }
-    std::string text;
-    char chunk[1 << 16];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        text.append(chunk, got);
-    std::fclose(file);
+    size = static_cast<size_t>(st.st_size);
+    if (size == 0) {
+        close(fd);
+        return "";
+    }
+    void *text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (text == MAP_FAILED) {
+        std::perror(path);
+        std::exit(1);
+    }
+    madvise(text, size, MADV_SEQUENTIAL);
+    close(fd);
+    return static_cast<const char *>(text);
+}
 
-    std::vector<Entry> entries;
-    std::unordered_map<std::string, size_t> byName;
-    const char *at = text.data();
-    const char *end = at + text.size();
+// The next token of the piece: its start, end and units; `at` moves past it.
+struct Token {
+    const char *start;
+    const char *end;
+    size_t units;
+};
+
+Token NextToken(const char *&at, const char *end)
+{
+    while (at < end && IsBlank(static_cast<unsigned char>(*at)))
+        ++at;
+    Token token{at, at, 0};
+    while (at < end && !IsBlank(static_cast<unsigned char>(*at)))
+        token.units += Units(static_cast<unsigned char>(*at++));
+    token.end = at;
+    return token;
+}
+
+// Every line of the file, checked; the hosts in the order they first came.
+std::vector<Host> ReadHostsFile(const char *text, size_t size)
+{
+    std::vector<Host> hosts;
+    // An entry's line holds at least "0.0.0.0 a" and its line end.
+    size_t most = size / 10 + 1;
+    hosts.reserve(most);
+    NameTable names(size / 24 + 1);
+    const char *at = text;
+    const char *end = text + size;
     while (at < end) {
         const char *lineEnd = static_cast<const char *>(std::memchr(at, '\n', end - at));
-        if (!lineEnd)
-            lineEnd = end;
-        const char *cursor = at;
-        at = lineEnd + 1;
-        if (*cursor == '#')
+        lineEnd = lineEnd ? lineEnd + 1 : end;
+        // The piece read at once: 255 units (the line end among them).
+        const char *piece = at;
+        size_t units = 0;
+        while (piece < lineEnd &&
+               units + Units(static_cast<unsigned char>(*piece)) <= kPieceCapacity)
+            units += Units(static_cast<unsigned char>(*piece++));
+        while (piece < lineEnd && Units(static_cast<unsigned char>(*piece)) == 0)
+            ++piece; // a character is read whole
+        const char *line = at;
+        // Text past the piece other than the line end cuts the line.
+        bool cut = piece < lineEnd && !(lineEnd - piece == 1 && *piece == '\n');
+        at = lineEnd;
+        if (*line == '#')
             continue;
-        std::string_view address = Token(cursor, lineEnd);
-        std::string_view name = Token(cursor, lineEnd);
-        if (name.empty() || address.size() > kTokenCapacity || name.size() > kTokenCapacity ||
-            name.find('\\') != name.npos)
+        const char *nul = static_cast<const char *>(std::memchr(line, '\0', piece - line));
+        const char *pieceEnd = nul ? nul : piece;
+        const char *cursor = line;
+        Token address = NextToken(cursor, pieceEnd);
+        Token name = NextToken(cursor, pieceEnd);
+        if (name.start == name.end || address.units > kTokenCapacity || name.units > kTokenCapacity)
             continue;
-        Entry entry;
-        if (!ParseAddress(address, entry.address))
+        if (cut && name.end == pieceEnd)
             continue;
-        auto [it, added] = byName.try_emplace(UpperName(name), entries.size());
-        if (!added) {
-            std::memcpy(entries[it->second].address, entry.address, 4);
+        Host host;
+        if (!ParseAddress(address.start, address.end, host.address))
+            continue;
+        size_t length = static_cast<size_t>(name.end - name.start);
+        if (std::memchr(name.start, '\\', length))
+            continue;
+        if (hosts.size() == most)
+            Fail(nullptr, "more entries than lines");
+        uint32_t index = names.Find(hosts, name.start, length, static_cast<uint32_t>(hosts.size()));
+        if (index < hosts.size()) {
+            std::memcpy(hosts[index].address, host.address, 4);
             continue;
         }
-        entry.name.assign(name);
-        entries.push_back(std::move(entry));
+        host.name = name.start;
+        host.length = static_cast<uint32_t>(length);
+        host.prefix = Prefix(host.name, length);
+        hosts.push_back(host);
     }
-    return entries;
-}
-
-// A key's values packed as the registry packs them: name length, name,
-// type, data length, data; here the one REG_BINARY (3) "ipaddr" of 4 bytes.
-std::string PackAddress(const unsigned char address[4])
-{
-    std::string packed = "\x06ipaddr\x03\x04";
-    packed.append(reinterpret_cast<const char *>(address), 4);
-    return packed;
-}
-
-bool UnpackAddress(const unsigned char *packed, int size, unsigned char address[4])
-{
-    if (size != 13 || std::memcmp(packed, "\x06ipaddr\x03\x04", 9) != 0)
-        return false;
-    std::memcpy(address, packed + 9, 4);
-    return true;
-}
-
-void FormatAddress(const unsigned char bytes[4], char out[16])
-{
-    char *at = out;
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0)
-            *at++ = '.';
-        unsigned n = bytes[i];
-        if (n >= 100)
-            *at++ = static_cast<char>('0' + n / 100);
-        if (n >= 10)
-            *at++ = static_cast<char>('0' + n / 10 % 10);
-        *at++ = static_cast<char>('0' + n % 10);
-    }
-    *at = '\0';
+    return hosts;
 }
 
 sqlite3 *OpenDatabase(const char *path, bool create)
@@ -209,131 +390,185 @@ sqlite3 *OpenDatabase(const char *path, bool create)
     return db;
 }
 
-void Bind(sqlite3_stmt *statement, int first, int64_t id, int64_t parent, std::string_view name,
-          const std::string &packed)
+// The keys Comm, Tcpip and Hosts (1 to 3), then one key a host below Hosts,
+// in the order they came, ids from 4.
+void WriteHosts(sqlite3 *db, const std::vector<Host> &hosts)
 {
-    sqlite3_bind_int64(statement, first + 1, id);
-    sqlite3_bind_int64(statement, first + 2, parent);
-    sqlite3_bind_text(statement, first + 3, name.data(), static_cast<int>(name.size()),
-                      SQLITE_STATIC);
-    sqlite3_bind_blob(statement, first + 4, packed.data(), static_cast<int>(packed.size()),
-                      SQLITE_STATIC);
-}
-
-void Step(sqlite3 *db, sqlite3_stmt *statement)
-{
-    if (sqlite3_step(statement) != SQLITE_DONE)
-        Fail(db, "writing a key");
-    sqlite3_reset(statement);
-}
-
-// Comm, Tcpip and Hosts as keys 1 to 3, then one key per entry below Hosts.
-void WriteEntries(sqlite3 *db, const std::vector<Entry> &entries)
-{
-    const char *insert = "INSERT INTO keys (id, parent, name, vals) VALUES (?, ?, ?, ?)";
-    std::string insertBatch = insert;
-    for (size_t i = 1; i < kInsertBatch; ++i)
-        insertBatch += ", (?, ?, ?, ?)";
-    sqlite3_stmt *one = nullptr, *batch = nullptr;
-    if (sqlite3_prepare_v2(db, insert, -1, &one, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, insertBatch.c_str(), -1, &batch, nullptr) != SQLITE_OK)
-        Fail(db, "preparing the insert");
-
+    auto prepare = [db](size_t rows) {
+        std::string sql = "INSERT INTO keys (id, parent, name, vals) VALUES (?, 3, ?, ?)";
+        for (size_t i = 1; i < rows; ++i)
+            sql += ", (?, 3, ?, ?)";
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            Fail(db, "preparing the insert");
+        return statement;
+    };
+    static unsigned char packed[kInsertBatch][kPackedSize];
     Execute(db, "BEGIN IMMEDIATE");
-    const std::string none;
-    const char *path[] = {"Comm", "Tcpip", "Hosts"};
-    for (int64_t id = 1; id <= 3; ++id) {
-        Bind(one, 0, id, id - 1, path[id - 1], none);
-        Step(db, one);
-    }
-    std::vector<std::string> packed(kInsertBatch);
-    size_t i = 0;
-    for (; i + kInsertBatch <= entries.size(); i += kInsertBatch) {
-        for (size_t j = 0; j < kInsertBatch; ++j) {
-            packed[j] = PackAddress(entries[i + j].address);
-            Bind(batch, static_cast<int>(4 * j), static_cast<int64_t>(4 + i + j), 3,
-                 entries[i + j].name, packed[j]);
+    Execute(db, "INSERT INTO keys VALUES (1, 0, 'Comm', x''), (2, 1, 'Tcpip', x''),"
+                " (3, 2, 'Hosts', x'')");
+    sqlite3_stmt *batch = prepare(kInsertBatch);
+    sqlite3_stmt *statement = batch;
+    for (size_t first = 0; first < hosts.size(); first += kInsertBatch) {
+        size_t rows = std::min(kInsertBatch, hosts.size() - first);
+        if (rows < kInsertBatch)
+            statement = prepare(rows);
+        for (size_t j = 0; j < rows; ++j) {
+            const Host &host = hosts[first + j];
+            std::memcpy(packed[j], kPackedHead, sizeof kPackedHead);
+            std::memcpy(packed[j] + sizeof kPackedHead, host.address, 4);
+            int column = static_cast<int>(3 * j);
+            sqlite3_bind_int64(statement, column + 1, static_cast<int64_t>(4 + first + j));
+            sqlite3_bind_text(statement, column + 2, host.name, static_cast<int>(host.length),
+                              SQLITE_STATIC);
+            sqlite3_bind_blob(statement, column + 3, packed[j], kPackedSize, SQLITE_STATIC);
         }
-        Step(db, batch);
-    }
-    for (; i < entries.size(); ++i) {
-        packed[0] = PackAddress(entries[i].address);
-        Bind(one, 0, static_cast<int64_t>(4 + i), 3, entries[i].name, packed[0]);
-        Step(db, one);
+        if (sqlite3_step(statement) != SQLITE_DONE)
+            Fail(db, "writing the hosts");
+        sqlite3_reset(statement);
     }
     Execute(db, "COMMIT");
-    sqlite3_finalize(one);
+    if (statement != batch)
+        sqlite3_finalize(statement);
     sqlite3_finalize(batch);
 }
 
-int64_t FindKey(sqlite3 *db, sqlite3_stmt *child, int64_t parent, const char *name)
+// The order of the list: by prefix, then by the whole names.
+void SortHosts(std::vector<Host> &hosts)
 {
-    sqlite3_bind_int64(child, 1, parent);
-    sqlite3_bind_text(child, 2, name, -1, SQLITE_STATIC);
-    int64_t id = sqlite3_step(child) == SQLITE_ROW ? sqlite3_column_int64(child, 0) : -1;
-    sqlite3_reset(child);
-    return id;
+    std::sort(hosts.begin(), hosts.end(), [](const Host &a, const Host &b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        if (a.length <= 8 || b.length <= 8)
+            return a.length < b.length;
+        return CompareNames(a.name + 8, a.length - 8, b.name + 8, b.length - 8) < 0;
+    });
 }
 
-// The hosts of one set with their address texts, in the registry's order of
-// names (upper-cased, byte by byte: the names here are ASCII).
-std::vector<const Shown *> ReadBackSorted(sqlite3 *db, const char *setName,
-                                          std::vector<Shown> &shown)
+int FormatAddress(const unsigned char bytes[4], char out[16])
 {
-    sqlite3_stmt *child = nullptr, *rows = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT id FROM keys WHERE parent = ?1 AND name = ?2", -1, &child,
-                           nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, "SELECT name, vals FROM keys WHERE parent = ?1", -1, &rows,
-                           nullptr) != SQLITE_OK)
-        Fail(db, "preparing the read-back");
-    int64_t id = 0;
-    for (const char *name : {"Comm", "Tcpip", setName}) {
-        if (id >= 0)
-            id = FindKey(db, child, id, name);
+    char *at = out;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            *at++ = '.';
+        unsigned n = bytes[i];
+        if (n >= 100)
+            *at++ = static_cast<char>('0' + n / 100);
+        if (n >= 10)
+            *at++ = static_cast<char>('0' + n / 10 % 10);
+        *at++ = static_cast<char>('0' + n % 10);
     }
-    if (id >= 0) {
-        sqlite3_bind_int64(rows, 1, id);
-        while (sqlite3_step(rows) == SQLITE_ROW) {
-            unsigned char address[4];
-            auto packed = static_cast<const unsigned char *>(sqlite3_column_blob(rows, 1));
-            if (!UnpackAddress(packed, sqlite3_column_bytes(rows, 1), address))
-                continue;
-            Shown host;
-            host.name.assign(reinterpret_cast<const char *>(sqlite3_column_text(rows, 0)),
-                             static_cast<size_t>(sqlite3_column_bytes(rows, 0)));
-            host.order = UpperName(host.name);
-            FormatAddress(address, host.address);
-            shown.push_back(std::move(host));
+    *at = '\0';
+    return static_cast<int>(at - out);
+}
+
+// The list as the program shows it: the inactive hosts, then the active.
+void PrintList(const std::vector<Host> &inactive, const std::vector<Host> &active,
+               const char *listPath)
+{
+    std::printf("%zu hosts listed", inactive.size() + active.size());
+    const std::vector<Host> &shown = inactive.empty() ? active : inactive;
+    const std::vector<Host> &last = active.empty() ? inactive : active;
+    char address[16];
+    if (!shown.empty()) {
+        FormatAddress(shown.front().address, address);
+        std::printf(", first %.*s %s", static_cast<int>(shown.front().length), shown.front().name,
+                    address);
+        FormatAddress(last.back().address, address);
+        std::printf(", last %.*s %s", static_cast<int>(last.back().length), last.back().name,
+                    address);
+    }
+    std::printf("\n");
+    if (!listPath)
+        return;
+    FILE *list = std::fopen(listPath, "w");
+    if (!list) {
+        std::perror(listPath);
+        std::exit(1);
+    }
+    for (const auto *set : {&inactive, &active}) {
+        for (const Host &host : *set) {
+            FormatAddress(host.address, address);
+            std::fprintf(list, "%.*s %s\n", static_cast<int>(host.length), host.name, address);
         }
     }
-    sqlite3_finalize(child);
-    sqlite3_finalize(rows);
-    std::vector<const Shown *> sorted;
-    sorted.reserve(shown.size());
-    for (const Shown &host : shown)
-        sorted.push_back(&host);
-    std::sort(sorted.begin(), sorted.end(),
-              [](const Shown *a, const Shown *b) { return a->order < b->order; });
-    return sorted;
+    std::fclose(list);
 }
 
-void ReadBackAndPrint(sqlite3 *db)
+// Both sets from one scan of the table: every key that holds the one
+// address value, kept with its parent; the set keys found on the way.
+void ReadBack(sqlite3 *db, const char *dbPath, std::vector<Host> &active,
+              std::vector<Host> &inactive)
 {
-    // Read through a mapping of the file, as the registry loads its hive.
+    struct stat st {
+    };
+    stat(dbPath, &st);
+    // The names are copied out of the database into room that never moves.
+    size_t room = static_cast<size_t>(st.st_size) + 4096;
+    char *names = static_cast<char *>(Keep(KeptNames, std::malloc(room)));
+    size_t used = 0;
+    struct Row {
+        int64_t parent;
+        Host host;
+    };
+    std::vector<Row> rows;
+    rows.reserve(static_cast<size_t>(st.st_size) / 32 + 16);
+    int64_t comm = -1, tcpip = -1, hosts = -1, hostsInactive = -1;
     Execute(db, "PRAGMA mmap_size = 1073741824");
-    std::vector<Shown> activeHosts, inactiveHosts;
-    std::vector<const Shown *> active = ReadBackSorted(db, "Hosts", activeHosts);
-    std::vector<const Shown *> inactive = ReadBackSorted(db, "HostsInactive", inactiveHosts);
-    std::printf("%zu hosts read back", active.size() + inactive.size());
-    if (!active.empty())
-        std::printf(", first %s %s, last %s %s", active.front()->name.c_str(),
-                    active.front()->address, active.back()->name.c_str(), active.back()->address);
-    std::printf("\n");
+    sqlite3_stmt *scan = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT id, parent, name, vals FROM keys", -1, &scan, nullptr) !=
+        SQLITE_OK)
+        Fail(db, "preparing the read-back");
+    while (sqlite3_step(scan) == SQLITE_ROW) {
+        int64_t id = sqlite3_column_int64(scan, 0);
+        int64_t parent = sqlite3_column_int64(scan, 1);
+        auto name = reinterpret_cast<const char *>(sqlite3_column_text(scan, 2));
+        size_t length = static_cast<size_t>(sqlite3_column_bytes(scan, 2));
+        auto vals = static_cast<const unsigned char *>(sqlite3_column_blob(scan, 3));
+        int valsSize = sqlite3_column_bytes(scan, 3);
+        if (valsSize == 0) {
+            auto is = [&](const char *key) {
+                return length == std::strlen(key) && SameName(name, key, length);
+            };
+            if (parent == 0 && is("Comm"))
+                comm = id;
+            else if (parent == comm && is("Tcpip"))
+                tcpip = id;
+            else if (parent == tcpip && is("Hosts"))
+                hosts = id;
+            else if (parent == tcpip && is("HostsInactive"))
+                hostsInactive = id;
+            continue;
+        }
+        if (valsSize != static_cast<int>(kPackedSize) ||
+            std::memcmp(vals, kPackedHead, sizeof kPackedHead) != 0)
+            continue;
+        if (used + length > room)
+            Fail(nullptr, "names longer than their database");
+        std::memcpy(names + used, name, length);
+        Row row{parent,
+                {Prefix(names + used, length), names + used, static_cast<uint32_t>(length), {}}};
+        std::memcpy(row.host.address, vals + sizeof kPackedHead, 4);
+        used += length;
+        rows.push_back(row);
+    }
+    sqlite3_finalize(scan);
+    // A set key comes before its hosts in a table written in order; one
+    // written otherwise is found all the same.
+    for (const Row &row : rows) {
+        if (row.parent == hosts)
+            active.push_back(row.host);
+        else if (row.parent == hostsInactive)
+            inactive.push_back(row.host);
+    }
+    SortHosts(active);
+    SortHosts(inactive);
 }
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: limit import HOSTS DATABASE | limit start DATABASE\n");
+    std::fprintf(stderr,
+                 "usage: limit import HOSTS DATABASE [LIST] | limit start DATABASE [LIST]\n");
     return 2;
 }
 
@@ -341,18 +576,26 @@ int Usage()
 
 int main(int argc, char **argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "import") == 0) {
-        std::vector<Entry> entries = ReadHostsFile(argv[2]);
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "import") == 0) {
+        size_t size = 0;
+        const char *text = MapFile(argv[2], size);
+        std::vector<Host> hosts = ReadHostsFile(text, size);
         std::remove(argv[3]);
         sqlite3 *db = OpenDatabase(argv[3], true);
-        WriteEntries(db, entries);
-        ReadBackAndPrint(db);
-        sqlite3_close(db);
+        WriteHosts(db, hosts);
+        // The close checkpoints: the journal synced, the database written and synced.
+        if (sqlite3_close(db) != SQLITE_OK)
+            Fail(db, "closing the database");
+        SortHosts(hosts);
+        PrintList({}, hosts, argc == 5 ? argv[4] : nullptr);
         return 0;
     }
-    if (argc == 3 && std::strcmp(argv[1], "start") == 0) {
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "start") == 0) {
         sqlite3 *db = OpenDatabase(argv[2], false);
-        ReadBackAndPrint(db);
+        std::vector<Host> active, inactive;
+        ReadBack(db, argv[2], active, inactive);
+        PrintList(inactive, active, argc == 4 ? argv[3] : nullptr);
+        // The names live in the table's room, not in the database's pages.
         sqlite3_close(db);
         return 0;
     }
