@@ -38,6 +38,8 @@ class Backend
     virtual std::string SetLogPixelsY(long pixelsPerInch) = 0;
     virtual std::string FailWriteAt(long write) = 0;
     virtual std::string SetStorage(Storage storage) = 0;
+    // The storage full but for `bytes` beyond what the changes not yet saved need.
+    virtual std::string LeaveRoom(long bytes) = 0;
 
     // The program and what the user does to it.
     virtual std::string Start() = 0;

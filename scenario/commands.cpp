@@ -65,6 +65,7 @@ constexpr Command Commands[] = {
      {A::StorageState},
      1,
      [](B &b, const S &s) { return b.SetStorage(s.storage); }},
+    {"room", Phase::Anytime, {A::Bytes}, 1, [](B &b, const S &s) { return b.LeaveRoom(s.number); }},
     {"start", Phase::WhileRunning, {}, 0, [](B &b, const S &) { return b.Start(); }, false, true},
     // Actions.
     {"type",

@@ -318,6 +318,8 @@ std::optional<ParseError> Parser::ParseArgument(Arg kind, std::string_view arg, 
         return std::nullopt;
     case Arg::WriteNumber:
         return count(1000000, "write");
+    case Arg::Bytes:
+        return count(100000000, "bytes");
     case Arg::StorageState:
         if (arg == "full")
             step.storage = Storage::Full;

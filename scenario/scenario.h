@@ -48,6 +48,7 @@ enum class Arg : uint8_t {
     PixelsPerInch,  // number, 1 to 10000
     WriteNumber,    // number: the nth write of the registry's storage
     StorageState,   // full or readonly: storage
+    Bytes,          // number, 0 to 100000000: bytes of room
     Row,            // number: a row of the host list
     ControlId,      // number
     FieldName,      // hostname or address: field

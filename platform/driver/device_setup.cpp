@@ -131,4 +131,10 @@ void SetStorage(Storage storage)
         registry::ProtectStorage(ERROR_WRITE_PROTECT);
 }
 
+void LeaveRoom(long bytes)
+{
+    registry::FillStorage();
+    registry::LimitStorageSpace(bytes);
+}
+
 } // namespace wce::driver::setup

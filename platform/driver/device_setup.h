@@ -31,6 +31,9 @@ std::optional<std::string> SetLogPixelsY(long pixelsPerInch);
 void FailWriteAt(long write);
 // The device's storage full, or write-protected, from now on.
 void SetStorage(Storage storage);
+// The device's storage full but for `bytes` more than the changes not yet
+// saved need, from now on.
+void LeaveRoom(long bytes);
 
 } // namespace wce::driver::setup
 

@@ -72,6 +72,12 @@ std::string LinuxBackend::SetStorage(Storage storage)
     return {};
 }
 
+std::string LinuxBackend::LeaveRoom(long bytes)
+{
+    setup::LeaveRoom(bytes);
+    return {};
+}
+
 // The program starts when start-up has run the set-up and calls WinMain.
 std::string LinuxBackend::Start()
 {

@@ -275,6 +275,11 @@ std::string ScenarioRunner::SetStorage(Storage)
     return NotOnWin32();
 }
 
+std::string ScenarioRunner::LeaveRoom(long)
+{
+    return NotOnWin32();
+}
+
 std::string ScenarioRunner::LabelFont(long)
 {
     return NotOnWin32();
