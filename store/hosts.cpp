@@ -81,22 +81,29 @@ int WriteHostEntry(LPCWSTR setKeyName, LPCWSTR hostName, LPCWSTR addressText)
         return 0;
     written = RegSetValueEx(hKey, ADDRESS_VALUE, 0, REG_BINARY, bytes, 4) == ERROR_SUCCESS;
     RegCloseKey(hKey);
+    /* A key of our own making without its address is no host: it goes again. */
+    if (!written && dwDisposition == REG_CREATED_NEW_KEY)
+        DeleteHostEntry(setKeyName, hostName);
     return written;
 }
 
-void DeleteHostEntry(LPCWSTR setKeyName, LPCWSTR hostName)
+/* A host that is not there, nor its set, is removed already. */
+int DeleteHostEntry(LPCWSTR setKeyName, LPCWSTR hostName)
 {
     WCHAR szPath[KEY_PATH_CAPACITY];
     HKEY hSetKey;
+    LONG result;
 
     if (!IsProperHostName(hostName))
-        return;
+        return 0;
     if (FormatText(szPath, KEY_PATH_CAPACITY, SET_PATH_FORMAT, setKeyName) < 0)
-        return;
-    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, szPath, 0, HOST_KEY_ACCESS, &hSetKey) != ERROR_SUCCESS)
-        return;
-    DeleteKeyTree(hSetKey, hostName);
+        return 0;
+    result = RegOpenKeyEx(HKEY_LOCAL_MACHINE, szPath, 0, HOST_KEY_ACCESS, &hSetKey);
+    if (result != ERROR_SUCCESS)
+        return result == ERROR_FILE_NOT_FOUND;
+    result = DeleteKeyTree(hSetKey, hostName);
     RegCloseKey(hSetKey);
+    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
 }
 
 /* Visits the subkey `index` of the set if it holds a readable address. */

@@ -25,7 +25,7 @@ LPCWSTR HostSetKeyName(int setSelector);
 BOOL ParseAddressText(LPCWSTR addressText, BYTE bytes[4]);
 BOOL IsProperHostName(LPCWSTR hostName);
 int WriteHostEntry(LPCWSTR setKeyName, LPCWSTR hostName, LPCWSTR addressText);
-void DeleteHostEntry(LPCWSTR setKeyName, LPCWSTR hostName);
+int DeleteHostEntry(LPCWSTR setKeyName, LPCWSTR hostName);
 void EnumerateHostSet(LPCWSTR setKeyName, HOSTENUMPROC visit, LPARAM lParam);
 
 /* import.cpp */

@@ -159,6 +159,80 @@ TEST_F(HostStoreTest, DeleteRemovesTheWholeEntryFromOneSet)
     EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(HostStoreTest, DeleteSaysWhetherTheHostIsGone)
+{
+    ASSERT_EQ(WriteHostEntry(u"Hosts", u"kept", u"10.0.0.1"), 1);
+    ASSERT_EQ(WriteHostEntry(u"Hosts", u"gone", u"10.0.0.2"), 1);
+    wce::registry::CommitNow();
+    wce::registry::ProtectStorage(ERROR_WRITE_PROTECT);
+    struct Case {
+        const char16_t *set, *name;
+        int result;
+    };
+    for (const Case &c : {Case{u"Hosts", u"kept", 0}, // refused: still there
+                          Case{u"Hosts", u"nobody", 1}, Case{u"NoSuchSet", u"kept", 1},
+                          Case{u"Hosts", u"", 0}, Case{u"Hosts", u"kept\\", 0}})
+        EXPECT_EQ(DeleteHostEntry(c.set, c.name), c.result)
+            << testing::PrintToString(std::u16string(c.set) + u"\\" + c.name);
+    wce::registry::ProtectStorage(0);
+    EXPECT_EQ(DeleteHostEntry(u"Hosts", u"GONE"), 1);
+    EXPECT_EQ(Rows(u"Hosts"), (std::vector<HostRow>{{0, u"kept", u"10.0.0.1"}}));
+}
+
+// A device with `room` bytes beyond what the registry's pending changes need.
+static int WriteWithRoom(int64_t room, const char16_t *set, const char16_t *name)
+{
+    wce::registry::FillStorage();
+    wce::registry::LimitStorageSpace(room);
+    int written = WriteHostEntry(set, name, u"10.0.0.7");
+    wce::registry::LimitStorageSpace(-1);
+    return written;
+}
+
+TEST_F(HostStoreTest, AWriteThatRunsOutOfRoomLeavesNoKeyOfItsOwn)
+{
+    ASSERT_EQ(WriteHostEntry(u"Hosts", u"old", u"10.0.0.1"), 1);
+    SetRawValue(u"Comm\\Tcpip\\Hosts\\old\\below", u"x", nullptr, 0);
+    wce::registry::CommitNow();
+
+    // The least room at which a new entry is written.
+    int64_t low = 0, high = 1 << 22;
+    ASSERT_EQ(WriteWithRoom(high, u"Hosts", u"new"), 1);
+    while (high - low > 1) {
+        int64_t mid = (low + high) / 2;
+        ASSERT_EQ(DeleteHostEntry(u"Hosts", u"new"), 1);
+        wce::registry::CommitNow();
+        (WriteWithRoom(mid, u"Hosts", u"new") ? high : low) = mid;
+    }
+    ASSERT_EQ(DeleteHostEntry(u"Hosts", u"new"), 1);
+    wce::registry::CommitNow();
+
+    // Below it, at every byte, the key goes as it came; an entry that was
+    // there keeps its key and everything in it, written or not.
+    int keysCreated = 0;
+    for (int64_t room = high - 400; room < high; room++) {
+        wce::registry::CommitNow();
+        ASSERT_EQ(WriteWithRoom(room, u"Hosts", u"new"), 0) << room;
+        EXPECT_FALSE(KeyExists(u"Comm\\Tcpip\\Hosts\\new")) << room;
+        WriteWithRoom(room, u"Hosts", u"old");
+        EXPECT_TRUE(KeyExists(u"Comm\\Tcpip\\Hosts\\old\\below")) << room;
+        HKEY key = nullptr;
+        DWORD disposition = 0;
+        wce::registry::FillStorage();
+        wce::registry::LimitStorageSpace(room);
+        if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Comm\\Tcpip\\Hosts\\probe", 0, nullptr, 0, 0,
+                           nullptr, &key, &disposition) == ERROR_SUCCESS) {
+            keysCreated++;
+            RegCloseKey(key);
+            RegDeleteKey(HKEY_LOCAL_MACHINE, u"Comm\\Tcpip\\Hosts\\probe");
+        }
+        wce::registry::LimitStorageSpace(-1);
+    }
+    EXPECT_GT(keysCreated, 0) << "some room below the write's made its key, not its address";
+    ASSERT_EQ(Rows(u"Hosts").size(), 1u);
+    EXPECT_EQ(Rows(u"Hosts")[0].name, u"old");
+}
+
 TEST_F(HostStoreTest, EnumerationPassesOverUnreadableEntriesAndCountsTheirIndexes)
 {
     const std::u16string set = u"Comm\\Tcpip\\Hosts\\";

@@ -15,6 +15,7 @@
 
 #include "dialog/messagebox_log.h"
 #include "registry/registry_service.h"
+#include "registry/storage_faults.h"
 #include "scratch_device.h"
 
 #include <gtest/gtest.h>
@@ -52,9 +53,9 @@ inline int WriteHostEntry(const char16_t *setKeyName, const char16_t *hostName,
 {
     return WriteHostEntry(W(setKeyName), W(hostName), W(addressText));
 }
-inline void DeleteHostEntry(const char16_t *setKeyName, const char16_t *hostName)
+inline int DeleteHostEntry(const char16_t *setKeyName, const char16_t *hostName)
 {
-    DeleteHostEntry(W(setKeyName), W(hostName));
+    return DeleteHostEntry(W(setKeyName), W(hostName));
 }
 inline int ImportHostsFile(const char16_t *path)
 {
