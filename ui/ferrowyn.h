@@ -37,7 +37,7 @@ void ShowRowInSet(int row, int setSelector);
 void SetRowState(int row, UINT state, UINT stateMask);
 void TrackListSelection(int save);
 void RefreshHostList(void);
-void RemoveHostFromSet(int setSelector);
+int RemoveHostFromSet(int setSelector);
 int StoreHostInSet(int setSelector);
 
 /* commands.cpp: the buttons of the main dialog */

@@ -112,12 +112,12 @@ void RefreshHostList(void)
     TrackListSelection(0);
 }
 
-void RemoveHostFromSet(int setSelector)
+int RemoveHostFromSet(int setSelector)
 {
     WCHAR szHostName[TEXT_CAPACITY];
 
     GetDlgItemText(hwndMainDlg, IDC_HOSTNAME, szHostName, TEXT_CAPACITY);
-    DeleteHostEntry(HostSetKeyName(setSelector), szHostName);
+    return DeleteHostEntry(HostSetKeyName(setSelector), szHostName);
 }
 
 int StoreHostInSet(int setSelector)

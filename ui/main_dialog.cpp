@@ -62,12 +62,33 @@ static void CopyRowTextToField(int row, int subItem, int fieldId)
 }
 
 /*
- * The user toggled a check box: move the host of the fields into the set
- * the new tick stands for, as an entry written anew that holds only
- * "ipaddr" (a copy already there under that name goes first).  It is
- * removed from the old set only once that write succeeded, so a failing
- * write never loses the host; the row then shows the set the host is
- * still in, since the list is not reloaded after a tick.
+ * Moves the host of the fields into `newSet` as an entry written anew that
+ * holds only "ipaddr" (a copy already there under that name goes first),
+ * and out of `oldSet` only once that write succeeded, so a failure never
+ * loses the host.  When it cannot leave the old set, the new copy is taken
+ * out again and the host stays where it was; should that fail too, it is
+ * in both sets.  Returns the set the host's row is to show: the one it is
+ * in, or the active one, which the TCP/IP stack reads, when it is in both.
+ *
+ * A host that had a copy in each set before (an import can make one) has
+ * lost the copy in the new set when the move fails after removing it: the
+ * row of that copy shows it until the next reload.
+ */
+static int MoveHostBetweenSets(int newSet, int oldSet)
+{
+    if (!RemoveHostFromSet(newSet) || !StoreHostInSet(newSet))
+        return oldSet;
+    if (RemoveHostFromSet(oldSet))
+        return newSet;
+    if (RemoveHostFromSet(newSet))
+        return oldSet;
+    return HOST_SET_ACTIVE;
+}
+
+/*
+ * The user toggled a check box.  The list is not reloaded after a tick, so
+ * a move that did not go through sets the row back to the set the host is
+ * in, as a fill does, without taking that for another toggle.
  */
 static void MoveToggledHost(int row)
 {
@@ -75,12 +96,10 @@ static void MoveToggledHost(int row)
         (UINT)SendMessage(hwndHostList, LVM_GETITEMSTATE, (WPARAM)row, LVIS_STATEIMAGEMASK) >> 12;
     int newSet = stateImage == 1 ? HOST_SET_INACTIVE : HOST_SET_ACTIVE;
     int oldSet = newSet == HOST_SET_ACTIVE ? HOST_SET_INACTIVE : HOST_SET_ACTIVE;
+    int hostSet = MoveHostBetweenSets(newSet, oldSet);
 
-    RemoveHostFromSet(newSet);
-    if (StoreHostInSet(newSet))
-        RemoveHostFromSet(oldSet);
-    else
-        ShowRowInSet(row, oldSet);
+    if (hostSet != newSet)
+        ShowRowInSet(row, hostSet);
     SetRowState(row, LVIS_SELECTED, LVIS_SELECTED);
 }
 
