@@ -1,5 +1,5 @@
-// Runs the hosts fuzz harness over kept inputs (files or folders), so every
-// input that once crashed the reader stays tested in every build.
+// Runs a fuzz harness over kept inputs (files or folders), so every input
+// that once crashed a reader stays tested in every build.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>

@@ -120,6 +120,10 @@ bool RegWriter::WriteValue(const std::string &keyText, const RegValue &value)
     else
         Quoted(value.name);
     m_text += u'=';
+    if (value.remove) {
+        m_text += u"-\r\n";
+        return true;
+    }
     if (value.type == REG_SZ) {
         if (auto text = PlainText(value.data); text && Carries(*text, what)) {
             Quoted(*text);
