@@ -14,6 +14,7 @@ namespace ferrowyn_device
 {
 
 namespace fs = std::filesystem;
+using wce::crt::PathUse;
 
 namespace
 {
@@ -21,10 +22,18 @@ namespace
 std::optional<std::u16string> DevicePath(const std::string &text, std::string &error)
 {
     auto utf16 = Utf16FromUtf8(text);
-    if (!utf16 || text.empty() || text[0] != '\\') {
-        error = "a device path starts with \\ (as '\\HOSTS', quoted for the shell) and is "
-                "UTF-8, not " +
-                text;
+    if (text.empty() || text[0] != '\\') {
+        error = "'" + text +
+                "' is not a device path: one starts with \\ (as '\\HOSTS', quoted for the shell)";
+        return std::nullopt;
+    }
+    if (!utf16) {
+        error = "the device path " + text + " is not UTF-8";
+        return std::nullopt;
+    }
+    // The device's own mapping takes \dir\ for \dir; a name is asked for.
+    if (text.back() == '\\' || text.back() == '/') {
+        error = text + " names a folder";
         return std::nullopt;
     }
     return utf16;
@@ -75,52 +84,75 @@ bool WriteWhole(const fs::path &file, const std::string &bytes, std::string &err
     return true;
 }
 
-std::string Reason(int error)
+// Why the device's path mapping refused `devicePath`.
+std::string Refusal(const std::string &devicePath, int error, PathUse use)
 {
-    return error == ENOENT ? "no such file or folder on the device" : std::strerror(error);
+    switch (error) {
+    case EACCES:
+        return devicePath + " leaves the device's files";
+    case EISDIR:
+        return devicePath + " names a folder";
+    case ENOENT: {
+        if (use == PathUse::Existing)
+            return "the device has no file " + devicePath;
+        std::string folder = devicePath.substr(0, devicePath.find_last_of('\\'));
+        return "the device has no folder " + folder + " for " + devicePath;
+    }
+    }
+    return devicePath + ": " + std::strerror(error);
 }
 
 } // namespace
 
-bool PutFile(const std::string &hostFile, const std::string &devicePath, std::string &error)
+std::optional<size_t> PutFile(const std::string &hostFile, const std::string &devicePath,
+                              std::string &error)
 {
     auto path = DevicePath(devicePath, error);
     if (!path)
-        return false;
+        return std::nullopt;
     std::string bytes;
     if (!ReadWhole(hostFile, bytes, error))
-        return false;
+        return std::nullopt;
     // A new device has no file store yet.
     std::error_code ec;
     fs::create_directories(wce::device::FileStoreRoot(), ec);
     int why = 0;
-    fs::path target = wce::crt::ResolveDevicePath(*path, wce::crt::PathUse::MayCreate, why);
+    fs::path target = wce::crt::ResolveDevicePath(*path, PathUse::MayCreate, why);
     if (target.empty()) {
-        error = "cannot write " + devicePath + ": " + Reason(why);
-        return false;
+        error = Refusal(devicePath, why, PathUse::MayCreate);
+        return std::nullopt;
     }
-    return WriteWhole(target, bytes, error);
+    if (!WriteWhole(target, bytes, error))
+        return std::nullopt;
+    return bytes.size();
 }
 
-bool GetFile(const std::string &devicePath, const std::string &hostFile, std::string &error)
+std::optional<size_t> GetFile(const std::string &devicePath, const std::string &hostFile,
+                              std::string &error)
 {
     auto path = DevicePath(devicePath, error);
     if (!path)
-        return false;
-    int why = 0;
-    fs::path source = wce::crt::ResolveDevicePath(*path, wce::crt::PathUse::Existing, why);
-    if (source.empty()) {
-        error = "cannot read " + devicePath + ": " + Reason(why);
-        return false;
-    }
-    // Anything but a plain file (a folder, a FIFO) could block or mislead.
+        return std::nullopt;
     std::error_code ec;
+    if (!fs::is_directory(wce::device::FileStoreRoot(), ec)) {
+        error = "the device has no files yet (no " + devicePath + ")";
+        return std::nullopt;
+    }
+    int why = 0;
+    fs::path source = wce::crt::ResolveDevicePath(*path, PathUse::Existing, why);
+    if (source.empty()) {
+        error = Refusal(devicePath, why, PathUse::Existing);
+        return std::nullopt;
+    }
+    // Anything but a plain file (a FIFO, a device) could block or mislead.
     if (!fs::is_regular_file(source, ec)) {
-        error = "cannot read " + devicePath + ": not a plain file";
-        return false;
+        error = devicePath + " is not a plain file";
+        return std::nullopt;
     }
     std::string bytes;
-    return ReadWhole(source, bytes, error) && WriteWhole(hostFile, bytes, error);
+    if (!ReadWhole(source, bytes, error) || !WriteWhole(hostFile, bytes, error))
+        return std::nullopt;
+    return bytes.size();
 }
 
 } // namespace ferrowyn_device

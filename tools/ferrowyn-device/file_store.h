@@ -6,13 +6,18 @@
 #ifndef FERROWYN_DEVICE_FILE_STORE_H
 #define FERROWYN_DEVICE_FILE_STORE_H
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 namespace ferrowyn_device
 {
 
-bool PutFile(const std::string &hostFile, const std::string &devicePath, std::string &error);
-bool GetFile(const std::string &devicePath, const std::string &hostFile, std::string &error);
+// The number of bytes copied, or nothing with `error` saying why not.
+std::optional<size_t> PutFile(const std::string &hostFile, const std::string &devicePath,
+                              std::string &error);
+std::optional<size_t> GetFile(const std::string &devicePath, const std::string &hostFile,
+                              std::string &error);
 
 } // namespace ferrowyn_device
 

@@ -23,11 +23,9 @@ constexpr const char16_t *kSets[] = {u"Hosts", u"HostsInactive"};
 
 // Room for the longest key and value names the registry takes.
 constexpr DWORD kNameChars = 16384;
-
-std::string LastErrorText(LONG code)
-{
-    return "registry error " + std::to_string(code);
-}
+constexpr size_t kMaxKeyName = 255, kMaxValueName = 16383;
+// The program reads host names into 128 characters, the terminator included.
+constexpr size_t kHostNameCapacity = 128;
 
 bool SameName(std::u16string_view a, std::u16string_view b)
 {
@@ -61,6 +59,27 @@ bool IsHostKey(const std::vector<std::u16string> &path)
         !SameName(path[2], u"Tcpip"))
         return false;
     return SameName(path[3], kSets[0]) || SameName(path[3], kSets[1]);
+}
+
+// A host as the program lists one (EnumerateHostSet): a name that fits its
+// buffer, and an "ipaddr" that reads into 4 bytes (a shorter one ends in
+// zeros; its type is not looked at).  The address, or nothing.
+std::optional<std::string> ListedAddress(const std::u16string &set, const std::u16string &name)
+{
+    if (name.size() >= kHostNameCapacity)
+        return std::nullopt;
+    HKEY key = nullptr;
+    WString path = WideFromUtf16(u"Comm\\Tcpip\\" + set + u"\\" + name);
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    BYTE bytes[4] = {};
+    DWORD type = 0, size = sizeof bytes;
+    LONG rc = RegQueryValueExW(key, WideFromUtf16(u"ipaddr").c_str(), nullptr, &type, bytes, &size);
+    RegCloseKey(key);
+    if (rc != ERROR_SUCCESS)
+        return std::nullopt;
+    return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." +
+           std::to_string(bytes[2]) + "." + std::to_string(bytes[3]);
 }
 
 void ReadKey(HKEY key, std::vector<std::u16string> &path, std::vector<RegKey> &out)
@@ -134,14 +153,14 @@ bool ApplyKey(const RegKey &key, std::string &error)
         LONG rc = RegDeleteKeyW(HKEY_LOCAL_MACHINE, path.c_str());
         if (rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND)
             return true;
-        error = "cannot delete " + RegPathText(key.path) + ": " + LastErrorText(rc);
+        error = "cannot delete " + RegPathText(key.path) + ": " + RegistryErrorText(rc);
         return false;
     }
     HKEY handle = nullptr;
     LONG rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                               nullptr, &handle, nullptr);
     if (rc != ERROR_SUCCESS) {
-        error = "cannot create " + RegPathText(key.path) + ": " + LastErrorText(rc);
+        error = "cannot create " + RegPathText(key.path) + ": " + RegistryErrorText(rc);
         return false;
     }
     for (const RegValue &value : key.values) {
@@ -159,7 +178,7 @@ bool ApplyKey(const RegKey &key, std::string &error)
         }
         if (rc != ERROR_SUCCESS) {
             error = "cannot set the value \"" + Utf8FromUtf16(value.name) + "\" of " +
-                    RegPathText(key.path) + ": " + LastErrorText(rc);
+                    RegPathText(key.path) + ": " + RegistryErrorText(rc);
             RegCloseKey(handle);
             return false;
         }
@@ -174,6 +193,9 @@ std::optional<std::string> RegistryInUse()
 {
     std::filesystem::path lock = wce::device::DataDirectory() / "registry.lock";
     int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 && (errno == EROFS || errno == EACCES || errno == EPERM))
+        return "the device's registry cannot be changed: " + wce::device::DataDirectory().string() +
+               " may not be written (" + std::strerror(errno) + ")";
     if (fd < 0)
         return "cannot open " + lock.string() + ": " + std::strerror(errno);
     bool busy = flock(fd, LOCK_EX | LOCK_NB) != 0;
@@ -202,29 +224,87 @@ std::vector<RegKey> ReadHostKeys()
     return keys;
 }
 
-void PrintHosts(std::FILE *out)
+bool ReadLastSavedState()
 {
-    for (const RegKey &key : ReadHostKeys()) {
-        if (key.path.size() != 5)
-            continue; // the set keys themselves, and keys below a host
-        std::string address = "-";
-        for (const RegValue &value : key.values) {
-            if (!SameName(value.name, u"ipaddr") || value.data.size() < 4)
-                continue;
-            auto byte = [&](int i) {
-                return std::to_string(static_cast<unsigned char>(value.data[i]));
-            };
-            address = byte(0) + "." + byte(1) + "." + byte(2) + "." + byte(3);
-        }
-        std::fprintf(out, "%s %s %s\n", Utf8FromUtf16(key.path[3]).c_str(), address.c_str(),
-                     PlainName(key.path[4]).c_str());
-    }
+    wce::registry::SetHiveAccess(wce::registry::HiveAccess::ReadCommitted);
+    // A copy of the program holds registry.lock; a shared lock of it,
+    // taken and let go at once, tells without making the file.
+    std::filesystem::path lock = wce::device::DataDirectory() / "registry.lock";
+    int fd = open(lock.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    bool running = flock(fd, LOCK_SH | LOCK_NB) != 0;
+    close(fd);
+    return running;
 }
 
-bool ApplyHostKeys(const std::vector<RegKey> &keys, std::FILE *report, std::string &error)
+HostCount PrintHosts(std::FILE *out)
+{
+    HostCount count;
+    std::vector<WCHAR> name(kNameChars);
+    for (const char16_t *set : kSets) {
+        HKEY key = nullptr;
+        WString path = WideFromUtf16(u"Comm\\Tcpip\\" + std::u16string(set));
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            continue;
+        for (DWORD index = 0;; ++index) {
+            DWORD nameChars = kNameChars;
+            if (RegEnumKeyExW(key, index, name.data(), &nameChars, nullptr, nullptr, nullptr,
+                              nullptr) != ERROR_SUCCESS)
+                break;
+            std::u16string host = Utf16FromWide(name.data(), nameChars);
+            auto address = ListedAddress(set, host);
+            if (!address)
+                ++count.notHosts;
+            else if (set == kSets[0])
+                ++count.active;
+            else
+                ++count.inactive;
+            std::fprintf(out, "%s %s %s\n", Utf8FromUtf16(set).c_str(),
+                         address ? address->c_str() : "-", PlainName(host).c_str());
+        }
+        RegCloseKey(key);
+    }
+    return count;
+}
+
+size_t CountHosts(const std::vector<RegKey> &keys)
+{
+    size_t hosts = 0;
+    for (const RegKey &key : keys) {
+        if (key.path.size() == 5 && ListedAddress(key.path[3], key.path[4]))
+            ++hosts;
+    }
+    return hosts;
+}
+
+std::optional<std::string> CheckNames(const std::vector<RegKey> &keys)
+{
+    for (const RegKey &key : keys) {
+        if (!IsHostKey(key.path))
+            continue;
+        std::string where = "line " + std::to_string(key.line) + ": ";
+        for (const std::u16string &name : key.path) {
+            if (name.size() > kMaxKeyName)
+                return where + "a key name has at most 255 characters; this one has " +
+                       std::to_string(name.size());
+        }
+        for (const RegValue &value : key.values) {
+            if (value.name.size() > kMaxValueName)
+                return where + "a value name has at most 16383 characters; \"" +
+                       Utf8FromUtf16(value.name.substr(0, 20)) + "...\" has " +
+                       std::to_string(value.name.size());
+        }
+    }
+    return std::nullopt;
+}
+
+bool ApplyHostKeys(const std::vector<RegKey> &keys, std::FILE *report, ApplyCount &count,
+                   std::string &error)
 {
     for (const RegKey &key : keys) {
         if (!IsHostKey(key.path)) {
+            ++count.leftOut;
             std::fprintf(report,
                          "ferrowyn-device: line %zu: [%s%s] is not below "
                          "HKEY_LOCAL_MACHINE\\Comm\\Tcpip\\Hosts or HostsInactive; left out\n",
@@ -233,6 +313,7 @@ bool ApplyHostKeys(const std::vector<RegKey> &keys, std::FILE *report, std::stri
         }
         if (!ApplyKey(key, error))
             return false;
+        ++count.applied;
     }
     return true;
 }
@@ -247,7 +328,7 @@ bool EraseRegistry(std::string &error)
             break;
         WString child(name.data(), nameChars);
         if (LONG rc = RegDeleteKeyW(HKEY_LOCAL_MACHINE, child.c_str()); rc != ERROR_SUCCESS) {
-            error = "cannot delete a key: " + LastErrorText(rc);
+            error = "cannot delete a key: " + RegistryErrorText(rc);
             return false;
         }
     }
@@ -258,7 +339,7 @@ bool EraseRegistry(std::string &error)
             break;
         WString value(name.data(), nameChars);
         if (LONG rc = RegDeleteValueW(HKEY_LOCAL_MACHINE, value.c_str()); rc != ERROR_SUCCESS) {
-            error = "cannot delete a value: " + LastErrorText(rc);
+            error = "cannot delete a value: " + RegistryErrorText(rc);
             return false;
         }
     }
@@ -270,10 +351,45 @@ bool Commit(std::string &error)
     LONG rc = RegFlushKey(HKEY_LOCAL_MACHINE);
     wce::registry::CloseHive();
     if (rc != ERROR_SUCCESS) {
-        error = "the registry could not be saved (" + LastErrorText(rc) + ")";
+        error = "the registry could not be saved: " + RegistryErrorText(rc);
         return false;
     }
     return true;
+}
+
+std::string RegistryErrorText(LONG code)
+{
+    switch (code) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return "the device's storage is full";
+    case ERROR_WRITE_PROTECT:
+        return "the device's storage is write-protected";
+    case ERROR_ACCESS_DENIED:
+        return "the device's registry may not be written";
+    case ERROR_INVALID_PARAMETER:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_NAME:
+        return "the registry does not take a name or value of that form";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return "the key is not there";
+    case ERROR_KEY_DELETED:
+        return "the key was deleted meanwhile";
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return "there is not enough memory";
+    case ERROR_BADDB:
+    case ERROR_REGISTRY_CORRUPT:
+        return "the device's registry is damaged";
+    case ERROR_REGISTRY_IO_FAILED:
+    case ERROR_CANTREAD:
+    case ERROR_CANTWRITE:
+    case ERROR_WRITE_FAULT:
+    case ERROR_READ_FAULT:
+        return "the device's storage failed to read or write";
+    }
+    return "the registry failed in a way it does not name (code " + std::to_string(code) + ")";
 }
 
 } // namespace ferrowyn_device

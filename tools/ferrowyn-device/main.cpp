@@ -3,8 +3,15 @@
  * its host keys, for scripts and for moving hosts between devices and
  * system image builds.  The device is FERROWYN_DEVICE (as for the program).
  *
- * Registry commands go through the layer's registry and its hive lock and
- * refuse to run while a copy of the program holds the hive.
+ * hosts and export-reg read the registry as it was last saved, beside a
+ * running copy of the program and on read-only storage; import-reg and
+ * reset go through the layer's registry and its hive lock and refuse to
+ * run while a copy of the program holds the hive.
+ *
+ * A wrong command line is named in one line, then the usage (exit code
+ * 2); a refusal says why (exit code 1); a command that did its work says
+ * what it did in one line.  Everything but the data asked for (the list of
+ * hosts) goes to stderr.
  */
 #include "file_store.h"
 #include "host_keys.h"
@@ -16,6 +23,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,22 +48,59 @@ const char kUsageText[] =
     "  reset                     erase the device's registry and files (asks first)\n"
     "The device is $FERROWYN_DEVICE, else ~/.local/share/ferrowyn/device.\n";
 
-int Usage()
+void Say(const std::string &text)
 {
+    std::fprintf(stderr, "ferrowyn-device: %s\n", text.c_str());
+}
+
+// A command line that is wrong: what is wrong, then how the tool is used.
+int WrongUsage(const std::string &what)
+{
+    Say(what);
     std::fputs(kUsageText, stderr);
     return kUsage;
 }
 
 int Failed(const std::string &why)
 {
-    std::fprintf(stderr, "ferrowyn-device: %s\n", why.c_str());
+    Say(why);
     return kFailed;
 }
 
 int Unchanged(const std::string &why)
 {
-    std::fprintf(stderr, "ferrowyn-device: %s; nothing was changed.\n", why.c_str());
+    Say(why + "; nothing was changed.");
     return kFailed;
+}
+
+int Done(const std::string &what)
+{
+    Say(what);
+    return 0;
+}
+
+std::string Plural(size_t count, const char *one, const char *many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The arguments of `command` against what it takes (`names`, as the usage
+// writes them): why they do not fit, or nothing.
+std::optional<std::string> WrongArguments(const std::string &command,
+                                          const std::vector<std::string> &args,
+                                          const std::vector<std::string> &names)
+{
+    std::string form = command;
+    for (const std::string &name : names)
+        form += " " + name;
+    if (args.size() < names.size())
+        return command + ": " + names[args.size()] + " is missing (" + form + ")";
+    if (args.size() > names.size()) {
+        std::string extra = "'" + args[names.size()] + "'";
+        return command + ": " + extra + " is one argument too many (" +
+               (names.empty() ? command + " takes none" : form) + ")";
+    }
+    return std::nullopt;
 }
 
 bool ReadFile(const std::string &name, std::string &bytes)
@@ -71,28 +116,52 @@ bool ReadFile(const std::string &name, std::string &bytes)
 
 int Put(const std::vector<std::string> &args)
 {
+    if (auto wrong = WrongArguments("put", args, {"FILE", "\\PATH"}))
+        return WrongUsage(*wrong);
     std::string error;
-    if (args.size() != 2)
-        return Usage();
-    return PutFile(args[0], args[1], error) ? 0 : Unchanged(error);
+    auto bytes = PutFile(args[0], args[1], error);
+    if (!bytes)
+        return Unchanged(error);
+    return Done("copied " + Plural(*bytes, "byte", "bytes") + " from " + args[0] + " to " +
+                args[1] + ".");
 }
 
 int Get(const std::vector<std::string> &args)
 {
+    if (auto wrong = WrongArguments("get", args, {"\\PATH", "FILE"}))
+        return WrongUsage(*wrong);
     std::string error;
-    if (args.size() != 2)
-        return Usage();
-    return GetFile(args[0], args[1], error) ? 0 : Failed(error);
+    auto bytes = GetFile(args[0], args[1], error);
+    if (!bytes)
+        return Failed(error);
+    return Done("copied " + Plural(*bytes, "byte", "bytes") + " from " + args[0] + " to " +
+                args[1] + ".");
+}
+
+// Said after what was read beside a running copy of the program.
+std::string AsLastSaved(bool running)
+{
+    return running ? " (as last saved: Ferrowyn is running, and a change it has not saved yet "
+                     "is not in it)"
+                   : "";
 }
 
 int Hosts(const std::vector<std::string> &args)
 {
-    if (!args.empty())
-        return Usage();
-    if (auto busy = RegistryInUse())
-        return Failed(*busy);
-    PrintHosts(stdout);
-    return std::fflush(stdout) == 0 ? 0 : Failed("cannot write the list");
+    if (auto wrong = WrongArguments("hosts", args, {}))
+        return WrongUsage(*wrong);
+    bool running = ReadLastSavedState();
+    HostCount count = PrintHosts(stdout);
+    if (std::fflush(stdout) != 0)
+        return Failed("cannot write the list: " + std::string(std::strerror(errno)));
+    std::string said = "listed " + Plural(count.active + count.inactive, "host", "hosts") + " (" +
+                       std::to_string(count.active) + " active, " + std::to_string(count.inactive) +
+                       " inactive)";
+    if (count.notHosts > 0)
+        said += "; " + Plural(count.notHosts, "key is", "keys are") +
+                " not a host the program lists (no \"ipaddr\" of at most 4 bytes, or a name "
+                "longer than 127 characters), marked -";
+    return Done(said + AsLastSaved(running) + ".");
 }
 
 int ExportReg(std::vector<std::string> args)
@@ -102,12 +171,14 @@ int ExportReg(std::vector<std::string> args)
         format = RegFormat::Regedit4;
         args.erase(args.begin());
     }
-    if (args.size() != 1)
-        return Usage();
-    if (auto busy = RegistryInUse())
-        return Failed(*busy);
+    if (!args.empty() && args[0].size() > 1 && args[0].substr(0, 2) == "--")
+        return WrongUsage("export-reg: " + args[0] + " is not an option (only --regedit4 is)");
+    if (auto wrong = WrongArguments("export-reg", args, {"FILE"}))
+        return WrongUsage(*wrong);
+    bool running = ReadLastSavedState();
+    std::vector<RegKey> keys = ReadHostKeys();
     std::string error;
-    auto bytes = WriteRegFile(ReadHostKeys(), format, error);
+    auto bytes = WriteRegFile(keys, format, error);
     if (!bytes)
         return Failed("cannot export: " + error);
     std::ofstream out(args[0], std::ios::binary | std::ios::trunc);
@@ -115,34 +186,42 @@ int ExportReg(std::vector<std::string> args)
     out.flush();
     if (!out)
         return Failed("cannot write " + args[0] + ": " + std::strerror(errno));
-    return 0;
+    return Done("wrote " + Plural(keys.size(), "key", "keys") + " (" +
+                Plural(CountHosts(keys), "host", "hosts") + ") to " + args[0] +
+                (format == RegFormat::Regedit4 ? " as REGEDIT4" : "") + AsLastSaved(running) + ".");
 }
 
 int ImportReg(const std::vector<std::string> &args)
 {
-    if (args.size() != 1)
-        return Usage();
+    if (auto wrong = WrongArguments("import-reg", args, {"FILE"}))
+        return WrongUsage(*wrong);
     std::string bytes, error;
     if (!ReadFile(args[0], bytes))
         return Unchanged("cannot read " + args[0] + ": " + std::strerror(errno));
     auto keys = ParseRegFile(bytes, error);
     if (!keys)
         return Unchanged(args[0] + ": " + error);
+    if (auto wrong = CheckNames(*keys))
+        return Unchanged(args[0] + ": " + *wrong);
     if (auto busy = RegistryInUse())
         return Unchanged(*busy);
     // A failure part way leaves the changes uncommitted: the process ends
     // without saving them.
-    if (!ApplyHostKeys(*keys, stderr, error))
+    ApplyCount count;
+    if (!ApplyHostKeys(*keys, stderr, count, error))
         return Unchanged(error);
     if (!Commit(error))
         return Unchanged(error);
-    return 0;
+    std::string said = "applied " + Plural(count.applied, "key", "keys") + " of " + args[0];
+    if (count.leftOut > 0)
+        said += "; " + Plural(count.leftOut, "key", "keys") + " left out (named above)";
+    return Done(said + ".");
 }
 
 int Reset(const std::vector<std::string> &args)
 {
-    if (!args.empty())
-        return Usage();
+    if (auto wrong = WrongArguments("reset", args, {}))
+        return WrongUsage(*wrong);
     if (auto busy = RegistryInUse())
         return Unchanged(*busy);
     std::filesystem::path directory = wce::device::DataDirectory();
@@ -161,8 +240,7 @@ int Reset(const std::vector<std::string> &args)
     std::filesystem::remove_all(wce::device::FileStoreRoot(), ec);
     if (ec)
         return Failed("the registry is erased, but the files are not: " + ec.message());
-    std::fprintf(stderr, "ferrowyn-device: the device is empty now.\n");
-    return 0;
+    return Done("the device is empty now.");
 }
 
 } // namespace
@@ -170,7 +248,7 @@ int Reset(const std::vector<std::string> &args)
 int main(int argc, char **argv)
 {
     if (argc < 2)
-        return Usage();
+        return WrongUsage("no command given");
     std::string command = argv[1];
     std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "put")
@@ -189,5 +267,5 @@ int main(int argc, char **argv)
         std::fputs(kUsageText, stdout);
         return 0;
     }
-    return Usage();
+    return WrongUsage("'" + command + "' is not a command");
 }
