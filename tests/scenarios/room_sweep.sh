@@ -26,25 +26,19 @@ program=$1
 case_name=$2
 [ -x "$program" ] || { echo "$0: no program at $program" >&2; exit 2; }
 
+one_each='reg Hosts a 10.0.0.1
+reg HostsInactive c 10.0.0.3'
 case $case_name in
 untick)
-  setup='reg Hosts a 10.0.0.1
-reg HostsInactive c 10.0.0.3'
-  step='tick 1' ;;
+  setup=$one_each step='tick 1' ;;
 tick)
-  setup='reg Hosts a 10.0.0.1
-reg HostsInactive c 10.0.0.3'
-  step='tick 0' ;;
+  setup=$one_each step='tick 0' ;;
 add)
-  setup='reg Hosts a 10.0.0.1
-reg HostsInactive c 10.0.0.3'
-  step='type hostname b
+  setup=$one_each step='type hostname b
 type address 10.0.0.2
 press add' ;;
 add_moves)
-  setup='reg Hosts a 10.0.0.1
-reg HostsInactive c 10.0.0.3'
-  step='type hostname c
+  setup=$one_each step='type hostname c
 type address 10.0.0.33
 press add' ;;
 both)
