@@ -85,12 +85,14 @@ std::string Plural(size_t count, const char *one, const char *many)
 }
 
 // The arguments of `command` against what it takes (`names`, as the usage
-// writes them): why they do not fit, or nothing.
+// writes them, after any `options` it took already): why they do not fit,
+// or nothing.
 std::optional<std::string> WrongArguments(const std::string &command,
                                           const std::vector<std::string> &args,
-                                          const std::vector<std::string> &names)
+                                          const std::vector<std::string> &names,
+                                          const std::string &options = "")
 {
-    std::string form = command;
+    std::string form = command + options;
     for (const std::string &name : names)
         form += " " + name;
     if (args.size() < names.size())
@@ -173,7 +175,7 @@ int ExportReg(std::vector<std::string> args)
     }
     if (!args.empty() && args[0].size() > 1 && args[0].substr(0, 2) == "--")
         return WrongUsage("export-reg: " + args[0] + " is not an option (only --regedit4 is)");
-    if (auto wrong = WrongArguments("export-reg", args, {"FILE"}))
+    if (auto wrong = WrongArguments("export-reg", args, {"FILE"}, " [--regedit4]"))
         return WrongUsage(*wrong);
     bool running = ReadLastSavedState();
     std::vector<RegKey> keys = ReadHostKeys();
