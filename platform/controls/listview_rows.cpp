@@ -1,9 +1,10 @@
 #include "controls/listview_rows.h"
 
+#include "device/check.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -117,6 +118,7 @@ class CellPool
         if (size > kLargest)
             return Malloc(size);
         size_t step = Step(size);
+        WCE_CHECK(step < std::size(m_free));
         if (unsigned char *piece = m_free[step]) {
             std::memcpy(&m_free[step], piece, sizeof(piece));
             return piece;
@@ -131,6 +133,7 @@ class CellPool
             return;
         }
         size_t step = Step(size);
+        WCE_CHECK(step < std::size(m_free));
         std::memcpy(bytes, &m_free[step], sizeof(bytes));
         m_free[step] = bytes;
     }
@@ -427,6 +430,7 @@ bool CellTexts::Append(int index, std::u16string_view text)
 
 void CellTexts::Set(int index, std::u16string_view text)
 {
+    WCE_CHECK(index >= 0);
     if (m_bytes ? Append(index, text) : (index == 0 && SetFirst(text)))
         return;
     int count = std::max(Count(), index + 1);
@@ -490,7 +494,7 @@ RowStore::RowStore() = default;
 
 size_t RowStore::Locate(int index, int *first) const
 {
-    assert(!m_blocks.empty() && index >= 0 && index <= m_count);
+    WCE_CHECK(!m_blocks.empty() && index >= 0 && index <= m_count);
     size_t block = std::min(m_cursorBlock, m_blocks.size() - 1);
     int start = block == m_cursorBlock ? m_cursorFirst : 0;
     if (block != m_cursorBlock)
@@ -519,7 +523,7 @@ Row &RowStore::AtFar(int index)
 
 void RowStore::Insert(int index, Row row)
 {
-    assert(index >= 0 && index <= m_count);
+    WCE_CHECK(index >= 0 && index <= m_count);
     // A row after the last of a full block starts a block of its own,
     // made with room for a whole block: a list filled in order keeps its
     // blocks full, and no row moves.
@@ -563,7 +567,7 @@ void RowStore::SplitBlock(size_t block)
 
 void RowStore::Erase(int index)
 {
-    assert(index >= 0 && index < m_count);
+    WCE_CHECK(index >= 0 && index < m_count);
     int first = m_cursorFirst;
     size_t block = AtCursor(index) ? m_cursorBlock : Locate(index, &first);
     Block &target = *m_blocks[block];
@@ -603,6 +607,7 @@ void RowStore::Clear()
 // always the one just inserted or looked at.
 void RowStore::SetState(int index, UINT state)
 {
+    WCE_CHECK(index >= 0 && index < m_count);
     int first = m_cursorFirst;
     size_t block = AtCursor(index) ? m_cursorBlock : Locate(index, &first);
     Block &target = *m_blocks[block];

@@ -1,5 +1,7 @@
 #include "window/handles.h"
 
+#include "device/check.h"
+
 #include <algorithm>
 
 namespace wce::window
@@ -41,6 +43,8 @@ Window &AllocateWindow()
     if (!FreeWindowSlots().empty()) {
         slot = FreeWindowSlots().back();
         FreeWindowSlots().pop_back();
+        // A slot on the free list twice would give two windows one slot.
+        WCE_CHECK(slot < slots.size() && !slots[slot].window);
     } else {
         slot = slots.size();
         slots.emplace_back();
