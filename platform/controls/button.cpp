@@ -241,17 +241,13 @@ LRESULT OnGetDlgCode(HWND hwnd)
 
 LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        AttachInstance<ButtonState>(hwnd);
-    }
-    auto *state = InstanceOf<ButtonState>(hwnd);
+    auto *state = InstanceFor<ButtonState>(hwnd, message);
     if (!state) {
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     switch (message) {
     case WM_NCDESTROY:
-        DetachInstance<ButtonState>(hwnd);
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+        return EndInstance<ButtonState>(hwnd, wParam, lParam);
     case WM_PAINT:
         Paint(hwnd, *state);
         return 0;
@@ -302,12 +298,7 @@ LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 
 void RegisterButtonClass()
 {
-    WNDCLASSW wc{};
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-    wc.lpfnWndProc = ButtonWndProc;
-    wc.cbWndExtra = kInstanceExtraBytes;
-    wc.lpszClassName = u"button";
-    RegisterClassW(&wc);
+    RegisterControlClass(u"button", ButtonWndProc, CS_DBLCLKS);
 }
 
 } // namespace wce::controls

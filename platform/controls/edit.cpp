@@ -499,21 +499,19 @@ LRESULT SetFont(HWND hwnd, EditState &state, HFONT font, BOOL redraw)
 
 LRESULT CALLBACK EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto *created = AttachInstance<EditState>(hwnd);
+    auto *state = InstanceFor<EditState>(hwnd, message);
+    if (message == WM_NCCREATE && state) {
         auto *cs = reinterpret_cast<const CREATESTRUCTW *>(lParam);
-        created->notify = cs ? cs->hwndParent : nullptr;
+        state->notify = cs ? cs->hwndParent : nullptr;
         SinkBorder(hwnd);
     }
-    auto *state = InstanceOf<EditState>(hwnd);
     if (!state) {
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     auto *text = reinterpret_cast<const char16_t *>(lParam);
     switch (message) {
     case WM_NCDESTROY:
-        DetachInstance<EditState>(hwnd);
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+        return EndInstance<EditState>(hwnd, wParam, lParam);
     case WM_CREATE:
         return OnCreate(hwnd, *state, reinterpret_cast<const CREATESTRUCTW *>(lParam));
     case WM_PAINT:
@@ -574,12 +572,7 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 
 void RegisterEditClass()
 {
-    WNDCLASSW wc{};
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-    wc.lpfnWndProc = EditWndProc;
-    wc.cbWndExtra = kInstanceExtraBytes;
-    wc.lpszClassName = u"edit";
-    RegisterClassW(&wc);
+    RegisterControlClass(u"edit", EditWndProc, CS_DBLCLKS);
 }
 
 } // namespace wce::controls

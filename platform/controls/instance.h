@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include "window/system_class.h"
+
 #include <string>
 
 namespace wce::controls
@@ -52,7 +54,30 @@ template <typename State> void DetachInstance(HWND hwnd)
         LastInstance<State>::hwnd = nullptr;
 }
 
-// Sends a notification code to the control's parent as WM_COMMAND.
+// The start of every control's window procedure: the state made at
+// WM_NCCREATE, then found for each later message; null before WM_NCCREATE
+// and after WM_NCDESTROY, when the message is DefWindowProc's.
+template <typename State> State *InstanceFor(HWND hwnd, UINT message)
+{
+    if (message == WM_NCCREATE)
+        AttachInstance<State>(hwnd);
+    return InstanceOf<State>(hwnd);
+}
+
+// WM_NCDESTROY: the state goes with the window.
+template <typename State> LRESULT EndInstance(HWND hwnd, WPARAM wParam, LPARAM lParam)
+{
+    DetachInstance<State>(hwnd);
+    return DefWindowProcW(hwnd, WM_NCDESTROY, wParam, lParam);
+}
+
+// A control's class, one of the system's: its state in the first window
+// word.
+inline bool RegisterControlClass(const char16_t *name, WNDPROC proc, UINT style = 0)
+{
+    return window::RegisterSystemClass(name, proc, style, kInstanceExtraBytes);
+}
+
 // The sunken look of Windows since 95: a field or list created with
 // WS_BORDER gets the 3-D client edge instead of the line (at WM_NCCREATE,
 // before its client area is first measured).
@@ -65,6 +90,7 @@ inline void SinkBorder(HWND hwnd)
     SetWindowLongW(hwnd, GWL_EXSTYLE, GetWindowLongW(hwnd, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
 }
 
+// Sends a notification code to the control's parent as WM_COMMAND.
 inline void NotifyParent(HWND hwnd, WORD code)
 {
     HWND parent = GetParent(hwnd);

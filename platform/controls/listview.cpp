@@ -69,12 +69,6 @@ LRESULT OnDestroy(ListView &lv)
     return 0;
 }
 
-LRESULT OnNcDestroy(HWND hwnd, WPARAM wParam, LPARAM lParam)
-{
-    controls::DetachInstance<ListView>(hwnd);
-    return DefWindowProcW(hwnd, WM_NCDESTROY, wParam, lParam);
-}
-
 // --- items ----------------------------------------------------------------
 
 BOOL SetSubItemText(ListView &lv, int index, int subItem, const char16_t *text)
@@ -450,7 +444,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         return OnDestroy(*lv);
     case WM_NCDESTROY:
-        return OnNcDestroy(hwnd, wParam, lParam);
+        return controls::EndInstance<ListView>(hwnd, wParam, lParam);
     default:
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
@@ -463,12 +457,7 @@ bool RegisterListViewClass()
     WNDCLASSW existing = {};
     if (GetClassInfoW(nullptr, WC_LISTVIEWW, &existing))
         return true;
-    WNDCLASSW wc = {};
-    wc.style = CS_GLOBALCLASS;
-    wc.lpfnWndProc = ListViewProc;
-    wc.cbWndExtra = controls::kInstanceExtraBytes;
-    wc.lpszClassName = WC_LISTVIEWW;
-    return RegisterClassW(&wc) != 0;
+    return controls::RegisterControlClass(WC_LISTVIEWW, ListViewProc);
 }
 
 } // namespace wce::listview

@@ -112,17 +112,13 @@ LRESULT SetIcon(HWND hwnd, StaticState &state, HICON icon)
 
 LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        AttachInstance<StaticState>(hwnd);
-    }
-    auto *state = InstanceOf<StaticState>(hwnd);
+    auto *state = InstanceFor<StaticState>(hwnd, message);
     if (!state) {
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     switch (message) {
     case WM_NCDESTROY:
-        DetachInstance<StaticState>(hwnd);
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+        return EndInstance<StaticState>(hwnd, wParam, lParam);
     case WM_PAINT:
         Paint(hwnd, *state);
         return 0;
@@ -156,12 +152,7 @@ LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 
 void RegisterStaticClass()
 {
-    WNDCLASSW wc{};
-    wc.style = CS_GLOBALCLASS;
-    wc.lpfnWndProc = StaticWndProc;
-    wc.cbWndExtra = kInstanceExtraBytes;
-    wc.lpszClassName = u"static";
-    RegisterClassW(&wc);
+    RegisterControlClass(u"static", StaticWndProc);
 }
 
 } // namespace wce::controls

@@ -10,6 +10,7 @@
  */
 #include "dialog/dialog_create.h"
 #include "dialog/dialog_state.h"
+#include "window/system_class.h"
 
 namespace wce::dialog
 {
@@ -165,12 +166,7 @@ LRESULT CALLBACK DialogClassProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 void RegisterDialogClass()
 {
-    WNDCLASSW wc{};
-    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-    wc.lpfnWndProc = DialogClassProc;
-    wc.cbWndExtra = DLGWINDOWEXTRA;
-    wc.lpszClassName = u"#32770";
-    RegisterClassW(&wc);
+    window::RegisterSystemClass(u"#32770", DialogClassProc, CS_DBLCLKS, DLGWINDOWEXTRA);
 }
 
 } // namespace wce::dialog
