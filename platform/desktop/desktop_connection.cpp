@@ -76,6 +76,19 @@ void EndWhenConnectionBreaks()
     XSetIOErrorHandler(ConnectionBroke);
 }
 
+void PublishStatusLine(SDL_Window *window, const std::string &utf8)
+{
+    SDL_SysWMinfo info;
+    if (!InfoOf(window, info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    Display *display = info.info.x11.display;
+    XChangeProperty(
+        display, info.info.x11.window, XInternAtom(display, "_FERROWYN_STATUS_LINE", False),
+        XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+        reinterpret_cast<const unsigned char *>(utf8.data()), static_cast<int>(utf8.size()));
+    XFlush(display);
+}
+
 void RingBell(SDL_Window *window)
 {
     SDL_SysWMinfo info;

@@ -8,6 +8,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 namespace wce::desktop
 {
 
@@ -32,6 +34,11 @@ float ScreenDpi(SDL_Window *window);
 // as a message loop does that no input can reach any more: with a line on
 // stderr and exit code 3, instead of Xlib's exit code 1.
 void EndWhenConnectionBreaks();
+
+// Keeps `utf8`, the status line's text as the window shows it, as the
+// window's property _FERROWYN_STATUS_LINE (UTF8_STRING) on X11, so a test
+// or an accessibility tool reads the text whose pixels it sees.
+void PublishStatusLine(SDL_Window *window, const std::string &utf8);
 
 // Rings the desktop's bell where it has one.
 void RingBell(SDL_Window *window);

@@ -2,11 +2,13 @@
 
 #include "desktop/desktop_connection.h"
 #include "desktop/desktop_keys.h"
+#include "desktop/status_strip.h"
 #include "desktop/toolkit_log.h"
 
 #include "crt/utf8.h"
 #include "window/directory.h"
 #include "window/input.h"
+#include "window/status_line.h"
 
 #include <SDL.h>
 
@@ -161,9 +163,12 @@ class DesktopDisplay final : public Display
     bool FeedDrag(const SDL_MouseMotionEvent &event);
     bool FeedWheel(const SDL_MouseWheelEvent &event);
     POINT ScreenPoint(int x, int y) const;
+    int WindowHeight(const RECT &area) const;
+    void FollowStatusLine();
     void Block();
 
     SIZE m_screenSize;
+    StatusStrip m_status;
     const Surface *m_surface = nullptr;
     SDL_Window *m_window = nullptr;
     int m_connection = -1; // the descriptor the desktop's events come through
@@ -184,10 +189,17 @@ class DesktopDisplay final : public Display
     std::vector<uint32_t> m_row;
 };
 
-DesktopDisplay::DesktopDisplay()
+DesktopDisplay::DesktopDisplay() : m_status(GetDeviceCaps(nullptr, LOGPIXELSY))
 {
     int dpi = GetDeviceCaps(nullptr, LOGPIXELSY);
     m_screenSize = SIZE{MulDiv(ScreenAt96.cx, dpi, 96), MulDiv(ScreenAt96.cy, dpi, 96)};
+}
+
+// The window's height in device pixels: what it shows of the screen and
+// the status line under it.
+int DesktopDisplay::WindowHeight(const RECT &area) const
+{
+    return area.bottom - area.top + m_status.Height();
 }
 
 DesktopDisplay::~DesktopDisplay()
@@ -214,7 +226,7 @@ RECT DesktopDisplay::WantedArea() const
 bool DesktopDisplay::OpenWindow(const RECT &area)
 {
     int width = area.right - area.left;
-    int height = area.bottom - area.top;
+    int height = WindowHeight(area);
     m_title = ActiveCaption();
     // Hidden until it has its scale, which the desktop tells of a window.
     m_window = SDL_CreateWindow(m_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -257,8 +269,7 @@ void DesktopDisplay::Widen(const RECT &wanted)
         return;
     int x = 0, y = 0;
     SDL_GetWindowPosition(m_window, &x, &y);
-    SDL_SetWindowSize(m_window, (area.right - area.left) * m_scale,
-                      (area.bottom - area.top) * m_scale);
+    SDL_SetWindowSize(m_window, (area.right - area.left) * m_scale, WindowHeight(area) * m_scale);
     SDL_SetWindowPosition(m_window, x + (area.left - m_area.left) * m_scale,
                           y + (area.top - m_area.top) * m_scale);
     m_area = area;
@@ -279,6 +290,7 @@ void DesktopDisplay::Present(const Surface &surface)
     }
     m_areaOfWindows = m_areaOfWindows || ofWindows;
     FollowActiveWindow();
+    FollowStatusLine();
     if (m_stale || surface.Version() != m_drawnVersion)
         Draw();
 }
@@ -291,6 +303,16 @@ void DesktopDisplay::FollowActiveWindow()
         SDL_SetWindowTitle(m_window, m_title.c_str());
     }
     PlaceInputMethod();
+}
+
+// The status line's text, drawn anew when it changed, and kept on the
+// window for whoever reads it there (PublishStatusLine).
+void DesktopDisplay::FollowStatusLine()
+{
+    if (!m_status.Show(window::StatusLineText(), m_area.right - m_area.left))
+        return;
+    m_stale = true;
+    PublishStatusLine(m_window, Utf8Of(m_status.Text()));
 }
 
 void DesktopDisplay::PlaceInputMethod()
@@ -308,7 +330,8 @@ void DesktopDisplay::PlaceInputMethod()
 }
 
 // The window's pixels from the screen's, from m_area's top left corner:
-// each device pixel a square of m_scale, the caret inverted over them.
+// each device pixel a square of m_scale, the caret inverted over them;
+// below m_area, the status line's.
 void DesktopDisplay::Draw()
 {
     SDL_Surface *target = SDL_GetWindowSurface(m_window);
@@ -323,7 +346,9 @@ void DesktopDisplay::Draw()
         int y = m_area.top + ty / m_scale;
         for (int column = 0; column < columns; ++column) {
             int x = m_area.left + column;
-            uint32_t pixel = m_surface->Contains(x, y) ? m_surface->Pixel(x, y) : Beyond;
+            uint32_t pixel = y >= m_area.bottom          ? m_status.Pixel(column, y - m_area.bottom)
+                             : m_surface->Contains(x, y) ? m_surface->Pixel(x, y)
+                                                         : Beyond;
             if (caret.visible && x == caret.position.x && y >= caret.position.y &&
                 y < caret.position.y + caret.height)
                 pixel ^= 0xFFFFFF;
@@ -399,6 +424,9 @@ bool DesktopDisplay::FeedText(const SDL_TextInputEvent &event)
 bool DesktopDisplay::FeedButton(const SDL_MouseButtonEvent &event)
 {
     if (event.button != SDL_BUTTON_LEFT)
+        return false;
+    // The status line is not the device's: a press there is no tap.
+    if (event.type == SDL_MOUSEBUTTONDOWN && event.y >= (m_area.bottom - m_area.top) * m_scale)
         return false;
     POINT at = ScreenPoint(event.x, event.y);
     DWORD button = event.type == SDL_MOUSEBUTTONDOWN ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;

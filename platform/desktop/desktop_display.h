@@ -9,10 +9,11 @@
  * The window shows the part of it that the visible top-level windows
  * cover, so the dialog fills it with its own caption; a box that reaches
  * beyond what is shown widens the window, which never shrinks again while
- * the program runs.  The window's title is the caption of the active
- * window (a test finds the window by it), and its close button does what
- * the active window's close box does (WM_SYSCOMMAND SC_CLOSE).  The caret
- * is drawn over the pixels, inverted and steady.
+ * the program runs.  Under that part the window shows the status line
+ * (status_strip.h), the text the terminal shows on its last line.  The window's title is the
+ * caption of the active window (a test finds the window by it), and its close button does what the
+ * active window's close box does (WM_SYSCOMMAND SC_CLOSE).  The caret is drawn over the pixels,
+ * inverted and steady.
  *
  * Input is fed as the device's own: a mouse button press, release or drag
  * of the first button, the wheel, key presses and releases (desktop_keys.h)

@@ -15,7 +15,13 @@ without the renderer's bookkeeping: inside a control there are pixels
 other than its background where it shows text and none where it shows
 none, the focused button's frame differs from those of its neighbours,
 which are alike, and the selected row's background differs from the
-other rows'.  At the end the registry must hold what was done and the
+other rows'.  Under the dialog, outside its frame, the window shows the
+status line, the terminal's text: at each step the text the window says it
+shows (its property _FERROWYN_STATUS_LINE) must be the one expected ("No
+row focused, N rows" after a reload, "Row N of M" after a tick and after an
+arrow key), and its pixels must agree: both of its lines hold text, a
+first line of another text shows other pixels, and a longer one reaches
+further right.  At the end the registry must hold what was done and the
 program must have ended with code 0.
 
 Usage: desktop_session.py FERROWYN DEVICE_TOOL GEOMETRY_SCENARIO [--portrait SCENARIO PNG]
@@ -51,6 +57,8 @@ SCREEN = (1024, 768)
 # Typed into Host Name: beyond ASCII, Latin-1, the BMP and a pair of
 # surrogates, all of which reach the program as the desktop's text input.
 HOST_NAME = "router-é€日😀.lan"
+# The second part of the status line, the same on every display.
+STATUS_KEYS = "Tab next  Space tick  Alt+letter jump  Esc close"
 
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -311,12 +319,17 @@ class Window:
         self.server = server
         self.main = main
         window = wait_for(lambda: server.find_window("Ferrowyn"), "the program's window", poll)
+        self.x_window = window
         x, y, width, height = server.place(window)
-        if width % main.frame[0] or height % main.frame[1] or width // main.frame[0] != \
-                height // main.frame[1]:
+        # The dialog, scaled, and under it the status line, in device
+        # pixels scaled alike.
+        scale = width // main.frame[0]
+        if scale < 1 or width % main.frame[0] or height % scale or \
+                height // scale <= main.frame[1]:
             raise Failure(f"the window is {width}x{height}, the dialog {main.frame}: "
-                          "not a whole scale of it")
-        self.scale = width // main.frame[0]
+                          "not a whole scale of it with a status line under it")
+        self.scale = scale
+        self.status_height = height // scale - main.frame[1]
         self.origin = (x, y)
 
     # A rectangle of `box`'s client area on the X screen.
@@ -339,6 +352,21 @@ class Window:
         return (self.origin[0], self.origin[1], self.origin[0] + self.main.frame[0] * self.scale,
                 self.origin[1] + self.main.frame[1] * self.scale)
 
+    # The status line under the dialog's frame, on the X screen.
+    def status(self):
+        left, _, right, bottom = self.frame()
+        return (left, bottom, right, bottom + self.status_height * self.scale)
+
+    # The dialog and the status line: all that the window shows.
+    def whole(self):
+        return self.frame()[:3] + (self.status()[3],)
+
+    # The text the window says its status line shows.
+    def status_text(self):
+        value = self.x_window.get_full_property(
+            self.server.x.intern_atom("_FERROWYN_STATUS_LINE"), 0)
+        return value.value.decode("utf-8", errors="replace") if value else None
+
 
 def wait_for(condition, what, seconds=POLL_SECONDS):
     for _ in range(int(POLLS * POLL_SECONDS / seconds)):
@@ -353,10 +381,11 @@ class Checker:
     def __init__(self, server, window, work):
         self.server, self.window, self.work = server, window, work
         self.failures = []
+        self.status_seen = {}  # first line of the status line: its pixels, its rightmost ink
 
     def shot(self, name):
         shot = self.server.grab()
-        shot.save_png(self.work / f"{name}.png", self.window.frame())
+        shot.save_png(self.work / f"{name}.png", self.window.whole())
         return shot
 
     def fail(self, step, message):
@@ -404,6 +433,40 @@ class Checker:
         # edge: its first two pixels are the highlight's gap before the text.
         left, top, _, bottom = box.rows[row][1]
         return background(shot.region(self.window.rect(box, (left, top, left + 2, bottom))))
+
+    # The status line shows `expected` (a pattern of its first part, before
+    # " | " and the keys), in both of its lines; what its first line shows
+    # is remembered by text, so that another text must show otherwise and
+    # a longer one reach further right.
+    def status_line(self, shot, step, expected):
+        text = wait_for(lambda: (lambda t: t if t and re.fullmatch(expected, t.split(" | ")[0])
+                                 else None)(self.window.status_text()),
+                        f"{step}: the status line to say {expected!r} "
+                        f"(it says {self.window.status_text()!r})")
+        if not text.endswith(" | " + STATUS_KEYS):
+            self.fail(step, f"the status line {text!r} does not end with the keys")
+        shot = settled(self, step.replace(" ", "-"))
+        left, top, right, bottom = self.window.status()
+        # Below its shadow line, its two lines of text: the upper and lower half.
+        top += self.window.scale
+        middle = (top + bottom) // 2
+        halves = [shot.region((left, top, right, middle)), shot.region((left, middle, right, bottom))]
+        for name, pixels in zip(("first", "second"), halves):
+            if len(ink(pixels)) < 3:
+                self.fail(step, f"the status line's {name} line shows no text")
+        first = text.split(" | ")[0]
+        columns = ink(halves[0])
+        reach = columns[-1] if columns else -1
+        for seen, (pixels, seen_reach) in self.status_seen.items():
+            if seen != first and pixels == halves[0]:
+                self.fail(step, f"the status line shows {first!r} as it showed {seen!r}")
+            if len(seen) < len(first) and seen_reach >= reach:
+                self.fail(step, f"the status line's {first!r} reaches no further right than "
+                                f"{seen!r} did")
+        if first in self.status_seen and self.status_seen[first][0] != halves[0]:
+            self.fail(step, f"the status line shows {first!r} otherwise than before")
+        self.status_seen[first] = (halves[0], reach)
+        return shot
 
     def selected_row(self, shot, step, box, selected, others):
         mine = self.row_paper(shot, box, selected)
@@ -498,6 +561,7 @@ def drive(server, start, added, message, imported, about, work):
     shot = wait_for(lambda: drawn(check, start), "the dialog to be drawn")
     main_dialog_texts(check, shot, "start", start, {109: ("", True), 104: ("", False)})
     list_rows(check, shot, "start", added, 0)
+    check.status_line(shot, "start", "No row focused, 0 rows")
 
     # Add a host with the keyboard: name, Tab, address, Enter.
     server.type(HOST_NAME)
@@ -508,12 +572,17 @@ def drive(server, start, added, message, imported, about, work):
     main_dialog_texts(check, shot, "added", added, {109: (HOST_NAME, False),
                                                     104: ("192.168.7.1", False)})
     list_rows(check, shot, "added", added, 1)
+    # The reload selects no row: none has the focus, so Space would do nothing.
+    shot = check.status_line(shot, "added", "No row focused, 1 row")
     before = shot.region(check_box(window, added, 0))
 
     # Switch it off with a click on its check box: the row is selected.
     server.click(window.point(added, added.rows[0][2]))
     shot = wait_for(lambda: changed(check, window, added, 0, before), "the check box to change")
     check.selected_row(shot, "ticked off", imported, 0, (1, 2))
+    # A click on a check box switches the host and selects its row, but
+    # gives it no focus, as on Windows.
+    shot = check.status_line(shot, "ticked off", "No row focused, 1 row")
 
     # Import: the box over the dialog, answered with a click on its OK.
     before = shot.region(window.rect(message, (0, 0) + message.frame))
@@ -537,6 +606,7 @@ def drive(server, start, added, message, imported, about, work):
     # keeps the focus.
     check.selected_row(shot, "imported", imported, 0, (1, 2, 3))
     check.focused_button(shot, "imported", imported, 1013, (1012, 1010))
+    check.status_line(shot, "imported", "No row focused, 4 rows")
 
     # About with Alt+B, then Esc.
     server.key("b", ("Alt_L",))
@@ -551,6 +621,19 @@ def drive(server, start, added, message, imported, about, work):
                   (right + 1, ok[3] + 1, about.frame[0] - 2 * about.client[0], ok[3] + 60), by=0)
     server.key("Escape")
     wait_for(lambda: server.find_window("Ferrowyn"), "the dialog back after the About box")
+
+    # A click on the third row's name, then Down: the status line follows.
+    # Space then switches the focused row's host off and on again, and
+    # the row keeps the focus.
+    server.click(window.middle(imported, inset(imported.rows[2][1], 1)))
+    shot = check.status_line(None, "row clicked", "Row 3 of 4")
+    server.key("Down")
+    shot = check.status_line(shot, "arrow key", "Row 4 of 4")
+    for step in ("ticked by Space", "ticked again"):
+        before = shot.region(check_box(window, imported, 3))
+        server.key("space")
+        wait_for(lambda: changed(check, window, imported, 3, before), f"{step}: the check box")
+        shot = check.status_line(None, step, "Row 4 of 4")
 
     # Exit with a click.
     shot = settled(check, "before-exit")
@@ -596,7 +679,7 @@ def settled(check, name):
         time.sleep(0.2)
         return None
     shot = wait_for(same, "the screen to settle")
-    shot.save_png(check.work / f"{name}.png", check.window.frame())
+    shot.save_png(check.work / f"{name}.png", check.window.whole())
     return shot
 
 
@@ -635,7 +718,7 @@ def portrait(program, device_tool, geometry_scenario, scenario, png, work):
             server.click(window.middle(imported, imported.rows[tapped][1]))
             wait_for(lambda: check.row_paper(server.grab(), imported, tapped) != paper,
                      "the tapped row to be selected")
-            settled(check, "portrait").save_png(png, window.frame())
+            settled(check, "portrait").save_png(png, window.whole())
             server.click(window.middle(imported, imported.control("button", 1)))
             wait_for(lambda: process.poll() is not None, "the program's end")
         finally:
