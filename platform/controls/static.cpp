@@ -1,8 +1,9 @@
 /*
  * static.cpp - the "static" control: a label or an icon.
  *
- * Text statics draw their text left, centred or right aligned, wrapped at
- * words when they are more than one line high, with the '&' mnemonic underlined unless SS_NOPREFIX;
+ * Text statics draw their text left, centred or right aligned and broken at
+ * words, the lines that do not fit the control cut off (SS_LEFTNOWORDWRAP:
+ * one line, cut at the control's edge), with the '&' mnemonic underlined unless SS_NOPREFIX;
  * SS_ICON statics draw their icon (STM_SETICON, STM_SETIMAGE with IMAGE_ICON). Before painting the
  * control asks its parent with WM_CTLCOLORSTATIC for the background brush; the text colour and the
  * font the answer leaves in the device context are the ones the text is drawn with.
@@ -30,16 +31,7 @@ DWORD TypeOf(HWND hwnd)
     return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)) & SS_TYPEMASK;
 }
 
-// A label one line high shows as much of its text as fits on that line,
-// instead of wrapping the rest onto lines it does not have.
-bool OneLineHigh(HDC dc, const RECT &client)
-{
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    return metrics.tmHeight > 0 && client.bottom - client.top < 2 * metrics.tmHeight;
-}
-
-UINT DrawFormat(HWND hwnd, bool oneLine)
+UINT DrawFormat(HWND hwnd)
 {
     DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
     UINT format = DT_EXPANDTABS;
@@ -59,9 +51,6 @@ UINT DrawFormat(HWND hwnd, bool oneLine)
     }
     if (style & SS_NOPREFIX) {
         format |= DT_NOPREFIX;
-    }
-    if (oneLine) {
-        format = (format & ~static_cast<UINT>(DT_WORDBREAK)) | DT_SINGLELINE;
     }
     return format;
 }
@@ -90,8 +79,7 @@ void Paint(HWND hwnd, StaticState &state)
             SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
         }
         std::u16string text = WindowTextOf(hwnd);
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client,
-                  DrawFormat(hwnd, OneLineHigh(dc, client)));
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client, DrawFormat(hwnd));
     }
     SelectObject(dc, oldFont);
     EndPaint(hwnd, &ps);

@@ -33,10 +33,10 @@ DeviceContext &NewDC()
 
 void Select(HGDIOBJ *slot, HGDIOBJ object)
 {
-    if (GdiObject *old = FindObject(*slot))
+    if (GdiObject *old = ObjectEntry(*slot))
         old->selections--;
     *slot = object;
-    if (GdiObject *now = FindObject(object))
+    if (GdiObject *now = ObjectEntry(object))
         now->selections++;
 }
 
@@ -221,7 +221,7 @@ WINAPI_BEGIN
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ hgdiobj)
 {
     DeviceContext *dc = FindDC(hdc);
-    GdiObject *o = FindObject(hgdiobj);
+    GdiObject *o = ObjectEntry(hgdiobj);
     if (!dc || !o)
         return nullptr;
     HGDIOBJ *slot = nullptr;

@@ -1,5 +1,7 @@
 #include "gdi/font_face.h"
 
+#include "device/device.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -75,6 +77,13 @@ int Scale(long units, int pixels, int unitsPerEm)
 }
 
 } // namespace
+
+FontSmoothing Smoothing()
+{
+    static const FontSmoothing smoothing =
+        device::Setting("fontsmoothing", "off") == "on" ? FontSmoothing::On : FontSmoothing::Off;
+    return smoothing;
+}
 
 FontFace::~FontFace() = default;
 
@@ -160,19 +169,25 @@ const Glyph &FontFace::GlyphOf(char16_t ch) const
         return found->second;
     Glyph glyph;
     FT_Face face = m_handles->face;
-    // The outlines, anti-aliased, not the face's embedded bitmaps.
+    // The hinted advance, in whole pixels: what the rasterizer of Windows
+    // lays text out with (and Wine, measuring this face with FreeType as
+    // here), not the design advance scaled.  A face made narrower or wider
+    // scales that advance, then rounds it up to the pixel.
+    if (FT_Load_Char(face, static_cast<FT_ULong>(ch), FT_LOAD_TARGET_NORMAL | FT_LOAD_NO_BITMAP) !=
+        0)
+        return m_glyphs.emplace(ch, std::move(glyph)).first->second;
+    FT_Pos advance = face->glyph->metrics.horiAdvance;
+    if (m_scaleX != 0x10000)
+        advance = FT_MulFix(advance, m_scaleX);
+    glyph.advance = static_cast<int>((advance + 63) >> 6);
+    // The ink, from the outlines (not the face's embedded bitmaps): hinted
+    // for black and white and drawn so, as the device draws text, unless
+    // the device smooths its fonts.
+    bool smooth = Smoothing() == FontSmoothing::On;
+    FT_Int32 render = smooth ? FT_LOAD_TARGET_NORMAL : (FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME);
     if (FT_Load_Char(face, static_cast<FT_ULong>(ch),
-                     FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL | FT_LOAD_NO_BITMAP) == 0) {
+                     render | FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) == 0) {
         FT_GlyphSlot slot = face->glyph;
-        // The hinted advance, in whole pixels: what the rasterizer of
-        // Windows lays text out with (and Wine, measuring this face with
-        // FreeType as here), not the design advance scaled.
-        // A face made narrower or wider scales that advance, then rounds
-        // it up to the pixel.
-        FT_Pos advance = slot->metrics.horiAdvance;
-        if (m_scaleX != 0x10000)
-            advance = FT_MulFix(advance, m_scaleX);
-        glyph.advance = static_cast<int>((advance + 63) >> 6);
         glyph.left = slot->bitmap_left;
         glyph.top = slot->bitmap_top;
         glyph.width = static_cast<int>(slot->bitmap.width);

@@ -21,9 +21,12 @@
  * An advance is the glyph's hinted advance in whole pixels, as Windows'
  * rasterizer gives it (and Wine, which hints the same file with FreeType):
  * Tahoma at 8 points, 96 pixels per inch, measures A-Z a-z as 330 pixels
- * and so has dialog base units of 6 by 13.  The glyphs are drawn hinted,
- * from their outlines (the face's embedded bitmaps are not used, as Wine
- * does not use them either).
+ * and so has dialog base units of 6 by 13.  The glyphs are drawn from
+ * their outlines (the face's embedded bitmaps are not used, as Wine does
+ * not use them either), hinted for black and white and drawn without
+ * grey, as the device draws text, each at the advance above; with
+ * `fontsmoothing=on` in device.conf they are hinted and drawn anti-aliased
+ * instead (read once a process).
  */
 #ifndef WCE_GDI_FONT_FACE_H
 #define WCE_GDI_FONT_FACE_H
@@ -38,6 +41,10 @@
 
 namespace wce::gdi
 {
+
+enum class FontSmoothing { Off, On };
+// The device's setting: Off unless device.conf says fontsmoothing=on.
+FontSmoothing Smoothing();
 
 struct FontMetrics {
     int height = 0; // ascent + descent

@@ -1,4 +1,5 @@
-// GDI objects: stock objects, fonts, brushes and pens, their lifetime and
+// GDI objects: the stock objects of Windows CE (brushes, pens, the system
+// font, the default palette), fonts, brushes and pens, their lifetime and
 // the count of live ones that tests use to find leaks.
 #include "gdi/objects.h"
 #include "gdi/gdi_diag.h"
@@ -33,22 +34,6 @@ void Free(HGDIOBJ handle)
     Objects().Remove(reinterpret_cast<uintptr_t>(handle));
 }
 
-LOGFONTW MakeFont(LONG height, LONG width, LONG weight, BYTE charSet, BYTE pitchAndFamily,
-                  const char16_t *face)
-{
-    LOGFONTW lf{};
-    lf.lfHeight = height;
-    lf.lfWidth = width;
-    lf.lfWeight = weight;
-    lf.lfCharSet = charSet;
-    lf.lfOutPrecision = OUT_STRING_PRECIS;
-    lf.lfClipPrecision = CLIP_STROKE_PRECIS;
-    lf.lfQuality = DRAFT_QUALITY;
-    lf.lfPitchAndFamily = pitchAndFamily;
-    CopyUnits(lf.lfFaceName, face, LF_FACESIZE);
-    return lf;
-}
-
 GdiObject StockBrush(UINT style, COLORREF colour)
 {
     GdiObject o;
@@ -67,16 +52,9 @@ GdiObject StockPen(UINT style, COLORREF colour)
     return o;
 }
 
-GdiObject StockFont(const LOGFONTW &lf)
-{
-    GdiObject o;
-    o.type = OBJ_FONT;
-    o.font = lf;
-    o.permanent = true;
-    return o;
-}
-
-// The stock objects, indexed as GetStockObject numbers them.
+// The stock objects Windows CE has, indexed as GetStockObject numbers them;
+// the numbers it has no object for (the desktop's fixed, variable, device
+// and GUI fonts) give none.
 std::vector<HGDIOBJ> &StockObjects()
 {
     static std::vector<HGDIOBJ> stock = [] {
@@ -90,20 +68,19 @@ std::vector<HGDIOBJ> &StockObjects()
         objects[WHITE_PEN] = Store(StockPen(PS_SOLID, RGB(255, 255, 255)));
         objects[BLACK_PEN] = Store(StockPen(PS_SOLID, RGB(0, 0, 0)));
         objects[NULL_PEN] = Store(StockPen(PS_NULL, RGB(0, 0, 0)));
-        objects[OEM_FIXED_FONT] = Store(StockFont(
-            MakeFont(12, 8, FW_NORMAL, OEM_CHARSET, FIXED_PITCH | FF_MODERN, u"Terminal")));
-        objects[ANSI_FIXED_FONT] = Store(StockFont(
-            MakeFont(12, 9, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN, u"Courier")));
-        objects[ANSI_VAR_FONT] = Store(StockFont(
-            MakeFont(12, 9, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, u"MS Sans Serif")));
-        LOGFONTW system =
-            MakeFont(16, 7, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, u"System");
-        objects[SYSTEM_FONT] = Store(StockFont(system));
-        objects[DEVICE_DEFAULT_FONT] = Store(StockFont(system));
-        objects[SYSTEM_FIXED_FONT] = Store(StockFont(
-            MakeFont(15, 8, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN, u"Fixedsys")));
-        objects[DEFAULT_GUI_FONT] = Store(StockFont(
-            MakeFont(-11, 0, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS, u"Tahoma")));
+        // Read from the registry when first looked at (FindObject): a process
+        // that only opens DCs (a second copy, which finds the first and
+        // ends) never opens the device's registry, which the first holds.
+        GdiObject system;
+        system.type = OBJ_FONT;
+        system.permanent = true;
+        system.deferred = true;
+        objects[SYSTEM_FONT] = Store(system);
+        GdiObject palette;
+        palette.type = OBJ_PAL;
+        palette.paletteEntries = DefaultPaletteEntries;
+        palette.permanent = true;
+        objects[DEFAULT_PALETTE] = Store(palette);
         return objects;
     }();
     return stock;
@@ -111,9 +88,19 @@ std::vector<HGDIOBJ> &StockObjects()
 
 } // namespace
 
-GdiObject *FindObject(HGDIOBJ handle)
+GdiObject *ObjectEntry(HGDIOBJ handle)
 {
     return Objects().Find(reinterpret_cast<uintptr_t>(handle));
+}
+
+GdiObject *FindObject(HGDIOBJ handle)
+{
+    GdiObject *o = ObjectEntry(handle);
+    if (o && o->deferred) {
+        o->deferred = false;
+        o->font = SystemFont(GetDeviceCaps(nullptr, LOGPIXELSY));
+    }
+    return o;
 }
 
 HGDIOBJ PermanentObject(const GdiObject &object)
@@ -160,7 +147,7 @@ HGDIOBJ WINAPI GetStockObject(int fnObject)
 
 DWORD WINAPI GetObjectType(HGDIOBJ h)
 {
-    GdiObject *o = FindObject(h);
+    GdiObject *o = ObjectEntry(h);
     if (o)
         return o->type;
     return IsDeviceContext(h) ? OBJ_DC : 0;
@@ -185,6 +172,10 @@ int WINAPI GetObjectW(HGDIOBJ hgdiobj, int cbBuffer, LPVOID lpvObject)
     case OBJ_PEN:
         data = &o->pen;
         size = sizeof o->pen;
+        break;
+    case OBJ_PAL:
+        data = &o->paletteEntries;
+        size = sizeof o->paletteEntries;
         break;
     default:
         return 0;
@@ -229,7 +220,7 @@ HPEN WINAPI CreatePen(int fnPenStyle, int nWidth, COLORREF crColor)
 // them is harmless.  An object still selected into a DC is not deleted.
 BOOL WINAPI DeleteObject(HGDIOBJ hObject)
 {
-    GdiObject *o = FindObject(hObject);
+    GdiObject *o = ObjectEntry(hObject);
     if (!o)
         return FALSE;
     if (o->permanent)

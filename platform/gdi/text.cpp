@@ -1,9 +1,8 @@
-// Text in device pixels: measured and drawn (anti-aliased) with the
-// device's font (font_face.h), each run also kept on the surface with the
-// position of every character for character displays.  A font's underline
-// and a weight of FW_BOLD or more are kept as attributes of the run.  The
-// font a window's client DC had selected when it drew text is remembered
-// for tests (gdi_diag.h).
+// Text in device pixels: measured and drawn (in black and white, unless the
+// device smooths its fonts) with the device's font (font_face.h), each run also kept on the surface
+// with the position of every character for character displays.  A font's underline and a weight of
+// FW_BOLD or more are kept as attributes of the run.  The font a window's client DC had selected
+// when it drew text is remembered for tests (gdi_diag.h).
 #include "gdi/context.h"
 #include "gdi/font_face.h"
 #include "gdi/gdi_diag.h"

@@ -235,9 +235,10 @@ TEST_F(DialogTest, DialogUnitsOfTheDevicesFontInPixels)
 
 TEST_F(DialogTest, SystemFontBaseUnits)
 {
-    // The system font's: Tahoma bold, 16 pixels high, narrowed to its
-    // LOGFONT's average width of 7.
-    EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(7, 16));
+    DIFFERS_ON_WIN32("desktop Windows' system font is System, 16 high and 7 wide");
+    // The device's system font's: Tahoma, 14 pixels a line (an em of 12),
+    // A-Z a-z 353 pixels.
+    EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(7, 14));
 }
 
 TEST_F(DialogTest, TemplateFontGoesToDialogAndControls)

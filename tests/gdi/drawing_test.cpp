@@ -386,10 +386,11 @@ TEST_F(Drawing, TheFontOfTheLastTextIsRememberedPerWindow)
     EXPECT_EQ(used.lfHeight, -11);
     EXPECT_EQ(std::u16string(used.lfFaceName), u"Tahoma");
     EXPECT_FALSE(LastRun().attributes[0] & wce::CellBold);
-    ExtTextOutW(hdc, 0, 0, 0, nullptr, u"bold", 4, nullptr);
+    ExtTextOutW(hdc, 0, 0, 0, nullptr, u"system", 6, nullptr);
     ASSERT_TRUE(wce::gdi::LastTextFont(window, &used));
-    EXPECT_EQ(std::u16string(used.lfFaceName), u"System");
-    EXPECT_TRUE(LastRun().attributes[0] & wce::CellBold) << "the system font is bold";
+    EXPECT_EQ(std::u16string(used.lfFaceName), u"Tahoma");
+    EXPECT_EQ(used.lfHeight, 14) << "the system font";
+    EXPECT_FALSE(LastRun().attributes[0] & wce::CellBold) << "the system font is regular";
     EXPECT_TRUE(DeleteObject(font));
 }
 

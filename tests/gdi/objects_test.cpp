@@ -21,15 +21,14 @@ namespace
 
 TEST(GdiObjects, StockObjectsHaveTheirTypesAndSurviveDeletion)
 {
+    // Those Windows CE has: the brushes, the pens, the system font and the
+    // default palette.  The desktop's fixed, variable, device and GUI
+    // fonts are not among them.
     const std::pair<int, DWORD> stock[] = {
-        {WHITE_BRUSH, OBJ_BRUSH},      {LTGRAY_BRUSH, OBJ_BRUSH},
-        {GRAY_BRUSH, OBJ_BRUSH},       {DKGRAY_BRUSH, OBJ_BRUSH},
-        {BLACK_BRUSH, OBJ_BRUSH},      {NULL_BRUSH, OBJ_BRUSH},
-        {WHITE_PEN, OBJ_PEN},          {BLACK_PEN, OBJ_PEN},
-        {NULL_PEN, OBJ_PEN},           {OEM_FIXED_FONT, OBJ_FONT},
-        {ANSI_FIXED_FONT, OBJ_FONT},   {ANSI_VAR_FONT, OBJ_FONT},
-        {SYSTEM_FONT, OBJ_FONT},       {DEVICE_DEFAULT_FONT, OBJ_FONT},
-        {SYSTEM_FIXED_FONT, OBJ_FONT}, {DEFAULT_GUI_FONT, OBJ_FONT},
+        {WHITE_BRUSH, OBJ_BRUSH},  {LTGRAY_BRUSH, OBJ_BRUSH},  {GRAY_BRUSH, OBJ_BRUSH},
+        {DKGRAY_BRUSH, OBJ_BRUSH}, {BLACK_BRUSH, OBJ_BRUSH},   {NULL_BRUSH, OBJ_BRUSH},
+        {WHITE_PEN, OBJ_PEN},      {BLACK_PEN, OBJ_PEN},       {NULL_PEN, OBJ_PEN},
+        {SYSTEM_FONT, OBJ_FONT},   {DEFAULT_PALETTE, OBJ_PAL},
     };
     size_t live = wce::gdi::LiveObjectCount();
     for (auto [index, type] : stock) {
@@ -40,28 +39,54 @@ TEST(GdiObjects, StockObjectsHaveTheirTypesAndSurviveDeletion)
         EXPECT_TRUE(DeleteObject(object));
         EXPECT_EQ(GetObjectType(object), type) << "a stock object is never deleted";
     }
-    EXPECT_EQ(GetStockObject(9), nullptr);
-    EXPECT_EQ(GetStockObject(-1), nullptr);
+    EXPECT_EQ(GetStockObject(HOLLOW_BRUSH), GetStockObject(NULL_BRUSH));
+    for (int none : {OEM_FIXED_FONT, ANSI_FIXED_FONT, ANSI_VAR_FONT, DEVICE_DEFAULT_FONT,
+                     SYSTEM_FIXED_FONT, DEFAULT_GUI_FONT, 9, -1, 18})
+        EXPECT_EQ(GetStockObject(none), nullptr) << none;
+    WORD entries = 0;
+    EXPECT_EQ(GetObjectW(GetStockObject(DEFAULT_PALETTE), sizeof entries, &entries),
+              static_cast<int>(sizeof entries));
+    EXPECT_EQ(entries, 20) << "the static colours";
     EXPECT_EQ(wce::gdi::LiveObjectCount(), live);
 }
 
-TEST(GdiObjects, SystemFontDescribesItselfAndGetObjectCopiesAtMostTheBuffer)
+TEST(GdiObjects, SystemFontIsTheDevicesDefaultAndNothingIsWrittenForIt)
 {
+    // This device's registry has no HKLM\System\GDI\SysFnt: the font is
+    // made from the defaults Windows CE documents for the key's values.
     HGDIOBJ font = GetStockObject(SYSTEM_FONT);
     EXPECT_EQ(GetObjectW(font, 0, nullptr), static_cast<int>(sizeof(LOGFONTW)));
     LOGFONTW lf;
     ASSERT_EQ(GetObjectW(font, sizeof lf, &lf), static_cast<int>(sizeof lf));
-    EXPECT_TEXT_EQ(lf.lfFaceName, u"System");
-    EXPECT_EQ(lf.lfHeight, 16);
-    EXPECT_EQ(lf.lfWeight, FW_BOLD);
+    EXPECT_TEXT_EQ(lf.lfFaceName, u"Tahoma");
+    EXPECT_EQ(lf.lfHeight, 14);
+    EXPECT_EQ(lf.lfWidth, 0) << "drawn at the face's own advances";
+    EXPECT_EQ(lf.lfWeight, FW_NORMAL);
+    EXPECT_EQ(lf.lfItalic, FALSE);
     EXPECT_EQ(lf.lfCharSet, ANSI_CHARSET);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"System", 0, 0, &key), ERROR_FILE_NOT_FOUND)
+        << "reading the font wrote nothing into the registry";
+
     LOGFONTW part;
     std::memset(&part, 0x5A, sizeof part);
     EXPECT_EQ(GetObjectW(font, 8, &part), 8);
-    EXPECT_EQ(part.lfHeight, 16);
-    EXPECT_EQ(part.lfWidth, lf.lfWidth);
+    EXPECT_EQ(part.lfHeight, 14);
+    EXPECT_EQ(part.lfWidth, 0);
     EXPECT_EQ(part.lfEscapement, 0x5A5A5A5A) << "copied past the buffer";
     EXPECT_EQ(GetObjectW(nullptr, sizeof lf, &lf), 0);
+
+    // 14 pixels a line, the em 12: the dialog base units of a template
+    // without a font of its own.
+    HDC hdc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(hdc, font);
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(hdc, &tm));
+    EXPECT_EQ(tm.tmHeight, 14);
+    EXPECT_EQ(tm.tmWeight, FW_NORMAL);
+    SelectObject(hdc, old);
+    ReleaseDC(nullptr, hdc);
+    EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(7, 14));
 }
 
 TEST(GdiObjects, CreatedObjectsCountUntilDeletedAndSelectedOnesAreKept)

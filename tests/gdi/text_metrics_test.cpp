@@ -151,10 +151,11 @@ TEST_F(TextMetrics, WidthScalesTheFaceToThatAverage)
     };
     // A width of 0, or the face's own average, leaves the face as it is;
     // another stretches the face across so that its average is that width,
-    // the height unchanged.  The System font's LOGFONT (16 high, bold, 7
-    // wide) is among them, as is the main dialog's label font at 120 and
-    // 130 pixels per inch (8.25 points, the System font's width of 7 kept);
-    // a negative width counts as its size.
+    // the height unchanged.  Desktop Windows' System font's LOGFONT (16
+    // high, bold, 7 wide) is among them, as is the main dialog's label font
+    // at 120 and 130 pixels per inch with that font's width of 7, as the
+    // label font has it on desktop Windows; a negative width counts as its
+    // size.
     const Case cases[] = {
         {-11, FW_NORMAL, 0, 7, 16, 330, 60, 6},  {-11, FW_NORMAL, 7, 7, 16, 330, 60, 6},
         {-11, FW_NORMAL, 5, 5, 11, 253, 47, 5},  {-11, FW_NORMAL, 10, 10, 23, 488, 90, 9},
@@ -190,6 +191,71 @@ TEST_F(TextMetrics, WidthScalesTheFaceToThatAverage)
         for (WCHAR ch : printable)
             sum += Extent(&ch, 1);
         EXPECT_EQ(Extent(printable), sum);
+    }
+}
+
+// The stock system font is the device's: Tahoma from the defaults of
+// HKLM\System\GDI\SysFnt (no such key on a test device), 14 pixels a
+// line, regular, with no width of its own.
+TEST_F(TextMetrics, TheSystemFontIsTheDevicesTahoma)
+{
+    DIFFERS_ON_WIN32("desktop Windows' system font is System, 16 high, 7 wide and bold");
+    LOGFONTW lf{};
+    ASSERT_EQ(GetObjectW(GetStockObject(SYSTEM_FONT), sizeof lf, &lf), static_cast<int>(sizeof lf));
+    EXPECT_EQ(std::basic_string<WCHAR>(lf.lfFaceName), TEXT("Tahoma"));
+    EXPECT_EQ(lf.lfHeight, 14);
+    EXPECT_EQ(lf.lfWidth, 0);
+    EXPECT_EQ(lf.lfWeight, FW_NORMAL);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    TEXTMETRICW tm{};
+    EXPECT_TRUE(GetTextMetricsW(dc, &tm));
+    EXPECT_EQ(tm.tmHeight, 14);
+    EXPECT_EQ(tm.tmAveCharWidth, 7);
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentPoint32W(dc, Alphabet, 52, &size));
+    EXPECT_EQ((size.cx / 26 + 1) / 2, 7);
+    SelectObject(dc, old);
+    EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(7, 14));
+    // The desktop's other stock fonts are none of the device's.
+    EXPECT_EQ(GetStockObject(ANSI_VAR_FONT), nullptr);
+    EXPECT_EQ(GetStockObject(DEFAULT_GUI_FONT), nullptr);
+}
+
+// The main dialog's label font keeps every field of the stock system font
+// but its height, face and weight, so it has the system font's width: none.
+// At every density from 72 to 192 pixels per inch it measures as the face
+// at that height, at its own width.
+TEST_F(TextMetrics, TheLabelFontHasTheFacesOwnWidthAt72To192PixelsPerInch)
+{
+    DIFFERS_ON_WIN32("desktop Windows' system font is 7 wide, and the label font inherits it");
+    for (int dpi : {72, 96, 105, 120, 130, 144, 168, 192}) {
+        SCOPED_TRACE(testing::Message() << dpi << " pixels per inch");
+        LOGFONTW lf{};
+        ASSERT_TRUE(GetObjectW(GetStockObject(SYSTEM_FONT), sizeof lf, &lf));
+        // As the program computes it: 8.25 points, through single precision.
+        auto height = static_cast<float>(dpi * 8.25 / 72);
+        lf.lfHeight = -static_cast<LONG>(height);
+        lf.lfWeight = FW_NORMAL;
+        const WCHAR face[] = TEXT("Tahoma");
+        for (size_t i = 0; i < sizeof(face) / sizeof(face[0]); ++i)
+            lf.lfFaceName[i] = face[i];
+        HFONT label = CreateFontIndirectW(&lf);
+        ASSERT_TRUE(label);
+        fonts.push_back(label);
+        HGDIOBJ old = SelectObject(dc, label);
+        if (!previous)
+            previous = old;
+        TEXTMETRICW inherited{};
+        ASSERT_TRUE(GetTextMetricsW(dc, &inherited));
+        int labelWidth = Extent(TEXT("Host Name:"));
+        int alphabet = Extent(Alphabet, 52);
+        Select(lf.lfHeight, FW_NORMAL);
+        TEXTMETRICW own{};
+        ASSERT_TRUE(GetTextMetricsW(dc, &own));
+        EXPECT_EQ(inherited.tmAveCharWidth, own.tmAveCharWidth);
+        EXPECT_EQ(inherited.tmHeight, own.tmHeight);
+        EXPECT_EQ(labelWidth, Extent(TEXT("Host Name:")));
+        EXPECT_EQ(alphabet, Extent(Alphabet, 52));
     }
 }
 

@@ -63,8 +63,9 @@ TEST(ListViewClass, ADialogNamingItIsCreatedOnlyAfterInitCommonControlsEx)
     HWND list = GetDlgItem(dialog, 1014);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(SendMessageW(list, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS | DLGC_WANTCHARS);
-    // The control has the template's size in dialog units.
-    RECT expected = {4, 22, 4 + 208, 22 + 70};
+    // The control has the template's size in dialog units (the size scaled
+    // on its own, not the difference of its scaled edges).
+    RECT expected = {0, 0, 208, 70};
     ASSERT_TRUE(MapDialogRect(dialog, &expected));
     RECT window = {};
     GetWindowRect(list, &window);

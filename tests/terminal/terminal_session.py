@@ -201,14 +201,16 @@ def session(work):
     try:
         term.start(device)
         # Waited for whole: tmux may show a screen the program is still drawing.
-        # The labels whole, "IP Address:" with its colon, and every button.
-        parts = ("Ferrowyn", "Host Name:", "IP Address:", "About...", "Host Name", "Address")
+        # The labels, "IP Address:" whole with its colon ("Host Name:" is a
+        # pixel wider than its label: SS_LEFT breaks it and "Host" shows),
+        # the list's header and every button.
+        parts = ("Ferrowyn", "Host ", "IP Address:", "About...", "Host Name", "Address")
         buttons = ("Add", "Remove", "Import", "About...", "Exit")
         term.wait_for("the whole dialog", lambda s: all(text in s for text in parts) and
                       all(button(s, label) for label in buttons))
         # The caret of the Host Name field is the terminal's cursor, right
         # after the field's opening bracket.
-        label_x, field_y = term.find("Host Name:")
+        label_x, field_y = term.find("Host ")
         field_x = term.screen().splitlines()[field_y].index("[", label_x)
         term.wait_for("the cursor at the start of the Host Name field",
                       lambda s: term.flag("cursor_flag") == "1" and
@@ -357,7 +359,7 @@ def unknown_terminal(work):
 def first_row_shown(term):
     """The name in the host list's first row shown."""
     rows = term.screen().split("\n")
-    _, header = term.find("Host Name", 1)
+    _, header = term.find("Host Name")
     # The first row below the header with a check box; a row of the list is
     # not always one line of cells below the one before.
     first = next(row for row in rows[header + 1:] if "[x]" in row or "[ ]" in row)
@@ -409,7 +411,7 @@ def long_list(work):
         expect(first_row_shown(term).startswith("esc"), "the escape row is not the first shown")
 
         # The wheel: two notches towards the user, three rows each.
-        list_x, list_y = term.find("Host Name", 1)
+        list_x, list_y = term.find("Host Name")
         term.mouse(65, list_x + 5, list_y + 2)
         term.mouse(65, list_x + 5, list_y + 2)
         term.wait_for("the view six rows down", lambda s: first_row_shown(term) == "h000005")

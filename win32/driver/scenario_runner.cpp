@@ -639,8 +639,22 @@ std::string ScenarioRunner::Show()
     }
     m_transcript.Print("hostname " + Quote(WindowText(GetDlgItem(dialog, kHostNameId))) +
                        " address " + Quote(WindowText(GetDlgItem(dialog, kAddressId))));
-    if (!m_options.snapshot.empty() && !SaveWindowImage(dialog, m_options.snapshot))
-        return "cannot save the snapshot";
+    if (!m_options.snapshot.empty()) {
+        // The picture shows the dialog as the device does when it is the
+        // active window: with its caption active.  The dialog is active and
+        // in the foreground here too, but with no window manager on the
+        // virtual display the X input focus never comes to it, and Wine
+        // leaves its frame drawn inactive; it is told to draw it active.
+        if (GetForegroundWindow() != dialog && IsWindowEnabled(dialog)) {
+            SetForegroundWindow(dialog);
+            if (auto error = Settle(); !error.empty())
+                return error;
+        }
+        if (GetForegroundWindow() == dialog)
+            SendMessageW(dialog, WM_NCACTIVATE, TRUE, 0);
+        if (!SaveWindowImage(dialog, m_options.snapshot))
+            return "cannot save the snapshot";
+    }
     return {};
 }
 
