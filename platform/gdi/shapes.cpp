@@ -59,17 +59,22 @@ void Shrink(RECT &r, UINT sides)
 
 // The 3-D edge of DrawEdge: an outer and an inner band, each raised or
 // sunken.  Returns the rectangle inside it.
-RECT Edge(DeviceContext &dc, RECT r, UINT edge, UINT sides)
+// BF_SOFT swaps the two lights of a raised edge's top and left: the
+// highlight outside, the 3-D light inside, as push buttons have them.
+RECT Edge(DeviceContext &dc, RECT r, UINT edge, UINT sides, UINT flags = 0)
 {
+    bool soft = (flags & BF_SOFT) != 0;
     if (edge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER)) {
         bool raised = edge & BDR_RAISEDOUTER;
-        Band(dc, r, sides, GetSysColor(raised ? COLOR_3DLIGHT : COLOR_BTNSHADOW),
+        Band(dc, r, sides,
+             GetSysColor(raised ? (soft ? COLOR_BTNHIGHLIGHT : COLOR_3DLIGHT) : COLOR_BTNSHADOW),
              GetSysColor(raised ? COLOR_3DDKSHADOW : COLOR_BTNHIGHLIGHT));
         Shrink(r, sides);
     }
     if (edge & (BDR_RAISEDINNER | BDR_SUNKENINNER)) {
         bool raised = edge & BDR_RAISEDINNER;
-        Band(dc, r, sides, GetSysColor(raised ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW),
+        Band(dc, r, sides,
+             GetSysColor(raised ? (soft ? COLOR_3DLIGHT : COLOR_BTNHIGHLIGHT) : COLOR_3DDKSHADOW),
              GetSysColor(raised ? COLOR_BTNSHADOW : COLOR_3DLIGHT));
         Shrink(r, sides);
     }
@@ -194,7 +199,7 @@ BOOL WINAPI DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags)
     if (!dc || !qrc)
         return FALSE;
     UINT sides = grfFlags & BF_RECT;
-    RECT inside = Edge(*dc, *qrc, edge, sides);
+    RECT inside = Edge(*dc, *qrc, edge, sides, grfFlags);
     if (grfFlags & BF_MIDDLE)
         FillArea(*dc, inside, GetSysColor(COLOR_BTNFACE));
     wce::Shape shape = MakeShape(wce::ShapeKind::Frame, *qrc, GetSysColor(COLOR_BTNSHADOW));
@@ -207,7 +212,7 @@ BOOL WINAPI DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags)
 
 // DFCS_BUTTONCHECK: a sunken white box of 13 pixels, left in the rectangle
 // and in its middle row, ticked with DFCS_CHECKED.  DFCS_BUTTONPUSH: the
-// face with a raised edge, sunken while pushed.
+// face with a soft raised edge (BF_SOFT), sunken while pushed.
 BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState)
 {
     DeviceContext *dc = FindDC(hdc);
@@ -240,7 +245,7 @@ BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState)
     if ((uState & 0x1F) == DFCS_BUTTONPUSH) {
         FillArea(*dc, *lprc, GetSysColor(COLOR_BTNFACE));
         bool pushed = (uState & DFCS_PUSHED) != 0;
-        Edge(*dc, *lprc, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+        Edge(*dc, *lprc, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT, pushed ? 0 : BF_SOFT);
         wce::Shape shape = MakeShape(wce::ShapeKind::Button, *lprc, ink);
         shape.on = pushed;
         KeepShape(*dc, shape, nullptr);

@@ -449,6 +449,7 @@
 #define BF_BOTTOM 0x0008
 #define BF_RECT (BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM)
 #define BF_MIDDLE 0x0800
+#define BF_SOFT 0x1000
 #define BF_ADJUST 0x2000
 
 /* PeekMessage */
