@@ -60,6 +60,9 @@ struct FileState {
     bool durable; // the database or its journal, whose syncs matter
     std::vector<Undo> unsynced;
     int64_t shmBytes = 0;
+    std::string path;
+    int64_t held = 0; // the size SQLite's truncations of the file keep (HoldFileRoom)
+    int fd = -1;      // the storage's own descriptor of it, for fallocate
 };
 
 std::vector<FileState *> &OpenFiles()
@@ -170,6 +173,8 @@ int Close(sqlite3_file *f)
     FileState *state = &State(f);
     auto &files = OpenFiles();
     files.erase(std::remove(files.begin(), files.end(), state), files.end());
+    if (state->fd >= 0)
+        close(state->fd);
     delete state;
     sqlite3_file *real = Real(f);
     return real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
@@ -202,6 +207,9 @@ int Write(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset)
 int Truncate(sqlite3_file *f, sqlite3_int64 size)
 {
     FileState &state = State(f);
+    // The room held in the file stays in it (a checkpoint cuts the
+    // database to its pages): past its pages nothing reads it.
+    size = std::max<sqlite3_int64>(size, state.held);
     int64_t before = (freeBytes.load() >= 0 || crashAt > 0) ? SizeOf(state.real) : 0;
     if (crashAt > 0 && state.durable && size < before)
         Record(state, size, before - size, true);
@@ -341,7 +349,7 @@ int Open(sqlite3_vfs *vfs, sqlite3_filename name, sqlite3_file *file, int flags,
     int rc = Base(vfs)->xOpen(Base(vfs), name, fault->real, flags, outFlags);
     if (fault->real->pMethods) {
         bool durable = (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL)) != 0;
-        fault->state = new FileState{fault->real, durable, {}};
+        fault->state = new FileState{fault->real, durable, {}, 0, name ? name : "", 0, -1};
         OpenFiles().push_back(fault->state);
         fault->base.pMethods = &kMethods;
     }
@@ -439,6 +447,56 @@ void GiveSpace(int64_t bytes)
     int64_t left = freeBytes.load();
     while (left >= 0 && !freeBytes.compare_exchange_weak(left, left + bytes)) {
     }
+}
+
+bool HoldFileRoom(sqlite3_file *file, int64_t bytes)
+{
+    if (!file || file->pMethods != &kMethods)
+        return false;
+    FileState &state = State(file);
+    int64_t size = SizeOf(state.real);
+    if (bytes > size) {
+        if (state.fd < 0)
+            state.fd = open(state.path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (state.fd < 0 || !TakeSpace(bytes - size))
+            return false;
+        if (posix_fallocate(state.fd, size, bytes - size) != 0) {
+            GiveSpace(bytes - size);
+            // A failed allocation may leave blocks behind; the file stays as it was.
+            if (ftruncate(state.fd, size) != 0) {
+            }
+            return false;
+        }
+    }
+    state.held = bytes;
+    return true;
+}
+
+void CutFileRoom(sqlite3_file *file, int64_t bytes)
+{
+    if (!file || file->pMethods != &kMethods)
+        return;
+    FileState &state = State(file);
+    state.held = bytes;
+    int64_t size = SizeOf(state.real);
+    if (size > bytes && state.real->pMethods->xTruncate(state.real, bytes) == SQLITE_OK)
+        GiveSpace(size - bytes);
+}
+
+bool HoldIndexRoom(sqlite3_file *database, int64_t frames)
+{
+    if (!database || database->pMethods != &kMethods)
+        return false;
+    // The journal's shared index: its first block indexes 4062 frames,
+    // every further block of 32 KiB 4096 more.
+    constexpr int kBlockBytes = 32768;
+    int blocks = 1 + static_cast<int>(std::max<int64_t>(frames - 4062 + 4095, 0) / 4096);
+    for (int block = 0; block < blocks; ++block) {
+        void volatile *mapped = nullptr;
+        if (ShmMap(database, block, kBlockBytes, 1, &mapped) != SQLITE_OK)
+            return false;
+    }
+    return true;
 }
 
 std::optional<std::string> TakeRefusedFile()

@@ -48,10 +48,19 @@ namespace
 {
 
 constexpr int kCannotOpenExitCode = 3;
-// What any commit may need besides its rows: the journal's header and the
-// pages above the rows (64 of them with their frame headers), and one
-// block of the journal's shared index.
+// What any commit may need in the journal besides its rows: the journal's
+// header and the pages above the rows (64 of them with their frame
+// headers), and one block of the journal's shared index.
 constexpr uint64_t kCommitCost = 64 * (4096 + 24) + 32768 + 32;
+// Room kept beyond every change that adds, for removals: deleting a
+// committed key or a value rewrites a page of the journal, and a move
+// between the sets removes up to two entries after its write.  So a
+// removal of a host is never refused for want of room.
+constexpr uint64_t kRemovalRoom = 4 * (4096 + 24);
+
+// Whether a change adds to the hive or removes from it: only additions
+// must leave the room for removals.
+enum class Change { Adds, Removes };
 
 class Registry
 {
@@ -88,7 +97,7 @@ class Registry
   private:
     void EnsureOpen();
     [[noreturn]] void Stop(const OpenFailure &failure);
-    LONG Admit(uint64_t cost);
+    LONG Admit(uint64_t journalCost, uint64_t pagesCost, Change change);
     uint64_t PageCost() const { return m_storage.PageSize() + 24; }
     uint64_t RowCost(size_t bytes) const { return 3 * (bytes + 24); }
     LONG Resolve(HKEY handle, Key *&key);
@@ -104,7 +113,10 @@ class Registry
     ParentCache m_parents;
     std::filesystem::path m_file;
     std::string m_lastError;
-    uint64_t m_need = 0; // room the changes not yet committed need, beyond kCommitCost
+    // Room the changes not yet committed need: in the journal beyond
+    // kCommitCost, and in the database past its pages.
+    uint64_t m_need = 0;
+    uint64_t m_needPages = 0;
     HiveAccess m_access = HiveAccess::ReadWrite;
     bool m_open = false;
     bool m_hooksAdded = false;
@@ -236,11 +248,13 @@ void Registry::EnsureOpen()
         Stop(*failure);
     ArmFaultsFromEnvironment(true);
     m_open = true;
-    m_need = 0;
+    m_need = m_needPages = 0;
     m_toldBlocked = m_toldFull = m_toldUnsaved = false;
     // Said at once: the person may never try a change, and should know.
     if (m_storage.WriteBlocked() && m_access == HiveAccess::ReadWrite)
-        Admit(0);
+        Admit(0, 0, Change::Adds);
+    else if (!m_storage.WriteBlocked())
+        m_storage.Reserve(kCommitCost + kRemovalRoom, 0); // the first change's room, taken now
     if (m_hooksAdded)
         return;
     m_hooksAdded = true;
@@ -262,9 +276,10 @@ LONG Registry::Resolve(HKEY handle, Key *&key)
     return key->deleted ? ERROR_KEY_DELETED : ERROR_SUCCESS;
 }
 
-// Makes sure the change about to be made can be kept; `cost` is the room
-// its commit may need.  The common case finds the room held already.
-LONG Registry::Admit(uint64_t cost)
+// Makes sure the change about to be made can be kept; `journalCost` and
+// `pagesCost` are the room its commit may need in the journal and in the
+// database.  The common case finds the room held already.
+LONG Registry::Admit(uint64_t journalCost, uint64_t pagesCost, Change change)
 {
     if (m_access == HiveAccess::ReadCommitted)
         return ERROR_ACCESS_DENIED; // the reader asked for no changes
@@ -281,9 +296,12 @@ LONG Registry::Admit(uint64_t cost)
         }
         return blocked->code;
     }
-    uint64_t need = kCommitCost + m_need + cost;
-    if (!blocked && (need <= m_storage.Reserved() || m_storage.Reserve(need) == ERROR_SUCCESS)) {
-        m_need += cost;
+    uint64_t journal =
+        kCommitCost + m_need + journalCost + (change == Change::Adds ? kRemovalRoom : 0);
+    uint64_t pages = m_needPages + pagesCost;
+    if (!blocked && m_storage.Reserve(journal, pages) == ERROR_SUCCESS) {
+        m_need += journalCost;
+        m_needPages += pagesCost;
         return ERROR_SUCCESS;
     }
     if (!m_toldFull) {
@@ -398,7 +416,7 @@ LONG Registry::CreateKey(HKEY base, LPCWSTR path, PHKEY result, LPDWORD disposit
         uint64_t cost = 0;
         for (size_t i = found; i < names.Count(); ++i)
             cost += RowCost(names[i].size());
-        if (LONG rc = Admit(cost); rc != ERROR_SUCCESS)
+        if (LONG rc = Admit(cost, cost, Change::Adds); rc != ERROR_SUCCESS)
             return rc;
         for (size_t i = found; i < names.Count(); ++i) {
             if (i > found)
@@ -423,7 +441,8 @@ LONG Registry::DeleteKey(HKEY base, LPCWSTR path)
     // An empty path would name the base key itself.
     if (!path || path[0] == u'\0')
         return ERROR_INVALID_PARAMETER;
-    if (LONG rc = Admit(Hive::StoredKeysIn(*key) * PageCost()); rc != ERROR_SUCCESS)
+    if (LONG rc = Admit(Hive::StoredKeysIn(*key) * PageCost(), 0, Change::Removes);
+        rc != ERROR_SUCCESS)
         return rc;
     m_hive.Delete(*key);
     m_parents.ForgetIfDeleted();
@@ -463,10 +482,9 @@ LONG Registry::SetValue(HKEY base, LPCWSTR name, DWORD type, const BYTE *data, D
     if (!data && size > 0)
         return ERROR_INVALID_PARAMETER;
     std::string_view bytes(data ? reinterpret_cast<const char *>(data) : "", data ? size : 0);
-    uint64_t cost = RowCost(valueName.size() + bytes.size());
-    if (key->stored && !key->pending)
-        cost += PageCost();
-    if (LONG rc = Admit(cost); rc != ERROR_SUCCESS)
+    uint64_t row = RowCost(valueName.size() + bytes.size());
+    uint64_t cost = row + (key->stored && !key->pending ? PageCost() : 0);
+    if (LONG rc = Admit(cost, row, Change::Adds); rc != ERROR_SUCCESS)
         return rc;
     m_hive.SetValue(*key, valueName, type, bytes);
     return ERROR_SUCCESS;
@@ -518,7 +536,8 @@ LONG Registry::DeleteValue(HKEY base, LPCWSTR name)
         return rc;
     if (!key->values.Find(valueName))
         return ERROR_FILE_NOT_FOUND;
-    if (LONG rc = Admit(key->stored && !key->pending ? PageCost() : 0); rc != ERROR_SUCCESS)
+    if (LONG rc = Admit(key->stored && !key->pending ? PageCost() : 0, 0, Change::Removes);
+        rc != ERROR_SUCCESS)
         return rc;
     m_hive.DeleteValue(*key, valueName);
     return ERROR_SUCCESS;
@@ -541,10 +560,10 @@ CommitOutcome Registry::Commit()
 {
     if (!m_open || !m_hive.HasChanges())
         return CommitOutcome::NothingToCommit;
-    auto error = m_storage.Commit(m_hive, kCommitCost + m_need);
+    auto error = m_storage.Commit(m_hive, kCommitCost + kRemovalRoom);
     if (!error) {
         m_hive.MarkCommitted();
-        m_need = 0;
+        m_need = m_needPages = 0;
         return CommitOutcome::Committed;
     }
     // The calls were told their changes are done: they stay, and the next
@@ -577,7 +596,7 @@ void Registry::Close()
     // The keys stay allocated, out of reach, until the next open loads the
     // hive anew (Storage::Open clears it first) or the process ends: at
     // exit, freeing every key one by one is work that nobody waits for.
-    m_storage.Close();
+    m_storage.CloseKeepingRoom();
     m_lock.Release();
     m_open = false;
 }
@@ -586,7 +605,7 @@ void Registry::Fill()
 {
     EnsureOpen();
     // What the pending changes need stays theirs; nothing more is to be had.
-    m_storage.Shrink(m_hive.HasChanges() ? kCommitCost + m_need : 0);
+    m_storage.Shrink(kCommitCost + m_need + kRemovalRoom, m_needPages);
     LimitStorageSpace(0);
 }
 

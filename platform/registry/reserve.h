@@ -1,8 +1,9 @@
 /*
- * reserve.h - room on the device held for the hive: a file of allocated
- * blocks (registry.reserve, beside registry.db) that a commit gives back
- * before it writes and takes again afterwards, so that a full disk is met
- * by the registry call that needs the room, not by the commit.
+ * reserve.h - room on the device held for the hive between sessions: a
+ * file of allocated blocks (registry.reserve, beside registry.db) given
+ * back just before the hive opens, so that opening its journal finds room.
+ * While the hive is open, the room its changes need is held in the files
+ * a commit writes (Storage::Reserve).
  *
  * It grows in steps of kStep, so most calls find the room already there
  * and make no system call; when a step does not fit it takes exactly what

@@ -366,7 +366,10 @@ std::optional<OpenFailure> Storage::Open(const fs::path &file, Hive &hive, HiveA
         Close();
         return failure;
     }
-    m_reserve.GrowTo(held);
+    // The room the reserve held between sessions now goes into the files
+    // a commit writes (Reserve), where it stays while the hive is open.
+    if (m_blocked)
+        m_reserve.GrowTo(held);
     return std::nullopt;
 }
 
@@ -600,19 +603,102 @@ std::optional<std::string> Storage::WriteChanges(const Hive &hive)
     return std::nullopt;
 }
 
-LONG Storage::Reserve(uint64_t need)
+sqlite3_file *Storage::FileOf(int which) const
+{
+    sqlite3_file *file = nullptr;
+    if (!m_db || sqlite3_file_control(m_db, "main", which, &file) != SQLITE_OK)
+        return nullptr;
+    return file;
+}
+
+int64_t Storage::SizeOf(sqlite3_file *file)
+{
+    sqlite3_int64 size = 0;
+    if (!file || !file->pMethods || file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return 0;
+    return size;
+}
+
+uint64_t Storage::PagesEnd() const
+{
+    sqlite3_stmt *count = nullptr;
+    int64_t pages = 0;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA page_count", -1, &count, nullptr) == SQLITE_OK &&
+        sqlite3_step(count) == SQLITE_ROW)
+        pages = sqlite3_column_int64(count, 0);
+    sqlite3_finalize(count);
+    return static_cast<uint64_t>(pages) * m_pageSize;
+}
+
+// Holds `journal` and `pages` bytes, each rounded up to the next step of
+// kStep when `steps`; false when the device has no room for both.
+bool Storage::Hold(uint64_t journal, uint64_t pages, bool steps)
+{
+    auto rounded = [steps](uint64_t bytes) {
+        return steps ? (bytes + SpaceReserve::kStep - 1) / SpaceReserve::kStep * SpaceReserve::kStep
+                     : bytes;
+    };
+    sqlite3_file *database = FileOf(SQLITE_FCNTL_FILE_POINTER);
+    if (journal > m_heldJournal) {
+        uint64_t target = rounded(journal);
+        if (!HoldFileRoom(FileOf(SQLITE_FCNTL_JOURNAL_POINTER),
+                          static_cast<int64_t>(m_journalUsed + target)))
+            return false;
+        m_heldJournal = target;
+        // The frames' entries in the journal's shared index.
+        int64_t frames = static_cast<int64_t>((m_journalUsed + target) / (m_pageSize + 24));
+        if (!HoldIndexRoom(database, frames + 1))
+            return false;
+    }
+    if (pages > m_heldPages) {
+        uint64_t target = rounded(pages);
+        if (!HoldFileRoom(database, static_cast<int64_t>(PagesEnd() + target)))
+            return false;
+        m_heldPages = target;
+    }
+    return true;
+}
+
+LONG Storage::Reserve(uint64_t journal, uint64_t pages)
 {
     if (m_blocked)
         return m_blocked->code;
-    return m_reserve.GrowTo(need) ? ERROR_SUCCESS : ERROR_DISK_FULL;
+    if (journal <= m_heldJournal && pages <= m_heldPages)
+        return ERROR_SUCCESS;
+    if (!m_db)
+        return ERROR_DISK_FULL;
+    // A step above what is asked (one system call in many), else exactly
+    // that; all or nothing: what was held before stays, and no more.
+    uint64_t heldJournal = m_heldJournal, heldPages = m_heldPages;
+    for (bool steps : {true, false}) {
+        if (Hold(journal, pages, steps))
+            return ERROR_SUCCESS;
+        Shrink(heldJournal, heldPages);
+    }
+    return ERROR_DISK_FULL;
 }
 
-std::optional<std::string> Storage::Commit(const Hive &hive, uint64_t need)
+void Storage::Shrink(uint64_t journal, uint64_t pages)
+{
+    if (!m_db)
+        return;
+    if (journal < m_heldJournal) {
+        CutFileRoom(FileOf(SQLITE_FCNTL_JOURNAL_POINTER),
+                    static_cast<int64_t>(m_journalUsed + journal));
+        m_heldJournal = journal;
+    }
+    if (pages < m_heldPages) {
+        CutFileRoom(FileOf(SQLITE_FCNTL_FILE_POINTER), static_cast<int64_t>(PagesEnd() + pages));
+        m_heldPages = pages;
+    }
+}
+
+std::optional<std::string> Storage::Commit(const Hive &hive, uint64_t after)
 {
     if (!m_db || m_blocked)
         return "the database cannot be written";
-    // The reserve's room is the room this commit writes into.
-    m_reserve.Release();
+    // The commit writes into the room held in the journal and past the
+    // database's pages: nothing is given back for it first.
     std::optional<std::string> error;
     if (auto failed = Execute("BEGIN IMMEDIATE"))
         error = "starting a transaction: " + *failed;
@@ -624,13 +710,54 @@ std::optional<std::string> Storage::Commit(const Hive &hive, uint64_t need)
     }
     if (error && !sqlite3_get_autocommit(m_db))
         Execute("ROLLBACK");
-    // The journal goes into the database file and back to nothing, so the
-    // next commit's room is counted from the database alone.  Its failure
-    // leaves the commit as done.
-    if (!error)
-        Execute("PRAGMA wal_checkpoint(TRUNCATE)");
-    m_reserve.GrowTo(error ? need : SpaceReserve::kStep);
-    return error;
+    if (error)
+        return error; // the room stays held for the next try
+    // The journal goes into the database file, and the next commit writes
+    // the journal from its start again, unless a reader kept it.  Its
+    // failure leaves the commit as done, the journal holding it.
+    sqlite3_stmt *checkpoint = nullptr;
+    int64_t frames = -1, done = -1, busy = 1;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA wal_checkpoint(RESTART)", -1, &checkpoint, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(checkpoint) == SQLITE_ROW) {
+        busy = sqlite3_column_int64(checkpoint, 0);
+        frames = sqlite3_column_int64(checkpoint, 1);
+        done = sqlite3_column_int64(checkpoint, 2);
+    }
+    sqlite3_finalize(checkpoint);
+    sqlite3_file *wal = FileOf(SQLITE_FCNTL_JOURNAL_POINTER);
+    sqlite3_file *database = FileOf(SQLITE_FCNTL_FILE_POINTER);
+    m_journalUsed =
+        (busy == 0 && frames == done)
+            ? 0
+            : static_cast<uint64_t>(32 + std::max<int64_t>(frames, 0) * (m_pageSize + 24));
+    // What the files hold now beyond what they must keep; kept up to a
+    // step above what is needed after the commit, the rest given back.
+    auto heldPast = [](int64_t size, uint64_t base) {
+        return size > static_cast<int64_t>(base) ? static_cast<uint64_t>(size) - base : 0;
+    };
+    m_heldJournal = heldPast(SizeOf(wal), m_journalUsed);
+    m_heldPages = heldPast(SizeOf(database), PagesEnd());
+    uint64_t keep = (after + SpaceReserve::kStep - 1) / SpaceReserve::kStep * SpaceReserve::kStep;
+    Shrink(std::max(keep, after), SpaceReserve::kStep);
+    HoldFileRoom(wal, static_cast<int64_t>(m_journalUsed + m_heldJournal));
+    HoldFileRoom(database, static_cast<int64_t>(PagesEnd() + m_heldPages));
+    Reserve(after, 0);
+    return std::nullopt;
+}
+
+void Storage::CloseKeepingRoom()
+{
+    bool writable = m_db && !m_blocked;
+    // Between sessions the database file holds its pages alone.
+    if (writable)
+        CutFileRoom(FileOf(SQLITE_FCNTL_FILE_POINTER), static_cast<int64_t>(PagesEnd()));
+    Close();
+    // SQLite's close let go of the journal and its room: the reserve holds
+    // room for the next open of the journal.
+    if (writable)
+        m_reserve.GrowTo(SpaceReserve::kStep);
+    m_reserve.Close();
 }
 
 void Storage::Close()
@@ -642,7 +769,7 @@ void Storage::Close()
     if (m_db)
         sqlite3_close(m_db);
     m_db = nullptr;
-    m_reserve.Close();
+    m_heldJournal = m_heldPages = m_journalUsed = 0;
 }
 
 } // namespace wce::registry

@@ -8,9 +8,10 @@
  * still opens, and says so in WriteBlocked(): its hive can be read, and
  * nothing can change it.
  *
- * Room for what is not yet committed is held in registry.reserve beside
- * the database (see reserve.h): Reserve(need) makes sure it holds `need`
- * bytes, and a commit gives them to the database and takes them back.
+ * Room for what is not yet committed is held in the files the commit
+ * writes (Reserve): the journal and the database file past its pages,
+ * allocated ahead and never given back while it is needed.  Between
+ * sessions registry.reserve (reserve.h) holds room for opening the journal.
  *
  * Not done: several hives, key security, last-write times, volatile keys.
  */
@@ -29,6 +30,7 @@
 #include <string>
 
 struct sqlite3;
+struct sqlite3_file;
 struct sqlite3_stmt;
 
 namespace wce::registry
@@ -71,18 +73,27 @@ class Storage
                                     HiveAccess mode = HiveAccess::ReadWrite);
     const std::optional<WriteBlock> &WriteBlocked() const { return m_blocked; }
 
-    // Bytes a commit may need beyond what the files hold now, held in reserve.
-    uint64_t Reserved() const { return m_reserve.Size(); }
-    // Grows the reserve to at least `need` bytes; ERROR_DISK_FULL when the
-    // device has no room for them (the reserve then stays as it was).
-    LONG Reserve(uint64_t need);
-    void Shrink(uint64_t keep) { m_reserve.ShrinkTo(keep); }
+    // Room for the changes not yet committed, held in the files a commit
+    // writes: `journal` bytes in the journal (registry.db-wal) and `pages`
+    // bytes past the database's pages (registry.db), allocated ahead in
+    // steps of SpaceReserve::kStep (exactly, when the device has less) and
+    // kept through SQLite's truncations of them, so that no other process
+    // can take them.  ERROR_DISK_FULL when the device has no room for them.
+    LONG Reserve(uint64_t journal, uint64_t pages);
+    // Gives back what the files hold beyond exactly that.
+    void Shrink(uint64_t journal, uint64_t pages);
+    uint64_t HeldJournal() const { return m_heldJournal; }
+    uint64_t HeldPages() const { return m_heldPages; }
     uint32_t PageSize() const { return m_pageSize; }
 
-    // Writes the hive's changes in one transaction and checkpoints it into
-    // the database file; on failure the transaction is rolled back and the
-    // hive keeps its changes.  `need` is what the reserve holds for them.
-    std::optional<std::string> Commit(const Hive &hive, uint64_t need);
+    // Writes the hive's changes in one transaction, into the room held for
+    // them, and checkpoints it into the database file; on failure the
+    // transaction is rolled back, the hive keeps its changes and the room
+    // stays held.  After a commit the files hold `after` bytes in the
+    // journal, up to a step more, and up to a step past the pages.
+    std::optional<std::string> Commit(const Hive &hive, uint64_t after);
+    // Closes, and has registry.reserve hold room for the next open.
+    void CloseKeepingRoom();
     void Close();
 
   private:
@@ -105,6 +116,10 @@ class Storage
     std::optional<std::string> WriteChanges(const Hive &hive);
     std::optional<std::string> InsertKeys(const Key *const *keys, size_t count);
     std::optional<std::string> Step(sqlite3_stmt *statement, const char *what);
+    sqlite3_file *FileOf(int which) const;
+    static int64_t SizeOf(sqlite3_file *file);
+    uint64_t PagesEnd() const;
+    bool Hold(uint64_t journal, uint64_t pages, bool steps);
 
     static constexpr size_t kInsertBatch = 64;
     std::string Error(const char *what) const;
@@ -116,7 +131,10 @@ class Storage
     sqlite3_stmt *m_update = nullptr;
     sqlite3_stmt *m_delete = nullptr;
     std::optional<WriteBlock> m_blocked;
-    SpaceReserve m_reserve;
+    SpaceReserve m_reserve;     // room for opening the journal, between sessions
+    uint64_t m_heldJournal = 0; // bytes held in the journal past m_journalUsed
+    uint64_t m_heldPages = 0;   // bytes held in the database file past its pages
+    uint64_t m_journalUsed = 0; // journal bytes a checkpoint did not let go of
     uint32_t m_pageSize = 4096;
 };
 

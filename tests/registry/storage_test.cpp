@@ -32,6 +32,8 @@ using wce::registry::SetHiveAccess;
 
 // The room a commit needs besides its rows, and a row's (see the README).
 constexpr uint64_t kCommitCost = 64 * (4096 + 24) + 32768 + 32;
+constexpr uint64_t kPageCost = 4096 + 24;
+constexpr uint64_t kRemovalRoom = 4 * kPageCost;
 uint64_t RowCost(uint64_t bytes)
 {
     return 3 * (bytes + 24);
@@ -473,20 +475,43 @@ TEST_F(StorageTest, AReaderSeesTheCommittedStateOnAReadOnlyMount)
     EXPECT_EQ(FolderState(folder), before);
 }
 
-// A change that needs more room than the reserve holds: a new key with a
-// value of `size` bytes.  Just under the bound it is refused and nothing
-// changes; just over it is taken and committed.
-void ExpectTheBound(const std::function<void(uint64_t free)> &leaveFree, uint64_t reserved)
+// The room held in the files a commit writes: in the journal, and in the
+// database file past its pages (the page count of its header, bytes 28 to 31).
+struct HeldRoom {
+    uint64_t journal, pages;
+};
+HeldRoom Held(const fs::path &folder)
+{
+    const std::string hive = FileBytes(folder / "registry.db");
+    uint64_t count = 0;
+    for (int i = 28; i < 32; ++i)
+        count = count << 8 | static_cast<unsigned char>(hive[size_t(i)]);
+    std::error_code ec;
+    uint64_t journal = fs::file_size(folder / "registry.db-wal", ec);
+    return {ec ? 0 : journal, hive.size() - count * 4096};
+}
+
+// A change that needs more room than the files hold: a value of `size`
+// bytes set on a committed key.  It needs, in the journal, the commit's
+// own room, the room kept for removals, its row and the key's page; past
+// the database's pages, its row.  Just under that it is refused and
+// nothing changes; just over it is taken and committed.
+void ExpectTheBound(const std::function<void(uint64_t free)> &leaveFree, const fs::path &folder)
 {
     const uint64_t size = 4 << 20;
-    const uint64_t need = kCommitCost + RowCost(3) + RowCost(4 + size);
+    const uint64_t row = RowCost(4 + size);
     const std::string data(size, 'x');
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"big", 0, nullptr, 0, 0, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     ASSERT_EQ(CommitNow(), CommitOutcome::Committed);
+    const HeldRoom held = Held(folder);
+    EXPECT_EQ(held.journal, 1u << 20) << "a step of the journal is held after a commit";
+    EXPECT_LE(held.pages, 1u << 20) << "at most a step past the pages";
+    const uint64_t more =
+        (kCommitCost + kRemovalRoom + row + kPageCost - held.journal) + (row - held.pages);
 
-    leaveFree(need - reserved - 64 * 1024);
+    leaveFree(more - 64 * 1024);
     testing::internal::CaptureStderr();
     EXPECT_EQ(RegSetValueEx(key, u"data", 0, REG_BINARY,
                             reinterpret_cast<const BYTE *>(data.data()), DWORD(size)),
@@ -495,13 +520,16 @@ void ExpectTheBound(const std::function<void(uint64_t free)> &leaveFree, uint64_
     EXPECT_NE(said.find("Storage memory is full"), std::string::npos) << said;
     DWORD got = 0;
     EXPECT_EQ(RegQueryValueEx(key, u"data", nullptr, nullptr, nullptr, &got), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Held(folder).journal, held.journal) << "a refused change holds no more room";
     EXPECT_EQ(CommitNow(), CommitOutcome::NothingToCommit) << "the hive is left as it was";
 
-    leaveFree(need - reserved + 64 * 1024);
+    leaveFree(more + 64 * 1024);
     EXPECT_EQ(RegSetValueEx(key, u"data", 0, REG_BINARY,
                             reinterpret_cast<const BYTE *>(data.data()), DWORD(size)),
               ERROR_SUCCESS);
     RegCloseKey(key);
+    // Nothing else can take the room now: the commit needs no more.
+    leaveFree(0);
     EXPECT_EQ(CommitNow(), CommitOutcome::Committed);
     CloseHive();
     ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, u"big", 0, 0, &key), ERROR_SUCCESS);
@@ -514,22 +542,83 @@ TEST_F(StorageTest, AChangeNeedsItsBoundOfRoomInjected)
 {
     CreateAndClose(u"Comm");
     ASSERT_EQ(CommitNow(), CommitOutcome::Committed);
-    uint64_t reserved = fs::file_size(device_ / "registry.reserve");
-    EXPECT_EQ(reserved, 1u << 20);
-    ExpectTheBound([](uint64_t free) { wce::registry::LimitStorageSpace(int64_t(free)); },
-                   reserved);
+    ExpectTheBound([](uint64_t free) { wce::registry::LimitStorageSpace(int64_t(free)); }, device_);
 }
 
 TEST_F(StorageTest, AChangeNeedsItsBoundOfRoomOnASmallTmpfs)
 {
-    auto mounted = MountTmpfs("24m");
+    auto mounted = MountTmpfs("40m");
     SKIP_WITHOUT(mounted);
     UseDevice(*mounted);
     CreateAndClose(u"Comm");
     ASSERT_EQ(CommitNow(), CommitOutcome::Committed);
-    uint64_t reserved = fs::file_size(*mounted / "registry.reserve");
     fs::path root = *mounted;
-    ExpectTheBound([root](uint64_t free) { FillUntil(root, free); }, reserved);
+    ExpectTheBound([root](uint64_t free) { FillUntil(root, free); }, root);
+}
+
+// A host moved between the sets as a list's check box moves it: written
+// into the other set, then removed from its own; a write that is refused
+// is undone by removing what it made.  With the device filled up to the
+// room the changes need and then `free` bytes more, and all of it taken
+// by another process before the commit: the removal is never refused,
+// the commit always goes through, and the host is in one set only.
+TEST_F(StorageTest, AMoveBetweenTheSetsIsFinishedOrUndoneWhateverTheRoom)
+{
+    const BYTE address[4] = {10, 0, 0, 1};
+    auto write = [&](const char16_t *path) {
+        HKEY key = nullptr;
+        DWORD made = 0;
+        LONG rc = RegCreateKeyEx(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, 0, nullptr, &key, &made);
+        if (rc != ERROR_SUCCESS)
+            return rc;
+        rc = RegSetValueEx(key, u"ipaddr", 0, REG_BINARY, address, 4);
+        RegCloseKey(key);
+        if (rc != ERROR_SUCCESS && made == REG_CREATED_NEW_KEY) {
+            EXPECT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, path), ERROR_SUCCESS) << "the undo";
+        }
+        return rc;
+    };
+    auto sets = [&] {
+        std::string in;
+        for (const char16_t *set : {u"Comm\\Tcpip\\Hosts", u"Comm\\Tcpip\\HostsInactive"}) {
+            for (const std::u16string &name : Subkeys(set))
+                in += std::string(set == std::u16string(u"Comm\\Tcpip\\Hosts") ? "active:"
+                                                                               : "inactive:") +
+                      std::string(name.begin(), name.end()) + " ";
+        }
+        return in;
+    };
+    ASSERT_EQ(write(u"Comm\\Tcpip\\Hosts\\a"), ERROR_SUCCESS);
+    CreateAndClose(u"Comm\\Tcpip\\HostsInactive");
+    ASSERT_EQ(CommitNow(), CommitOutcome::Committed);
+    int moved = 0, refused = 0;
+    for (int64_t free = 0; free <= 48 * 1024; free += 1024) {
+        const bool active = sets() == "active:a ";
+        const char16_t *from = active ? u"Comm\\Tcpip\\Hosts\\a" : u"Comm\\Tcpip\\HostsInactive\\a";
+        const char16_t *to = active ? u"Comm\\Tcpip\\HostsInactive\\a" : u"Comm\\Tcpip\\Hosts\\a";
+        wce::registry::FillStorage();
+        wce::registry::LimitStorageSpace(free);
+        testing::internal::CaptureStderr();
+        LONG written = write(to);
+        if (written == ERROR_SUCCESS) {
+            EXPECT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, from), ERROR_SUCCESS) << free;
+            ++moved;
+        } else {
+            EXPECT_EQ(written, ERROR_DISK_FULL) << free;
+            ++refused;
+        }
+        wce::registry::LimitStorageSpace(0); // another process takes what is left
+        EXPECT_NE(CommitNow(), CommitOutcome::Failed) << free;
+        testing::internal::GetCapturedStderr();
+        wce::registry::LimitStorageSpace(-1);
+        CloseHive();
+        const std::string now = sets();
+        EXPECT_EQ(now, written == ERROR_SUCCESS ? (active ? "inactive:a " : "active:a ")
+                                                : (active ? "active:a " : "inactive:a "))
+            << free << " bytes free";
+    }
+    EXPECT_GT(moved, 0);
+    EXPECT_GT(refused, 0);
 }
 
 // Power cuts at many points of a large import, in commits of 8000 hosts:
@@ -788,7 +877,7 @@ TEST_F(ProgramStorageTest, AnythingButAPlainFileBesideTheHiveStopsTheStartNaming
                 ADD_FAILURE() << "cannot make " << kind.what << " " << side;
                 continue;
             }
-            HelperRun run = RunProgram(device, "reg Hosts a 10.0.0.1\nstart\npress exit\nwait\n");
+            HelperRun run = RunProgram(device, "start\npress exit\nwait\n");
             const std::string said = side.string() + " is " + kind.what +
                                      ", not a plain file: " + "remove it (exit code 3).\n";
             EXPECT_EQ(run.exitCode, 3) << name << " " << kind.what << "\n" << run.err;
