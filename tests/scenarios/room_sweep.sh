@@ -142,8 +142,9 @@ while [ $((high - low)) -gt 16 ]; do
 done
 
 refused=0
-for ((n = high - 6000; n <= high; n += 400)); do
-  [ $n -ge 0 ] || continue
+# Below a step that needs less than 6,000 bytes, every 16 bytes from none.
+stride=$((high >= 6000 ? 400 : 16))
+for ((n = high >= 6000 ? high - 6000 : 0; n <= high; n += stride)); do
   run_step $n
   status=$?
   [ $status -eq 2 ] && continue

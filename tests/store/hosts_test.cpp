@@ -210,7 +210,7 @@ TEST_F(HostStoreTest, AWriteThatRunsOutOfRoomLeavesNoKeyOfItsOwn)
     // Below it, at every byte, the key goes as it came; an entry that was
     // there keeps its key and everything in it, written or not.
     int keysCreated = 0;
-    for (int64_t room = high - 400; room < high; room++) {
+    for (int64_t room = std::max<int64_t>(high - 400, 0); room < high; room++) {
         wce::registry::CommitNow();
         ASSERT_EQ(WriteWithRoom(room, u"Hosts", u"new"), 0) << room;
         EXPECT_FALSE(KeyExists(u"Comm\\Tcpip\\Hosts\\new")) << room;
