@@ -48,6 +48,83 @@ template <typename Item> bool Cover(Item &item, const RECT &box, const RECT &fil
     return false;
 }
 
+// `rect` less `hole`, as up to four rectangles.
+void Subtract(const RECT &rect, const RECT &hole, std::vector<RECT> *out)
+{
+    RECT cut;
+    if (!IntersectRect(&cut, &rect, &hole)) {
+        out->push_back(rect);
+        return;
+    }
+    if (cut.top > rect.top)
+        out->push_back(RECT{rect.left, rect.top, rect.right, cut.top});
+    if (cut.bottom < rect.bottom)
+        out->push_back(RECT{rect.left, cut.bottom, rect.right, rect.bottom});
+    if (cut.left > rect.left)
+        out->push_back(RECT{rect.left, cut.top, cut.left, cut.bottom});
+    if (cut.right < rect.right)
+        out->push_back(RECT{cut.right, cut.top, rect.right, cut.bottom});
+}
+
+// Whether what `later` leaves hidden of `box` is hidden in `earlier` too.
+bool HiddenWithin(const std::vector<RECT> &later, const RECT &box, const std::vector<RECT> &earlier)
+{
+    std::vector<RECT> pieces;
+    for (const RECT &r : later) {
+        RECT part;
+        if (IntersectRect(&part, &r, &box))
+            pieces.push_back(part);
+    }
+    for (const RECT &hole : earlier) {
+        if (pieces.empty())
+            break;
+        std::vector<RECT> rest;
+        for (const RECT &piece : pieces)
+            Subtract(piece, hole, &rest);
+        pieces = std::move(rest);
+    }
+    return pieces.empty();
+}
+
+// A shape drawn again in the same place (a field's frame at each repaint
+// of the field) paints over the one drawn before: every cell that one
+// would take, the later one takes after it.  A pressed button reverses
+// its cells, which a released one does not undo.
+bool PaintsOver(const Shape &later, const Shape &earlier)
+{
+    if (later.kind != earlier.kind || !EqualRect(&later.rect, &earlier.rect))
+        return false;
+    if (later.kind == ShapeKind::Frame && (later.sides & earlier.sides) != earlier.sides)
+        return false;
+    if (later.kind == ShapeKind::Button && earlier.on && !later.on)
+        return false;
+    // The later one shows wherever the earlier one still does.
+    RECT earlierBox = Visible(earlier.rect, earlier.clip);
+    return Encloses(Visible(later.rect, later.clip), earlierBox) &&
+           HiddenWithin(later.hidden, earlierBox, earlier.hidden);
+}
+
+bool SameRects(const std::vector<RECT> &a, const std::vector<RECT> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const RECT &x, const RECT &y) { return EqualRect(&x, &y) != FALSE; });
+}
+
+// The same text drawn again at the same pixels, with the same attributes,
+// clip and hidden parts: its characters take the very cells the earlier
+// ones took, after them.  A run's characters follow one another from the
+// first that shows, so a run that shows more of itself may put them in
+// other cells; and one drawn on the background of an opaque one would
+// take that background in cells.
+bool PaintsOver(const TextRun &later, const TextRun &earlier)
+{
+    return later.top == earlier.top && later.height == earlier.height &&
+           (later.opaque || !earlier.opaque) && EqualRect(&later.clip, &earlier.clip) &&
+           EqualRect(&later.bounds, &earlier.bounds) && later.text == earlier.text &&
+           later.x == earlier.x && later.right == earlier.right &&
+           later.attributes == earlier.attributes && SameRects(later.hidden, earlier.hidden);
+}
+
 } // namespace
 
 uint32_t PixelOf(COLORREF colour)
@@ -148,6 +225,7 @@ void Surface::AddRun(TextRun run)
 {
     if (IsRectEmpty(&run.clip) || run.text.empty())
         return;
+    std::erase_if(m_runs, [&](const TextRun &earlier) { return PaintsOver(run, earlier); });
     m_runs.push_back(std::move(run));
     ++m_version;
 }
@@ -156,6 +234,7 @@ void Surface::AddShape(Shape shape)
 {
     if (IsRectEmpty(&shape.clip))
         return;
+    std::erase_if(m_shapes, [&](const Shape &earlier) { return PaintsOver(shape, earlier); });
     m_shapes.push_back(std::move(shape));
     ++m_version;
 }

@@ -9,8 +9,9 @@
  * rectangle; the shapes that box characters stand for (frames, push
  * buttons, check boxes, scroll bars, icons); the focus rectangles; and the
  * colour each pixel was last filled with, text left out.  Whatever a later
- * fill paints over is taken away or hidden where it is covered, so the
- * lists hold only what can still be seen.
+ * fill paints over is taken away or hidden where it is covered, and what
+ * is drawn again in its place takes its place, so the lists hold only
+ * what can still be seen.
  *
  * The caret of the focused edit field is kept here too, since a terminal
  * shows it as its cursor.
@@ -97,6 +98,11 @@ class Surface
     void BlendPixel(int x, int y, COLORREF colour, uint8_t coverage);
     void InvertPixel(int x, int y);
 
+    // A run or shape drawn again where an earlier one lies, showing
+    // wherever that one still shows (the same text at the same pixels,
+    // the same kind of shape in the same rectangle, a frame with at least
+    // its sides), takes its place: repainting the same screen keeps the
+    // lists as long as they were.
     void AddRun(TextRun run);
     void AddShape(Shape shape);
     // Like the XOR of a focus rectangle: the same one again takes it away.

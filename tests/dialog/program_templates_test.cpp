@@ -14,6 +14,7 @@
 
 #include "../../res/resource.h"
 
+#include <string>
 #include <vector>
 
 #if !defined(_WIN32)
@@ -168,6 +169,71 @@ TEST_F(ProgramTemplates, TheDialogsTextsShowWholeInCells)
         EXPECT_NE(all.find(shown), std::u32string::npos)
             << "whole: " << std::string(shown.begin(), shown.end());
     }
+#endif
+}
+
+// What the screen keeps for a character display is what it shows: the
+// main dialog repainted thousands of times, its fields set, its rows
+// ticked and its buttons pressed each time, keeps no more runs, shapes
+// and hidden parts after the last repaint than after the first few, and
+// shows the same cells.
+TEST_F(ProgramTemplates, RepaintsKeepNoMoreThanTheScreenShows)
+{
+    LINUX_ONLY("reads what our layer's screen keeps for a character display");
+#if !defined(_WIN32)
+    ASSERT_TRUE(Open(IDD_MAIN));
+    HWND list = GetDlgItem(dialog, IDC_HOSTLIST);
+    SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
+    LVCOLUMNW column{};
+    column.mask = LVCF_WIDTH | LVCF_TEXT;
+    column.cx = 140;
+    column.pszText = const_cast<LPWSTR>(u"Host Name");
+    SendMessageW(list, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
+    for (int row = 0; row < 30; ++row) {
+        std::u16string name = u"host" + std::u16string(1, static_cast<char16_t>(u'a' + row % 26));
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.pszText = name.data();
+        SendMessageW(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    auto kept = [] {
+        const wce::Surface &surface = wce::TheSurface();
+        size_t count =
+            surface.Runs().size() + surface.Shapes().size() + surface.Inversions().size();
+        for (const wce::TextRun &run : surface.Runs())
+            count += run.hidden.size();
+        for (const wce::Shape &shape : surface.Shapes())
+            count += shape.hidden.size();
+        return count;
+    };
+    auto repaint = [&](int round) {
+        SetDlgItemTextW(dialog, IDC_HOSTNAME, round % 2 ? u"odd.example" : u"even.example");
+        SetDlgItemTextW(dialog, IDC_ADDRESS, round % 2 ? u"10.0.0.1" : u"10.0.0.2");
+        LVITEMW state{};
+        state.stateMask = LVIS_STATEIMAGEMASK | LVIS_SELECTED | LVIS_FOCUSED;
+        state.state = INDEXTOSTATEIMAGEMASK(round % 2 + 1) | LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(round % 3),
+                     reinterpret_cast<LPARAM>(&state));
+        HWND button = GetDlgItem(dialog, round % 2 ? IDC_ADD : IDC_REMOVE);
+        SendMessageW(button, BM_SETSTATE, TRUE, 0);
+        UpdateWindow(dialog);
+        SendMessageW(button, BM_SETSTATE, FALSE, 0);
+        InvalidateRect(dialog, nullptr, TRUE);
+        for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            InvalidateRect(child, nullptr, TRUE);
+        Pump(dialog);
+    };
+    for (int round = 0; round < 24; ++round)
+        repaint(round);
+    size_t early = kept();
+    wce::CellGrid earlyCells = surface_probe::Cells();
+    for (int round = 24; round < 3000; ++round)
+        repaint(round);
+    EXPECT_EQ(kept(), early);
+    wce::CellGrid lateCells = surface_probe::Cells();
+    for (int y = 0; y < earlyCells.Height(); ++y)
+        EXPECT_EQ(lateCells.RowText(y), earlyCells.RowText(y)) << "row " << y;
 #endif
 }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace
@@ -305,6 +306,79 @@ TEST_F(Drawing, ShapesArePixelsAndKeptForCharacterDisplays)
     DrawFocusRect(hdc, &focus);
     EXPECT_TRUE(wce::TheSurface().Inversions().empty()) << "a second call takes it away";
     EXPECT_EQ(surface_probe::PixelAt(window, 70, 0), before);
+}
+
+// A shape or a run drawn again where it lies takes the earlier one's
+// place; the earlier one stays wherever it would still show some of
+// itself, and the cells are those of both drawn one after the other.
+TEST_F(Drawing, WhatIsDrawnAgainInItsPlaceReplacesTheEarlier)
+{
+    RECT client = surface_probe::ClientOnScreen(window);
+    auto frame = [this](UINT sides) {
+        return [this, sides] {
+            RECT r{10, 5, 60, 40};
+            DrawEdge(hdc, &r, EDGE_SUNKEN, sides);
+        };
+    };
+    auto text = [this](int x, const char16_t *line, LONG weight = FW_NORMAL) {
+        return [this, x, line, weight] {
+            SelectObject(hdc, DialogFont(-11, weight));
+            SetBkMode(hdc, TRANSPARENT);
+            ExtTextOutW(hdc, x, 45, 0, nullptr, line,
+                        static_cast<UINT>(std::char_traits<char16_t>::length(line)), nullptr);
+            SelectObject(hdc, DialogFont());
+        };
+    };
+    // A window over the frame's right half, painted (over the frame) or not yet.
+    auto cover = [this, client](bool painted) {
+        return [this, client, painted] {
+            HWND over = Make(RECT{client.left + 35, client.top, client.left + 90, client.top + 60});
+            if (painted)
+                UpdateWindow(over);
+        };
+    };
+    auto none = [] {};
+    struct Case {
+        const char *what;
+        std::function<void()> first, between, second;
+        size_t kept; // of the two
+    };
+    const Case cases[] = {
+        {"the same frame", frame(BF_RECT), none, frame(BF_RECT), 1},
+        {"a frame of more sides", frame(BF_TOP), none, frame(BF_RECT), 1},
+        {"a frame of fewer sides", frame(BF_RECT), none, frame(BF_TOP), 2},
+        {"the same frame, under a window painted over both", frame(BF_RECT), cover(true),
+         frame(BF_RECT), 1},
+        {"the same frame, under a window not painted yet", frame(BF_RECT), cover(false),
+         frame(BF_RECT), 2},
+        {"the same text", text(0, u"abc"), none, text(0, u"abc"), 1},
+        {"the same text a pixel further", text(0, u"abc"), none, text(1, u"abc"), 2},
+        {"other text", text(0, u"abc"), none, text(0, u"abd"), 2},
+        {"the same text in bold", text(0, u"abc"), none, text(0, u"abc", FW_BOLD), 2},
+    };
+    auto kept = [client] {
+        size_t count = 0;
+        for (const wce::TextRun &run : wce::TheSurface().Runs())
+            count += run.clip.left >= client.left && run.clip.right <= client.right;
+        for (const wce::Shape &shape : wce::TheSurface().Shapes())
+            count += shape.rect.left >= client.left && shape.rect.right <= client.right;
+        return count;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RECT all{0, 0, 300, 80};
+        FillRect(hdc, &all, GetSysColorBrush(COLOR_WINDOW));
+        ASSERT_EQ(kept(), 0u);
+        c.first();
+        c.between();
+        size_t before = kept();
+        c.second();
+        EXPECT_EQ(kept(), before - 1 + c.kept);
+        for (HWND made : windows)
+            if (made != window)
+                DestroyWindow(made);
+        windows.resize(1);
+    }
 }
 
 TEST_F(Drawing, IconsAreDrawnAndKeepTheirGlyph)
