@@ -425,16 +425,19 @@ def measure_size(runner, work, lines, displays, runs, count_calls):
     runner.run("headless", base, os.path.join(d, "import.scn"), transcript)
     print()
     print("%d lines, %d hosts" % (lines, hosts))
-    results = {}
+    results = {display: {} for display in displays}
     device = os.path.join(d, "device")
-    for display in displays:
-        figures = {}
-        for _ in range(runs):
+    # Each round runs every display in turn, so a drift of the machine's
+    # speed meets them alike.
+    for _ in range(runs):
+        for display in displays:
             for name, start in (("import", empty), ("steps", base)):
                 fresh(start, device)
                 text = runner.run(display, device, os.path.join(d, name + ".scn"), transcript)
                 for label, lap in laps(text, plain[name].labels).items():
-                    figures.setdefault(label, []).append(lap)
+                    results[display].setdefault(label, []).append(lap)
+    for display in displays:
+        figures = results[display]
         counts, messages = {}, {}
         if count_calls:
             for name, start in (("import", empty), ("steps", base)):
@@ -445,26 +448,29 @@ def measure_size(runner, work, lines, displays, runs, count_calls):
                 counts.update(calls(strace, counted[name].labels, transcript))
                 messages.update(message_counts(text, counted[name].labels))
         expected = dict(counted["import"].expected, **counted["steps"].expected)
-        results[display] = figures
         print_table(display, figures, counts, messages, expected)
     if "headless" in results and len(results) > 1:
-        print("  over headless, wall (median of each, its difference in ms):")
-        for display in results:
-            if display == "headless":
-                continue
+        print("  what each display adds to the headless step: medians' ratio (difference in ms),"
+              " wall and cpu")
+        others = [d for d in results if d != "headless"]
+        print("    %-13s" % "step" + "".join(" %-36s" % d for d in others))
+        for label in results["headless"]:
             cells = []
-            for label in results["headless"]:
-                h = statistics.median(l[0] for l in results["headless"][label])
-                w = statistics.median(l[0] for l in results[display][label])
-                cells.append("%s %.2f (%+.2f)" % (label, w / h if h else 0, 1000 * (w - h)))
-            print("    %-8s %s" % (display, ", ".join(cells)))
+            for display in others:
+                cell = []
+                for pick in (lambda l: l[0], lambda l: l[1] + l[2]):
+                    h = statistics.median(pick(l) for l in results["headless"][label])
+                    w = statistics.median(pick(l) for l in results[display][label])
+                    cell.append("%.2f (%+.2f)" % (w / h if h else 0, 1000 * (w - h)))
+                cells.append(" %-36s" % "  ".join(cell))
+            print("    %-13s" % label + "".join(cells))
 
 
 def print_table(display, figures, counts, messages, expected):
     print("  %s display" % display)
-    print("    %-13s %-26s %-26s %-26s %8s | %7s %6s %5s %5s %7s | %s" % (
-        "step", "wall ms", "user ms", "sys ms", "peak MB", "fs", "reg-w", "sync", "reg", "display",
-        "LVN_ITEMCHANGED, WM_SETTEXT hostname address"))
+    print("    %-13s %-26s %-26s %-26s %-26s %8s | %7s %6s %5s %5s %7s | %s" % (
+        "step", "wall ms", "cpu ms", "user ms", "sys ms", "peak MB", "files", "reg-w", "sync",
+        "reg", "display", "LVN_ITEMCHANGED, WM_SETTEXT hostname address"))
     bad = []
     for label, runs in figures.items():
         c = counts.get(label)
@@ -480,9 +486,10 @@ def print_table(display, figures, counts, messages, expected):
                 m_text += "  reload: %d expected %s" % (want, "ok" if ok else "MISMATCH")
                 if not ok:
                     bad.append(label)
-        print("    %-13s %-26s %-26s %-26s %8.1f | %s | %s" % (
-            label, summary([r[0] for r in runs]), summary([r[1] for r in runs]),
-            summary([r[2] for r in runs]), max(r[3] for r in runs) / 1024, calls_text, m_text))
+        print("    %-13s %-26s %-26s %-26s %-26s %8.1f | %s | %s" % (
+            label, summary([r[0] for r in runs]), summary([r[1] + r[2] for r in runs]),
+            summary([r[1] for r in runs]), summary([r[2] for r in runs]),
+            max(r[3] for r in runs) / 1024, calls_text, m_text))
     if bad:
         fail("the messages of %s do not match the reload's rows" % ", ".join(bad))
 

@@ -112,10 +112,20 @@ void Execute(sqlite3 *db, const char *sql)
         Fail(db, sql);
 }
 
-// The blanks of iswspace in ASCII.
+// The blanks of iswspace in ASCII, looked up.
+struct Blanks {
+    bool is[256] = {};
+    constexpr Blanks()
+    {
+        for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+            is[c] = true;
+    }
+};
+constexpr Blanks kBlanks;
+
 bool IsBlank(unsigned char c)
 {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    return kBlanks.is[c];
 }
 
 // Eight ASCII bytes upper-cased at once.
@@ -316,8 +326,15 @@ Token NextToken(const char *&at, const char *end)
         ++at;
     Token token{at, at, 0};
     while (at < end && !IsBlank(static_cast<unsigned char>(*at)))
-        token.units += Units(static_cast<unsigned char>(*at++));
+        ++at;
     token.end = at;
+    // No more units than bytes: only a long token is counted.
+    token.units = static_cast<size_t>(at - token.start);
+    if (token.units > kTokenCapacity) {
+        token.units = 0;
+        for (const char *c = token.start; c < at; ++c)
+            token.units += Units(static_cast<unsigned char>(*c));
+    }
     return token;
 }
 
@@ -334,14 +351,18 @@ std::vector<Host> ReadHostsFile(const char *text, size_t size)
     while (at < end) {
         const char *lineEnd = static_cast<const char *>(std::memchr(at, '\n', end - at));
         lineEnd = lineEnd ? lineEnd + 1 : end;
-        // The piece read at once: 255 units (the line end among them).
-        const char *piece = at;
-        size_t units = 0;
-        while (piece < lineEnd &&
-               units + Units(static_cast<unsigned char>(*piece)) <= kPieceCapacity)
-            units += Units(static_cast<unsigned char>(*piece++));
-        while (piece < lineEnd && Units(static_cast<unsigned char>(*piece)) == 0)
-            ++piece; // a character is read whole
+        // The piece read at once: 255 units (the line end among them); a
+        // line of no more bytes than that fits whatever it holds.
+        const char *piece = lineEnd;
+        if (static_cast<size_t>(lineEnd - at) > kPieceCapacity) {
+            size_t units = 0;
+            piece = at;
+            while (piece < lineEnd &&
+                   units + Units(static_cast<unsigned char>(*piece)) <= kPieceCapacity)
+                units += Units(static_cast<unsigned char>(*piece++));
+            while (piece < lineEnd && Units(static_cast<unsigned char>(*piece)) == 0)
+                ++piece; // a character is read whole
+        }
         const char *line = at;
         // Text past the piece other than the line end cuts the line.
         bool cut = piece < lineEnd && !(lineEnd - piece == 1 && *piece == '\n');
@@ -395,9 +416,11 @@ sqlite3 *OpenDatabase(const char *path, bool create)
 void WriteHosts(sqlite3 *db, const std::vector<Host> &hosts)
 {
     auto prepare = [db](size_t rows) {
-        std::string sql = "INSERT INTO keys (id, parent, name, vals) VALUES (?, 3, ?, ?)";
+        // The ids are the next ones, 4 on, as the table has none above 3:
+        // SQLite appends each row without looking for its place.
+        std::string sql = "INSERT INTO keys (parent, name, vals) VALUES (3, ?, ?)";
         for (size_t i = 1; i < rows; ++i)
-            sql += ", (?, 3, ?, ?)";
+            sql += ", (3, ?, ?)";
         sqlite3_stmt *statement = nullptr;
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
             Fail(db, "preparing the insert");
@@ -417,11 +440,10 @@ void WriteHosts(sqlite3 *db, const std::vector<Host> &hosts)
             const Host &host = hosts[first + j];
             std::memcpy(packed[j], kPackedHead, sizeof kPackedHead);
             std::memcpy(packed[j] + sizeof kPackedHead, host.address, 4);
-            int column = static_cast<int>(3 * j);
-            sqlite3_bind_int64(statement, column + 1, static_cast<int64_t>(4 + first + j));
-            sqlite3_bind_text(statement, column + 2, host.name, static_cast<int>(host.length),
+            int column = static_cast<int>(2 * j);
+            sqlite3_bind_text(statement, column + 1, host.name, static_cast<int>(host.length),
                               SQLITE_STATIC);
-            sqlite3_bind_blob(statement, column + 3, packed[j], kPackedSize, SQLITE_STATIC);
+            sqlite3_bind_blob(statement, column + 2, packed[j], kPackedSize, SQLITE_STATIC);
         }
         if (sqlite3_step(statement) != SQLITE_DONE)
             Fail(db, "writing the hosts");
