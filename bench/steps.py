@@ -61,10 +61,13 @@ The long session: at LONG hosts, 20,000 clicks on the first row's check box
 and then 10,000 Down keys, the first, a middle and the last thousand of
 each timed, with the peak memory after the first and the last thousand.
 
-Prints, for each size and display, the median over RUNS runs of each step
-in milliseconds (fastest and slowest in brackets), the calls and the
-messages of the counted run; then each display's wall time over the
-headless one's, step by step.
+Each round runs every display in turn.  Prints, for each size and display,
+the median over RUNS rounds of each step in milliseconds (fastest and
+slowest in brackets): wall, cpu (user and system), user, system, the peak
+memory, then the calls and the messages of the counted run; then what each
+display adds to the headless step, in wall and in cpu time.  The wall time
+of a step that changes the registry holds its commit's syncs, which a
+shared disk makes slow and uneven: the cpu time is the steadier figure.
 
   bench/steps.py [--program P] [--runs N] [--lines 150000,1000000]
                  [--displays headless,terminal,window] [--long LINES|0]
@@ -236,8 +239,13 @@ class Displays:
         if self.xvfb:
             self.xvfb.terminate()
             self.xvfb.wait()
+        # kill-server leaves the socket file behind; it is ours to remove.
+        path = subprocess.run(["tmux", "-L", self.tmux, "display-message", "-p",
+                               "#{socket_path}"], capture_output=True, text=True).stdout.strip()
         subprocess.run(["tmux", "-L", self.tmux, "kill-server"],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if path and os.path.exists(path):
+            os.unlink(path)
 
     def run(self, display, device, scenario, transcript, strace=None):
         env = dict(self.env, FERROWYN_DEVICE=device, FERROWYN_SCENARIO=scenario,
@@ -511,7 +519,7 @@ def long_session(runner, work, lines, displays, ticks, keys, block):
     s.write(os.path.join(d, "long.scn"))
     print()
     print("long session at %d hosts: %d check box clicks on row 0, then %d Down keys; "
-          "ms per step over each %d, peak memory after it" % (hosts, ticks, keys, block))
+          "per step over the first, a middle and the last %d; the peak memory after the first and the last" % (hosts, ticks, keys, block))
     device = os.path.join(d, "device")
     for display in displays:
         fresh(base, device)
@@ -519,14 +527,15 @@ def long_session(runner, work, lines, displays, ticks, keys, block):
                        s.labels)
         cells = []
         for name in ("tick", "arrow"):
-            first, middle, last = ((f[0] * 1000 / block, f[1] * 1000 / block, f[2] * 1000 / block,
-                                    f[3]) for f in (figures[name + part]
-                                                    for part in ("-first", "-middle", "-last")))
-            cells.append("%s: first %.3f (user %.3f sys %.3f) middle %.3f last %.3f ms, last/first "
-                         "%.2f; peak %.1f MB then %.1f MB (%+.1f MB)" % (
-                             name, first[0], first[1], first[2], middle[0], last[0],
-                             last[0] / first[0], first[3] / 1024, last[3] / 1024,
-                             (last[3] - first[3]) / 1024))
+            first, middle, last = (figures[name + part] for part in ("-first", "-middle", "-last"))
+            ms = lambda lap: 1000 * lap[0] / block
+            cpu = lambda lap: 1000 * (lap[1] + lap[2]) / block
+            cells.append("%-5s wall %.3f, %.3f, %.3f ms (last/first %.2f); cpu %.3f, %.3f, %.3f ms "
+                         "(last/first %.2f); peak %.1f MB, then %.1f MB (%+.1f MB)" % (
+                             name, ms(first), ms(middle), ms(last), ms(last) / ms(first),
+                             cpu(first), cpu(middle), cpu(last),
+                             cpu(last) / cpu(first) if cpu(first) else 0, first[3] / 1024,
+                             last[3] / 1024, (last[3] - first[3]) / 1024))
         print("  %-8s %s" % (display, "\n           ".join(cells)))
 
 
