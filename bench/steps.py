@@ -212,7 +212,8 @@ class Displays:
         self.program = program
         self.work = work
         self.xvfb = None
-        self.tmux = "ferrowyn-steps-%d" % os.getpid()
+        # The terminal's tmux server listens in the work folder, removed with it.
+        self.tmux = os.path.join(work, "tmux.socket")
         self.env = {k: v for k, v in os.environ.items()
                     if k not in ("DISPLAY", "WAYLAND_DISPLAY", "FERROWYN_DISPLAY")}
         if "window" in wanted:
@@ -239,13 +240,8 @@ class Displays:
         if self.xvfb:
             self.xvfb.terminate()
             self.xvfb.wait()
-        # kill-server leaves the socket file behind; it is ours to remove.
-        path = subprocess.run(["tmux", "-L", self.tmux, "display-message", "-p",
-                               "#{socket_path}"], capture_output=True, text=True).stdout.strip()
-        subprocess.run(["tmux", "-L", self.tmux, "kill-server"],
+        subprocess.run(["tmux", "-S", self.tmux, "kill-server"],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if path and os.path.exists(path):
-            os.unlink(path)
 
     def run(self, display, device, scenario, transcript, strace=None):
         env = dict(self.env, FERROWYN_DEVICE=device, FERROWYN_SCENARIO=scenario,
@@ -274,7 +270,7 @@ class Displays:
             inner = "%s 2>%s; echo $? > %s" % (
                 " ".join(shlex.quote(a) for a in ["env"] + passed + command),
                 shlex.quote(transcript + ".stderr"), shlex.quote(status))
-            subprocess.run(["tmux", "-L", self.tmux, "-f", "/dev/null", "new-session", "-d",
+            subprocess.run(["tmux", "-S", self.tmux, "-f", "/dev/null", "new-session", "-d",
                             "-x", "132", "-y", "50", "sh", "-c", inner], check=True,
                            env=dict(self.env, TERM="xterm-256color"))
             while not os.path.exists(status) or not open(status).read().strip():
