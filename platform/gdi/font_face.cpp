@@ -80,9 +80,8 @@ int Scale(long units, int pixels, int unitsPerEm)
 
 FontSmoothing Smoothing()
 {
-    static const FontSmoothing smoothing =
-        device::Setting("fontsmoothing", "off") == "on" ? FontSmoothing::On : FontSmoothing::Off;
-    return smoothing;
+    return device::NumberSetting("fontsmoothing", 0, 1, 0) == 1 ? FontSmoothing::On
+                                                                : FontSmoothing::Off;
 }
 
 FontFace::~FontFace() = default;

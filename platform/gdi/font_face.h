@@ -16,8 +16,8 @@
  * so that its average width, the OS/2 table's, is that width: the glyphs
  * are hinted at the em size, then scaled horizontally; each advance is the
  * hinted one scaled and rounded up to the pixel, the maximum width scaled
- * and rounded.  So the System font, 16 high and 7 wide, is Tahoma Bold
- * narrowed from its average of 9 to 7.
+ * and rounded.  So a LOGFONT 16 high, bold and 7 wide (desktop Windows'
+ * System font) is Tahoma Bold narrowed from its average of 9 to 7.
  * An advance is the glyph's hinted advance in whole pixels, as Windows'
  * rasterizer gives it (and Wine, which hints the same file with FreeType):
  * Tahoma at 8 points, 96 pixels per inch, measures A-Z a-z as 330 pixels
@@ -25,8 +25,8 @@
  * their outlines (the face's embedded bitmaps are not used, as Wine does
  * not use them either), hinted for black and white and drawn without
  * grey, as the device draws text, each at the advance above; with
- * `fontsmoothing=on` in device.conf they are hinted and drawn anti-aliased
- * instead (read once a process).
+ * `fontsmoothing=1` in device.conf they are hinted and drawn anti-aliased
+ * instead (a glyph keeps the look it was first drawn with).
  */
 #ifndef WCE_GDI_FONT_FACE_H
 #define WCE_GDI_FONT_FACE_H
@@ -43,7 +43,7 @@ namespace wce::gdi
 {
 
 enum class FontSmoothing { Off, On };
-// The device's setting: Off unless device.conf says fontsmoothing=on.
+// The device's setting: Off unless device.conf says fontsmoothing=1.
 FontSmoothing Smoothing();
 
 struct FontMetrics {

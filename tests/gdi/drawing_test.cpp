@@ -7,6 +7,7 @@
 #include "gdi/cells.h"
 #include "window/display.h"
 #include "crt/utf8.h"
+#include "device/device.h"
 #include "gdi/gdi_diag.h"
 #include "surface_probe.h"
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
 namespace
@@ -438,6 +440,36 @@ TEST_F(Drawing, RunsBecomeCellsByTheRules)
     Rectangle(hdc, 0, 13, 70, 33);
     ExtTextOutW(hdc, 2, 16, 0, nullptr, u"field", 5, nullptr);
     EXPECT_EQ(CellRow(6), U"          [field   ]");
+}
+
+// The device draws text in black and white: each pixel of a glyph is the
+// text colour or left as it was.  fontsmoothing=1 in device.conf smooths
+// the glyphs made from then on (a size no other test draws).
+TEST_F(Drawing, TextIsBlackAndWhiteUnlessTheDeviceSmoothsIt)
+{
+    auto shades = [&](LONG height) {
+        RECT client{};
+        GetClientRect(window, &client);
+        FillRect(hdc, &client, GetSysColorBrush(COLOR_WINDOW));
+        SelectObject(hdc, DialogFont(height));
+        SetTextColor(hdc, RGB(0, 0, 0));
+        SetBkMode(hdc, TRANSPARENT);
+        ExtTextOutW(hdc, 2, 2, 0, nullptr, u"Rowing ace", 10, nullptr);
+        SelectObject(hdc, DialogFont());
+        std::set<COLORREF> seen;
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        for (LONG y = 0; y < client.bottom; ++y)
+            for (LONG x = 0; x < client.right; ++x)
+                seen.insert(wce::TheSurface().Pixel(origin.x + x, origin.y + y) & 0xFFFFFF);
+        return seen.size();
+    };
+    EXPECT_EQ(shades(-29), 2u) << "white and black only";
+    ASSERT_TRUE(wce::device::SetSetting("fontsmoothing", "1"));
+    size_t smoothed = shades(-31);
+    ASSERT_TRUE(wce::device::SetSetting("fontsmoothing", "0"));
+    EXPECT_GT(smoothed, 2u) << "greys at the glyphs' edges";
+    EXPECT_EQ(shades(-33), 2u);
 }
 
 TEST_F(Drawing, TheFontOfTheLastTextIsRememberedPerWindow)
