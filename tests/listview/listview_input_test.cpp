@@ -15,19 +15,13 @@ namespace
 
 constexpr UINT kSelFocus = LVIS_SELECTED | LVIS_FOCUSED;
 
-// 40 characters wide, a header and 5 rows; columns of 15 and 15
-// characters; taps land on a row's check box, its text or its address.
+// Taps land on a row's check box, its text or its address.
 class ListViewInput : public ListViewTest
 {
   protected:
     void MakeHostList(int rows, DWORD style = LVS_SINGLESEL | LVS_SHOWSELALWAYS)
     {
-        MakeList(LVS_REPORT | style);
-        SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
-        AddColumns();
-        for (int i = 0; i < rows; ++i)
-            Insert(i, (test_support::Numbered(TEXT("host"), i)).c_str());
-        Clear();
+        MakeCheckList(style, rows);
     }
 };
 

@@ -11,16 +11,6 @@ namespace
 
 class ListViewState : public ListViewTest
 {
-  protected:
-    void MakeCheckList(DWORD style, int rows)
-    {
-        MakeList(LVS_REPORT | style);
-        SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
-        AddColumns();
-        for (int i = 0; i < rows; ++i)
-            Insert(i, (test_support::Numbered(TEXT("host"), i)).c_str());
-        Clear();
-    }
 };
 
 TEST_F(ListViewState, NewRowsOfACheckBoxListHaveStateImage1)

@@ -1,5 +1,7 @@
 #include "listview_test_support.h"
 
+#include "unit_text.h"
+
 #include <cstring>
 
 namespace lvtest
@@ -205,6 +207,16 @@ void ListViewTest::AddColumns(int width0, int width1)
     column.pszText = name1;
     column.iSubItem = 1;
     ASSERT_EQ(SendMessageW(list_, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column)), 1);
+}
+
+void ListViewTest::MakeCheckList(DWORD style, int rows)
+{
+    MakeList(LVS_REPORT | style);
+    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
+    AddColumns();
+    for (int i = 0; i < rows; ++i)
+        Insert(i, (test_support::Numbered(TEXT("host"), i)).c_str());
+    Clear();
 }
 
 int ListViewTest::Insert(int position, const WCHAR *text)

@@ -77,6 +77,11 @@ class ListViewTest : public ::testing::Test
     HWND MakeList(DWORD style, int width = 40, int rows = 5);
     // Column widths in columns of kColumn pixels.
     void AddColumns(int width0 = 15, int width1 = 15);
+    // The program's kind of list: report view with check boxes, 40
+    // characters wide, a header and 5 rows, columns of 15 and 15
+    // characters, rows "host0", "host1", ...; the notifications of the
+    // fill cleared.
+    void MakeCheckList(DWORD style, int rows);
     int Insert(int position, const WCHAR *text);
     BOOL SetSubItem(int row, int subItem, const WCHAR *text);
     BOOL SetState(int row, UINT state, UINT mask);

@@ -147,30 +147,17 @@ TEST_F(FocusInput, ForegroundOfADisabledOwnerGoesToItsModalPopup)
     EXPECT_EQ(GetFocus(), dialog);
 }
 
-#if !defined(_WIN32)
-class BeepCounter : public wce::Display
-{
-  public:
-    SIZE ScreenSize() const override { return SIZE{640, 480}; }
-    bool WaitForInput() override { return false; }
-    void Present(const wce::Surface &) override {}
-    void Beep() override { ++beeps; }
-    int beeps = 0;
-};
-
-#endif
-
 TEST_F(FocusInput, MessageBeepTellsTheDisplay)
 {
     LINUX_ONLY("counts the beeps our layer's display is told of");
 #if !defined(_WIN32)
     EXPECT_TRUE(MessageBeep(MB_ICONERROR)); // no display: nothing to tell
-    BeepCounter display;
+    test::TestDisplay display;
     wce::AttachDisplay(&display);
     MessageBeep(MB_OK);
     MessageBeep(MB_ICONERROR);
     wce::AttachDisplay(nullptr);
-    EXPECT_EQ(display.beeps, 2);
+    EXPECT_EQ(display.Count("beep"), 2);
 #endif
 }
 

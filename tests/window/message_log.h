@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include "window/display.h"
+#endif
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -183,6 +187,38 @@ class WindowTest : public ::testing::Test
                                GetModuleHandleW(nullptr), nullptr);
     }
 };
+
+#if !defined(_WIN32)
+// A display for the window system under test: it says its screen is
+// `size`, and lists what it is told ("wait", "present WIDTH", "beep");
+// each wait does what `onWait` does (by default, no input ever comes).
+class TestDisplay : public wce::Display
+{
+  public:
+    explicit TestDisplay(SIZE size = SIZE{640, 480}) : m_size(size) {}
+    SIZE ScreenSize() const override { return m_size; }
+    bool WaitForInput() override
+    {
+        events.push_back("wait");
+        return onWait ? onWait() : false;
+    }
+    void Present(const wce::Surface &screen) override
+    {
+        events.push_back("present " + std::to_string(screen.Width()));
+    }
+    void Beep() override { events.push_back("beep"); }
+    int Count(const std::string &event) const
+    {
+        return static_cast<int>(std::count(events.begin(), events.end(), event));
+    }
+
+    std::function<bool()> onWait;
+    std::vector<std::string> events;
+
+  private:
+    SIZE m_size;
+};
+#endif
 
 } // namespace test
 

@@ -179,36 +179,20 @@ TEST_F(Queue, TheClassBrushReachesTheCharacterDisplay)
 #endif
 }
 
-#if !defined(_WIN32)
-// A display for the loop: counts calls and feeds one key, then quits.
-class ScriptedDisplay : public wce::Display
+TEST_F(Queue, IdleLoopPaintsRunsHooksPresentsThenWaits)
 {
-  public:
-    SIZE ScreenSize() const override { return SIZE{60, 20}; }
-    bool WaitForInput() override
-    {
-        events.push_back("wait");
+    LINUX_ONLY("our layer's display and idle hooks");
+#if !defined(_WIN32)
+    // The loop's display feeds one key, then quits.
+    test::TestDisplay display(SIZE{60, 20});
+    int waits = 0;
+    display.onWait = [&waits] {
         if (waits++ == 0)
             keybd_event('A', 0, 0, 0);
         else
             PostQuitMessage(3);
         return true;
-    }
-    void Present(const wce::Surface &screen) override
-    {
-        events.push_back("present " + std::to_string(screen.Width()));
-    }
-    std::vector<std::string> events;
-    int waits = 0;
-};
-
-#endif
-
-TEST_F(Queue, IdleLoopPaintsRunsHooksPresentsThenWaits)
-{
-    LINUX_ONLY("our layer's display and idle hooks");
-#if !defined(_WIN32)
-    ScriptedDisplay display;
+    };
     wce::AttachDisplay(&display);
     static std::vector<std::string> *events = &display.events;
     wce::device::AddIdleHook([] {
