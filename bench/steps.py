@@ -57,6 +57,10 @@ the remembered row's selection when a row was selected before the reload,
 and each notification copies the row into both fields: for each reload the
 benchmark checks these counts against the rows it knows the device holds.
 
+As a cross-check of the driver's figures, the terminal also takes Add by
+Enter from tmux's send-keys, as a person's keys, without a scenario: from
+sending Enter to the status line showing one row more.
+
 The long session: at LONG hosts, 20,000 clicks on the first row's check box
 and then 10,000 Down keys, the first, a middle and the last thousand of
 each timed, with the peak memory after the first and the last thousand.
@@ -71,13 +75,14 @@ shared disk makes slow and uneven: the cpu time is the steadier figure.
 
   bench/steps.py [--program P] [--runs N] [--lines 150000,1000000]
                  [--displays headless,terminal,window] [--long LINES|0]
-                 [--no-calls]
+                 [--no-calls] [--no-person]
 """
 import argparse
 import os
 import re
 import shlex
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -366,6 +371,8 @@ def summary(values, scale=1000.0):
 
 
 def main():
+    # Ended from outside, it still removes its X server, tmux and work folder.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--program", default=os.path.join(ROOT, "build/release/ui/ferrowyn"))
     parser.add_argument("--runs", type=int, default=5)
@@ -378,6 +385,8 @@ def main():
     parser.add_argument("--long-block", type=int, default=1000,
                         help="steps timed at the start, middle and end of the long session")
     parser.add_argument("--no-calls", action="store_true", help="no strace run")
+    parser.add_argument("--no-person", action="store_true",
+                        help="no Add by Enter typed into the terminal through tmux")
     args = parser.parse_args()
     program = os.path.abspath(args.program)
     if not os.access(program, os.X_OK):
@@ -393,7 +402,8 @@ def main():
         print("program %s (commit %s); medians of %d runs, milliseconds (fastest-slowest)"
               % (program, commit or "?", args.runs))
         for lines in [int(n) for n in args.lines.split(",") if n]:
-            measure_size(runner, work, lines, displays, args.runs, not args.no_calls)
+            measure_size(runner, work, lines, displays, args.runs, not args.no_calls,
+                         not args.no_person)
         if args.long:
             if min(args.long_ticks, args.long_keys) < 4 * args.long_block:
                 fail("the long session needs at least four blocks of steps of each kind")
@@ -409,7 +419,7 @@ def fresh(base, device):
     shutil.copytree(base, device, symlinks=True)
 
 
-def measure_size(runner, work, lines, displays, runs, count_calls):
+def measure_size(runner, work, lines, displays, runs, count_calls, person):
     d = os.path.join(work, str(lines))
     os.makedirs(d)
     hosts_file = os.path.join(d, "hosts")
@@ -453,6 +463,8 @@ def measure_size(runner, work, lines, displays, runs, count_calls):
                 messages.update(message_counts(text, counted[name].labels))
         expected = dict(counted["import"].expected, **counted["steps"].expected)
         print_table(display, figures, counts, messages, expected)
+    if person and "terminal" in displays:
+        person_terminal(runner, d, base, hosts, runs)
     if "headless" in results and len(results) > 1:
         print("  what each display adds to the headless step: medians' ratio (difference in ms),"
               " wall and cpu")
@@ -468,6 +480,62 @@ def measure_size(runner, work, lines, displays, runs, count_calls):
                     cell.append("%.2f (%+.2f)" % (w / h if h else 0, 1000 * (w - h)))
                 cells.append(" %-36s" % "  ".join(cell))
             print("    %-13s" % label + "".join(cells))
+
+
+def person_terminal(runner, d, base, hosts, runs):
+    """Add by Enter as a person does it in the terminal: the program started
+    in a tmux pane on the terminal display alone (no scenario), the fields
+    cleared and filled with send-keys, and the time from sending Enter to
+    the status line showing one row more; the program's processor time over
+    the same span from /proc (schedstat: user and system together)."""
+    device = os.path.join(d, "person")
+    walls, cpus = [], []
+    for round in range(runs):
+        fresh(base, device)
+        env = ["env", "FERROWYN_DISPLAY=terminal", "FERROWYN_DEVICE=" + device, "LC_ALL=C.UTF-8",
+               runner.program]
+        tmux = ["tmux", "-S", runner.tmux, "-f", "/dev/null"]
+        subprocess.run(tmux + ["new-session", "-d", "-s", "person", "-x", "100", "-y", "30"] + env,
+                       check=True, env=dict(runner.env, TERM="xterm-256color"))
+
+        def screen():
+            return subprocess.run(tmux + ["capture-pane", "-p", "-t", "person"],
+                                  capture_output=True, text=True).stdout
+
+        def wait_rows(rows, patience=120):
+            pattern = re.compile(r"\b%d rows\b|\bof %d\b" % (rows, rows))
+            deadline = time.monotonic() + patience
+            while time.monotonic() < deadline:
+                if pattern.search(screen()):
+                    return time.monotonic()
+                time.sleep(0.001)
+            fail("the terminal never showed %d rows:\n%s" % (rows, screen()))
+
+        def keys(*args):
+            subprocess.run(tmux + ["send-keys", "-t", "person"] + list(args), check=True)
+
+        wait_rows(hosts)
+        pid = subprocess.run(tmux + ["display-message", "-p", "-t", "person", "#{pane_pid}"],
+                             capture_output=True, text=True).stdout.strip()
+        # Both fields hold the first row's texts: cleared with Backspace.
+        keys("End", *(["BSpace"] * 130))
+        keys("-l", "person-%d.example.net" % round)
+        keys("Tab", "End", *(["BSpace"] * 20))
+        keys("-l", "10.8.0.%d" % (round + 1))
+        time.sleep(0.3)  # the typing drawn
+        cpu = lambda: int(open("/proc/%s/schedstat" % pid).read().split()[0])
+        before, begin = cpu(), time.monotonic()
+        keys("Enter")
+        end = wait_rows(hosts + 1)
+        walls.append(end - begin)
+        cpus.append((cpu() - before) / 1e9)
+        keys("Escape")
+        for _ in range(2000):
+            if not os.path.exists("/proc/" + pid):
+                break
+            time.sleep(0.005)
+    print("  terminal, as a person (tmux send-keys, %d rounds): Add by Enter wall %s ms, "
+          "cpu %s ms" % (runs, summary(walls).strip(), summary(cpus).strip()))
 
 
 def print_table(display, figures, counts, messages, expected):
