@@ -44,14 +44,17 @@ int ButtonId(Button button)
     return 0;
 }
 
-// The main dialog, which must be the window the user works in.
+// The main dialog, which must be the window the user works in, or one a
+// click can make it: an inactive main dialog is activated by the click
+// on it (as in the Win32 driver), unless a modal box over it keeps it
+// disabled.
 std::optional<std::string> ActiveMainDialog(HWND *dialog)
 {
     *dialog = FindMainDialog();
     if (!*dialog)
         return "the main dialog is not on the screen";
     HWND active = GetActiveWindow();
-    if (active != *dialog)
+    if (active != *dialog && !IsWindowEnabled(*dialog))
         return "the main dialog is not the active window (the active window is " +
                CaptionOf(active) + ")";
     return std::nullopt;

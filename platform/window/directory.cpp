@@ -302,16 +302,16 @@ HWND ForeignHandle(const std::string &stem, uintptr_t id)
     auto &foreign = TheDirectory().foreign;
     for (size_t i = 0; i < foreign.size(); ++i)
         if (foreign[i].stem == stem && foreign[i].id == id)
-            return reinterpret_cast<HWND>(ForeignBit | (i + 1));
+            return reinterpret_cast<HWND>(ForeignBit | ((i + 1) << 1));
     foreign.push_back(ForeignRef{stem, id});
-    return reinterpret_cast<HWND>(ForeignBit | foreign.size());
+    return reinterpret_cast<HWND>(ForeignBit | (foreign.size() << 1));
 }
 
 const ForeignRef *Resolve(HWND hwnd)
 {
     if (!IsForeign(hwnd))
         return nullptr;
-    size_t index = (reinterpret_cast<uintptr_t>(hwnd) & ~ForeignBit) - 1;
+    size_t index = ((reinterpret_cast<uintptr_t>(hwnd) & ~ForeignBit) >> 1) - 1;
     auto &foreign = TheDirectory().foreign;
     return index < foreign.size() ? &foreign[index] : nullptr;
 }
@@ -336,11 +336,13 @@ void ServeRequest(const std::string &line)
 {
     if (line.rfind("foreground ", 0) != 0)
         return;
+    // The id carries the caller's bit 0 (SetForegroundWindow's "last
+    // active owned window too").
     auto id = static_cast<uintptr_t>(std::strtoull(line.c_str() + 11, nullptr, 10));
-    HWND hwnd = reinterpret_cast<HWND>(id);
+    HWND hwnd = reinterpret_cast<HWND>(id & ~uintptr_t{1});
     if (!Find(hwnd) || IsChildWindow(*Find(hwnd)))
         return;
-    SetForegroundWindow(hwnd);
+    SetForegroundWindow(reinterpret_cast<HWND>(id));
     if (Display *display = CurrentDisplay())
         display->OnForeground(hwnd);
 }
@@ -401,7 +403,7 @@ void ProcessForeignRequests()
         ServeRequest(line);
 }
 
-BOOL RequestForeignForeground(HWND foreign)
+BOOL RequestForeignForeground(HWND foreign, ForegroundOf what)
 {
     const ForeignRef *ref = Resolve(foreign);
     ListedWindow listed;
@@ -411,7 +413,8 @@ BOOL RequestForeignForeground(HWND foreign)
     int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return FALSE;
-    std::string request = "foreground " + std::to_string(ref->id) + "\n";
+    uintptr_t id = ref->id | (what == ForegroundOf::LastActiveOwned ? 1 : 0);
+    std::string request = "foreground " + std::to_string(id) + "\n";
     bool sent = write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size());
     close(fd);
     return sent;

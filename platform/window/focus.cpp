@@ -44,16 +44,15 @@ bool IsOwnedBy(HWND owner, HWND hwnd)
     return false;
 }
 
-// A window that cannot take the activation itself (disabled by a modal
-// dialog, or never shown) passes it to the highest window it owns that can.
-HWND ActivationTarget(HWND hwnd)
+// The window `owner` owns that was active last: of those that can be
+// active, the highest, as activation brings a window to the top; `owner`
+// itself when it owns none.
+HWND LastActiveOwned(HWND owner)
 {
-    if (CanActivate(hwnd))
-        return hwnd;
     for (HWND top : TopLevelWindows())
-        if (IsOwnedBy(hwnd, top) && CanActivate(top))
+        if (IsOwnedBy(owner, top) && CanActivate(top))
             return top;
-    return hwnd;
+    return owner;
 }
 
 } // namespace
@@ -150,10 +149,18 @@ HWND WINAPI GetForegroundWindow(void)
     return GetActiveWindow();
 }
 
+// As the Windows CE 5.0 and 6.0 pages document it (the CE 3.0 page says
+// only that the window is activated): the window itself is activated,
+// even one that is hidden or disabled (a modal box it owns then stays on
+// the screen, inactive); with its handle or'd with 1, the window it owns
+// that was active last.
 BOOL WINAPI SetForegroundWindow(HWND hWnd)
 {
+    auto value = reinterpret_cast<uintptr_t>(hWnd);
+    ForegroundOf what = (value & 1) ? ForegroundOf::LastActiveOwned : ForegroundOf::Window;
+    hWnd = reinterpret_cast<HWND>(value & ~uintptr_t{1});
     if (IsForeign(hWnd)) {
-        if (!RequestForeignForeground(hWnd))
+        if (!RequestForeignForeground(hWnd, what))
             return FALSE;
         if (wce::Display *display = wce::CurrentDisplay())
             display->OnOtherCopyForeground(hWnd);
@@ -161,7 +168,8 @@ BOOL WINAPI SetForegroundWindow(HWND hWnd)
     }
     if (!Find(hWnd))
         return FALSE;
-    SetActiveWindow(ActivationTarget(RootOf(hWnd)));
+    HWND root = RootOf(hWnd);
+    SetActiveWindow(what == ForegroundOf::LastActiveOwned ? LastActiveOwned(root) : root);
     return TRUE;
 }
 

@@ -25,7 +25,7 @@ std::vector<uint16_t> &SlotGenerations()
 
 HWND MakeHandle(size_t slot, uint16_t generation)
 {
-    uintptr_t value = (static_cast<uintptr_t>(generation) << 16) | (slot + 1);
+    uintptr_t value = (static_cast<uintptr_t>(generation) << 16) | ((slot + 1) << 1);
     return reinterpret_cast<HWND>(value);
 }
 
@@ -61,7 +61,7 @@ void FreeWindow(HWND hwnd)
     Window *w = Find(hwnd);
     if (!w)
         return;
-    size_t slot = (reinterpret_cast<uintptr_t>(hwnd) & 0xFFFF) - 1;
+    size_t slot = ((reinterpret_cast<uintptr_t>(hwnd) & 0xFFFF) >> 1) - 1;
     auto &entry = WindowSlots()[slot];
     entry.live = 0;
     entry.window.reset();

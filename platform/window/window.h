@@ -94,11 +94,12 @@ inline std::vector<WindowSlot> &WindowSlots()
 // The window of a handle of this process, or null for a stale, foreign or
 // invalid handle.  One comparison with the slot's live handle decides:
 // a null handle's slot index wraps round to past the end, and no live
-// handle has the foreign bit or bits above 32 set, or another generation.
+// handle has bit 0, the foreign bit or bits above 32 set, or another
+// generation.
 inline Window *Find(HWND hwnd)
 {
     auto value = reinterpret_cast<uintptr_t>(hwnd);
-    size_t slot = (value & 0xFFFF) - 1;
+    size_t slot = ((value & 0xFFFF) >> 1) - 1;
     auto &slots = WindowSlots();
     if (slot >= slots.size() || slots[slot].live != value)
         return nullptr;
@@ -186,7 +187,10 @@ HWND KeyboardTarget();
 void PublishTopLevelWindows();
 void ProcessForeignRequests();
 void EndStart();
-BOOL RequestForeignForeground(HWND foreign);
+// What SetForegroundWindow activates: the window itself, or (its handle
+// or'd with 1) the window it owns that was active last.
+enum class ForegroundOf { Window, LastActiveOwned };
+BOOL RequestForeignForeground(HWND foreign, ForegroundOf what);
 bool ForeignWindowAlive(HWND foreign);
 
 } // namespace wce::window

@@ -305,6 +305,16 @@ def session(work):
         term.wait_for("the dialog drawn again",
                       lambda s: button(s, "Add") and "Terminal too small" not in s)
 
+        # The second copy made the hidden frame window the active one, as
+        # SetForegroundWindow's plain handle does: keys reach no control
+        # until a click on the dialog's caption activates it again.
+        before = term.screen()
+        term.keys("Tab", "Space", "Tab", "Space")
+        time.sleep(0.5)
+        expect(term.screen() == before, "keys reached the dialog after the second copy:\n" +
+               term.screen())
+        caption_x, caption_y = term.find("Ferrowyn")
+        term.click(caption_x + 2, caption_y)
         # Esc ends the program and gives the terminal back.
         term.keys("Escape")
         wait_ended(term, work, "main")
@@ -459,6 +469,8 @@ def second_copy_says_so(work):
         expect(said == "ferrowyn: already running on this device; brought it to the front\n",
                f"the second copy said {said!r}")
         expect((work / "main.stderr").read_text() == "", "the running copy wrote to stderr")
+        caption_x, caption_y = term.find("Ferrowyn")
+        term.click(caption_x + 2, caption_y)  # the frame was made active: see session
         term.keys("Escape")
         wait_ended(term, work, "main")
     finally:

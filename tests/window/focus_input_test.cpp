@@ -131,20 +131,48 @@ TEST_F(FocusInput, HidingOrDestroyingTheFocusedChildGivesTheFocusToItsParent)
     EXPECT_EQ(GetActiveWindow(), top);
 }
 
-TEST_F(FocusInput, ForegroundOfADisabledOwnerGoesToItsModalPopup)
+// The second copy's case: the running copy's frame is hidden, and
+// disabled by the modal box it owns.  The plain handle activates the frame
+// itself, which takes the focus; the box stays where it is, inactive.
+TEST_F(FocusInput, ForegroundOfADisabledOwnerIsTheOwnerItself)
 {
-    DIFFERS_ON_WIN32("Wine makes the disabled owner itself the foreground window, as in the "
-                     "scenarios secondcopy_about and secondcopy_message");
     HWND frame = Top(TEXT("frame"), WS_POPUP); // hidden, as the program's frame is
     HWND other = Top(TEXT("other"));
     HWND dialog = CreateWindowExW(0, test::LoggingClass, TEXT("dialog"), WS_POPUP | WS_VISIBLE, 0,
                                   0, 5, 5, frame, nullptr, nullptr, nullptr);
     EnableWindow(frame, FALSE);
+    SetActiveWindow(dialog);
     SetActiveWindow(other);
     ASSERT_EQ(GetActiveWindow(), other);
     EXPECT_TRUE(SetForegroundWindow(frame));
-    EXPECT_EQ(GetForegroundWindow(), dialog);
-    EXPECT_EQ(GetFocus(), dialog);
+    EXPECT_EQ(GetForegroundWindow(), frame);
+    EXPECT_EQ(GetActiveWindow(), frame);
+    EXPECT_EQ(GetFocus(), frame);
+    EXPECT_TRUE(IsWindowVisible(dialog));
+}
+
+// The handle or'd with 1 (documented for Windows CE 5.0 and 6.0) brings
+// the window the owner owns that was active last instead.
+TEST_F(FocusInput, ForegroundOfAHandleOrdWithOneGoesToTheLastActiveOwnedWindow)
+{
+    DIFFERS_ON_WIN32("desktop Windows knows no handle or'd with 1: Wine refuses it as an invalid "
+                     "handle and the active window stays");
+    HWND frame = Top(TEXT("frame"), WS_POPUP);
+    HWND other = Top(TEXT("other"));
+    auto owned = [frame](const WCHAR *title) {
+        return CreateWindowExW(0, test::LoggingClass, title, WS_POPUP | WS_VISIBLE, 0, 0, 5, 5,
+                               frame, nullptr, nullptr, nullptr);
+    };
+    HWND first = owned(TEXT("first"));
+    HWND second = owned(TEXT("second"));
+    EnableWindow(frame, FALSE);
+    SetActiveWindow(second);
+    SetActiveWindow(first);
+    SetActiveWindow(other);
+    ASSERT_EQ(GetActiveWindow(), other);
+    EXPECT_TRUE(SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<UINT_PTR>(frame) | 1)));
+    EXPECT_EQ(GetForegroundWindow(), first);
+    EXPECT_EQ(GetFocus(), first);
 }
 
 TEST_F(FocusInput, MessageBeepTellsTheDisplay)

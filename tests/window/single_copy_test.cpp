@@ -162,7 +162,13 @@ TEST(SingleCopyTest, TenCopiesStartedTogetherLeaveOneDialog)
         EXPECT_NE(dialog->output.find('\a'), std::string::npos)
             << "round " << round << ": the running copy was not brought to the front";
 
-        // Esc closes the dialog and so ends the program.
+        // The others' requests made the hidden frame the active window, as
+        // SetForegroundWindow's plain handle does: a click in the middle
+        // of the terminal (on the dialog; xterm's reports of a press and a
+        // release, in the form its terminfo entry asks for) activates the
+        // dialog again, and Esc closes it and so ends the program.
+        const char click[] = "\x1b[<0;41;13M\x1b[<0;41;13m";
+        ASSERT_EQ(write(dialog->terminal, click, sizeof click - 1), sizeof click - 1);
         ASSERT_EQ(write(dialog->terminal, "\x1b", 1), 1);
         deadline = Clock::now() + std::chrono::seconds(30);
         while (Running(copies) > 0 && Clock::now() < deadline) {
