@@ -8,8 +8,8 @@
 # CASE (the table below) sets up the hosts, then `room N` leaves the device
 # N bytes beyond what the registry's changes not yet saved need, and the
 # step runs.  The N at which the step just goes through is found first;
-# then the step runs again for N from 6,000 bytes below that up to it, in
-# steps of 250, each on a fresh device, and for each:
+# then the step runs again for N from 6,000 bytes below that (or from
+# none) up to it, in steps of 64, each on a fresh device, and for each:
 #
 #   - after the program's exit no key of either set is without "ipaddr",
 #     and no host stands in both sets that stood in one before;
@@ -142,9 +142,10 @@ while [ $((high - low)) -gt 16 ]; do
 done
 
 refused=0
-# Below a step that needs less than 6,000 bytes, every 16 bytes from none.
-stride=$((high >= 6000 ? 400 : 16))
-for ((n = high >= 6000 ? high - 6000 : 0; n <= high; n += stride)); do
+# Every 64 bytes: each change a step makes needs more (a key of a short
+# name 75 bytes, its address 102), so no point where one part of the step
+# went through and the next did not is stepped over.
+for ((n = high >= 6000 ? high - 6000 : 0; n <= high; n += 64)); do
   run_step $n
   status=$?
   [ $status -eq 2 ] && continue
