@@ -26,6 +26,8 @@ namespace
 {
 
 enum class Redraw { No, Yes };
+enum class Look { Raised, Pushed };
+enum class Focus { Lost, Taken };
 
 struct ButtonState {
     HFONT font = nullptr;
@@ -101,8 +103,9 @@ void Paint(HWND hwnd, ButtonState &state)
     EndPaint(hwnd, &ps);
 }
 
-void SetPushed(HWND hwnd, ButtonState &state, bool pushed)
+void SetPushed(HWND hwnd, ButtonState &state, Look look)
 {
+    bool pushed = look == Look::Pushed;
     if (state.pushed == pushed) {
         return;
     }
@@ -131,14 +134,14 @@ LRESULT OnLButtonDown(HWND hwnd, ButtonState &state)
     }
     state.tracking = true;
     SetCapture(hwnd);
-    SetPushed(hwnd, state, true);
+    SetPushed(hwnd, state, Look::Pushed);
     return 0;
 }
 
 LRESULT OnMouseMove(HWND hwnd, ButtonState &state, LPARAM point)
 {
     if (state.tracking) {
-        SetPushed(hwnd, state, Inside(hwnd, point));
+        SetPushed(hwnd, state, Inside(hwnd, point) ? Look::Pushed : Look::Raised);
     }
     return 0;
 }
@@ -150,7 +153,7 @@ LRESULT OnLButtonUp(HWND hwnd, ButtonState &state, LPARAM point)
     }
     state.tracking = false;
     bool inside = Inside(hwnd, point);
-    SetPushed(hwnd, state, false);
+    SetPushed(hwnd, state, Look::Raised);
     if (GetCapture() == hwnd) {
         ReleaseCapture();
     }
@@ -164,7 +167,7 @@ LRESULT OnKeyDown(HWND hwnd, ButtonState &state, WPARAM key)
 {
     if (key == VK_SPACE && !state.tracking) {
         state.spaceDown = true;
-        SetPushed(hwnd, state, true);
+        SetPushed(hwnd, state, Look::Pushed);
     }
     return 0;
 }
@@ -175,17 +178,17 @@ LRESULT OnKeyUp(HWND hwnd, ButtonState &state, WPARAM key)
         return 0;
     }
     state.spaceDown = false;
-    SetPushed(hwnd, state, false);
+    SetPushed(hwnd, state, Look::Raised);
     Click(hwnd);
     return 0;
 }
 
-LRESULT OnFocus(HWND hwnd, ButtonState &state, bool focused)
+LRESULT OnFocus(HWND hwnd, ButtonState &state, Focus focus)
 {
-    state.focused = focused;
-    if (!focused) {
+    state.focused = focus == Focus::Taken;
+    if (!state.focused) {
         state.spaceDown = false;
-        SetPushed(hwnd, state, false);
+        SetPushed(hwnd, state, Look::Raised);
     }
     InvalidateRect(hwnd, nullptr, TRUE);
     return 0;
@@ -195,7 +198,7 @@ LRESULT OnCaptureChanged(HWND hwnd, ButtonState &state)
 {
     if (state.tracking) {
         state.tracking = false;
-        SetPushed(hwnd, state, false);
+        SetPushed(hwnd, state, Look::Raised);
     }
     return 0;
 }
@@ -230,7 +233,7 @@ LRESULT OnGetState(const ButtonState &state)
 
 LRESULT OnSetState(HWND hwnd, ButtonState &state, WPARAM pushed)
 {
-    SetPushed(hwnd, state, pushed != 0);
+    SetPushed(hwnd, state, pushed ? Look::Pushed : Look::Raised);
     return 0;
 }
 
@@ -267,9 +270,9 @@ LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_KEYUP:
         return OnKeyUp(hwnd, *state, wParam);
     case WM_SETFOCUS:
-        return OnFocus(hwnd, *state, true);
+        return OnFocus(hwnd, *state, Focus::Taken);
     case WM_KILLFOCUS:
-        return OnFocus(hwnd, *state, false);
+        return OnFocus(hwnd, *state, Focus::Lost);
     case WM_ENABLE:
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;

@@ -44,6 +44,11 @@ struct Conversion {
     int width = -1, precision = -1;
 };
 
+// A field's kind: zeros pad a number after its sign, never a text.
+enum class FieldKind { Text, Number };
+// The letters of digits above 9 (%x, %X).
+enum class Letters { Lower, Upper };
+
 class Writer
 {
   public:
@@ -69,7 +74,7 @@ class Writer
             Put(c);
     }
     // One converted field: `text` of `length` units, padded to the width.
-    void Field(const Conversion &conv, const WCHAR *text, int length, bool numeric)
+    void Field(const Conversion &conv, const WCHAR *text, int length, FieldKind kind)
     {
         int padding = conv.width > length ? conv.width - length : 0;
         if (conv.left) {
@@ -77,7 +82,7 @@ class Writer
             Pad(padding, u' ');
             return;
         }
-        if (conv.zeros && numeric) {
+        if (conv.zeros && kind == FieldKind::Number) {
             // Zeros go after the sign.
             int i = 0;
             if (length > 0 && text[0] == u'-')
@@ -124,13 +129,14 @@ class Writer
 };
 
 // The digits of `value` in `base`, after a minus sign if `negative`.
-int FormatNumber(uint32_t value, bool negative, unsigned base, bool upper, WCHAR *out)
+int FormatNumber(uint32_t value, bool negative, unsigned base, Letters letters, WCHAR *out)
 {
     WCHAR digits[16];
     int n = 0;
     do {
         unsigned d = value % base;
-        digits[n++] = static_cast<WCHAR>(d < 10 ? u'0' + d : (upper ? u'A' : u'a') + d - 10);
+        digits[n++] = static_cast<WCHAR>(
+            d < 10 ? u'0' + d : (letters == Letters::Upper ? u'A' : u'a') + d - 10);
         value /= base;
     } while (value != 0);
     int length = 0;
@@ -211,7 +217,8 @@ int FormatInto(WCHAR *buffer, const WCHAR *format, va_list args)
             if (plain)
                 out.PutDecimal(magnitude, value < 0);
             else
-                out.Field(conv, text, FormatNumber(magnitude, value < 0, 10, false, text), true);
+                out.Field(conv, text, FormatNumber(magnitude, value < 0, 10, Letters::Lower, text),
+                          FieldKind::Number);
             break;
         }
         case u'u':
@@ -219,12 +226,14 @@ int FormatInto(WCHAR *buffer, const WCHAR *format, va_list args)
         case u'X': {
             unsigned base = *f == u'u' ? 10 : 16;
             uint32_t value = va_arg(args, unsigned);
-            out.Field(conv, text, FormatNumber(value, false, base, *f == u'X', text), true);
+            Letters letters = *f == u'X' ? Letters::Upper : Letters::Lower;
+            out.Field(conv, text, FormatNumber(value, false, base, letters, text),
+                      FieldKind::Number);
             break;
         }
         case u'c':
             text[0] = static_cast<WCHAR>(va_arg(args, int));
-            out.Field(conv, text, 1, false);
+            out.Field(conv, text, 1, FieldKind::Text);
             break;
         case u's': {
             const WCHAR *s = va_arg(args, const WCHAR *);
@@ -237,7 +246,7 @@ int FormatInto(WCHAR *buffer, const WCHAR *format, va_list args)
             int length = 0;
             while (s[length] && (conv.precision < 0 || length < conv.precision))
                 ++length;
-            out.Field(conv, s, length, false);
+            out.Field(conv, s, length, FieldKind::Text);
             break;
         }
         case u'%':

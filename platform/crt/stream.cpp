@@ -95,7 +95,8 @@ bool Refill(wce_file &file)
         file.failed = true;
     if (n <= 0)
         file.atEnd = true;
-    file.decoder.Decode(std::string_view(bytes, n > 0 ? size_t(n) : 0), file.atEnd, file.units);
+    file.decoder.Decode(std::string_view(bytes, n > 0 ? size_t(n) : 0),
+                        file.atEnd ? Piece::Last : Piece::More, file.units);
     return true;
 }
 

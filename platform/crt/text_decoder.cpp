@@ -64,7 +64,7 @@ unsigned UnmarkedUtf16Fits(std::string_view bytes)
 
 } // namespace
 
-void TextDecoder::Decode(std::string_view bytes, bool atEnd, TextUnits &out)
+void TextDecoder::Decode(std::string_view bytes, Piece piece, TextUnits &out)
 {
     std::string joined;
     if (!m_held.empty()) {
@@ -75,14 +75,14 @@ void TextDecoder::Decode(std::string_view bytes, bool atEnd, TextUnits &out)
     }
     size_t used = 0;
     if (m_encoding == Encoding::Undecided)
-        used = DecideEncoding(bytes, atEnd);
+        used = DecideEncoding(bytes, piece);
     if (m_encoding != Encoding::Undecided) {
         std::string_view rest = bytes.substr(used);
-        used += m_encoding == Encoding::Utf8 ? DecodeUtf8(rest, atEnd, out)
-                                             : DecodeUtf16(rest, atEnd, out);
+        used += m_encoding == Encoding::Utf8 ? DecodeUtf8(rest, piece, out)
+                                             : DecodeUtf16(rest, piece, out);
     }
     m_held.assign(bytes.substr(used));
-    if (atEnd && m_heldCr) {
+    if (piece == Piece::Last && m_heldCr) {
         EmitUnits(U'\r', out);
         m_heldCr = false;
     }
@@ -91,7 +91,7 @@ void TextDecoder::Decode(std::string_view bytes, bool atEnd, TextUnits &out)
 // Returns the bytes of a byte-order mark; leaves the encoding undecided
 // while too few bytes are known to tell (a mark's first bytes, or fewer
 // than kSniffBytes that can still be UTF-16 without a mark).
-size_t TextDecoder::DecideEncoding(std::string_view bytes, bool atEnd)
+size_t TextDecoder::DecideEncoding(std::string_view bytes, Piece piece)
 {
     if (m_lineEnds == LineEnds::Binary) {
         m_encoding = Encoding::Utf8;
@@ -112,11 +112,12 @@ size_t TextDecoder::DecideEncoding(std::string_view bytes, bool atEnd)
     // A mark's first bytes so far: wait for the rest before deciding.
     std::string_view marks[] = {"\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"};
     for (std::string_view mark : marks) {
-        if (!atEnd && bytes.size() < mark.size() && mark.substr(0, bytes.size()) == bytes)
+        if (piece != Piece::Last && bytes.size() < mark.size() &&
+            mark.substr(0, bytes.size()) == bytes)
             return 0;
     }
     unsigned fits = UnmarkedUtf16Fits(bytes);
-    if (fits && bytes.size() < kSniffBytes && !atEnd)
+    if (fits && bytes.size() < kSniffBytes && piece != Piece::Last)
         return 0;
     if (fits && bytes.size() >= kSniffLeast)
         m_encoding = (fits & 1) ? Encoding::Utf16Le : Encoding::Utf16Be;
@@ -125,7 +126,7 @@ size_t TextDecoder::DecideEncoding(std::string_view bytes, bool atEnd)
     return 0;
 }
 
-size_t TextDecoder::DecodeUtf8(std::string_view bytes, bool atEnd, TextUnits &out)
+size_t TextDecoder::DecodeUtf8(std::string_view bytes, Piece piece, TextUnits &out)
 {
     size_t pos = 0;
     while (pos < bytes.size()) {
@@ -147,7 +148,7 @@ size_t TextDecoder::DecodeUtf8(std::string_view bytes, bool atEnd, TextUnits &ou
         while (length > 1 && have < length && pos + have < bytes.size() &&
                FitsAt(lead, have, Byte(bytes, pos + have)))
             ++have;
-        if (length != 0 && have < length && pos + have == bytes.size() && !atEnd)
+        if (length != 0 && have < length && pos + have == bytes.size() && piece != Piece::Last)
             break; // so far a good start: the rest comes with the next piece
         if (length == 0 || have < length) {
             Emit(kReplacement, out);
@@ -163,7 +164,7 @@ size_t TextDecoder::DecodeUtf8(std::string_view bytes, bool atEnd, TextUnits &ou
     return pos;
 }
 
-size_t TextDecoder::DecodeUtf16(std::string_view bytes, bool atEnd, TextUnits &out)
+size_t TextDecoder::DecodeUtf16(std::string_view bytes, Piece piece, TextUnits &out)
 {
     bool big = m_encoding == Encoding::Utf16Be;
     auto unit = [&](size_t i) -> char32_t {
@@ -174,7 +175,7 @@ size_t TextDecoder::DecodeUtf16(std::string_view bytes, bool atEnd, TextUnits &o
     while (pos + 1 < bytes.size()) {
         char32_t c = unit(pos);
         if (c >= 0xD800 && c < 0xDC00) {
-            if (pos + 3 >= bytes.size() && !atEnd)
+            if (pos + 3 >= bytes.size() && piece != Piece::Last)
                 break; // its partner may come with the next piece
             if (pos + 3 < bytes.size()) {
                 char32_t low = unit(pos + 2);
@@ -188,7 +189,7 @@ size_t TextDecoder::DecodeUtf16(std::string_view bytes, bool atEnd, TextUnits &o
         Emit((c >= 0xD800 && c < 0xE000) ? kReplacement : c, out);
         pos += 2;
     }
-    if (atEnd && pos < bytes.size()) {
+    if (piece == Piece::Last && pos < bytes.size()) {
         Emit(kReplacement, out); // an odd byte at the end
         pos = bytes.size();
     }

@@ -34,21 +34,25 @@ enum class LineEnds {
     Binary // bytes as they are, no byte-order mark looked for
 };
 
+// Whether the bytes given are the last of the file (what was held back
+// for a character they did not complete is then given out too).
+enum class Piece { More, Last };
+
 class TextDecoder
 {
   public:
     explicit TextDecoder(LineEnds lineEnds = LineEnds::Text) : m_lineEnds(lineEnds) {}
 
     // Appends to `out` the units of every character that `bytes` completes;
-    // with `atEnd`, also of whatever was held back.
-    void Decode(std::string_view bytes, bool atEnd, TextUnits &out);
+    // for the last piece, also of whatever was held back.
+    void Decode(std::string_view bytes, Piece piece, TextUnits &out);
 
   private:
     enum class Encoding { Undecided, Utf8, Utf16Le, Utf16Be };
 
-    size_t DecideEncoding(std::string_view bytes, bool atEnd);
-    size_t DecodeUtf8(std::string_view bytes, bool atEnd, TextUnits &out);
-    size_t DecodeUtf16(std::string_view bytes, bool atEnd, TextUnits &out);
+    size_t DecideEncoding(std::string_view bytes, Piece piece);
+    size_t DecodeUtf8(std::string_view bytes, Piece piece, TextUnits &out);
+    size_t DecodeUtf16(std::string_view bytes, Piece piece, TextUnits &out);
     void Emit(char32_t c, TextUnits &out);
     void EmitUnits(char32_t c, TextUnits &out);
 

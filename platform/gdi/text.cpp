@@ -143,14 +143,17 @@ struct PreparedText {
     std::vector<bool> underlined;
 };
 
+// Whether '&' prefixes mark the character after them (DT_NOPREFIX: no).
+enum class Prefixes { Underline, Keep };
+
 // Takes out the '&' prefixes: "&x" underlines x, "&&" is one '&'.
-PreparedText StripPrefixes(std::u16string_view source, bool keepPrefixes)
+PreparedText StripPrefixes(std::u16string_view source, Prefixes prefixes)
 {
     PreparedText out;
     bool underlineNext = false;
     for (size_t i = 0; i < source.size(); ++i) {
         char16_t ch = source[i];
-        if (!keepPrefixes && ch == u'&') {
+        if (prefixes == Prefixes::Underline && ch == u'&') {
             if (i + 1 < source.size() && source[i + 1] == u'&') {
                 out.text.push_back(u'&');
                 out.underlined.push_back(underlineNext);
@@ -311,7 +314,8 @@ int WINAPI DrawTextW(HDC hDC, LPCWSTR lpString, int nCount, LPRECT lpRect, UINT 
     std::u16string_view source = nCount < 0
                                      ? std::u16string_view(lpString)
                                      : std::u16string_view(lpString, static_cast<size_t>(nCount));
-    PreparedText prepared = StripPrefixes(source, (uFormat & DT_NOPREFIX) != 0);
+    PreparedText prepared =
+        StripPrefixes(source, (uFormat & DT_NOPREFIX) ? Prefixes::Keep : Prefixes::Underline);
     int width = lpRect->right - lpRect->left;
     int height = lpRect->bottom - lpRect->top;
     const FontFace &face = FaceOf(*dc);

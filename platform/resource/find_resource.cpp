@@ -40,7 +40,9 @@ HRSRC Fail(DWORD error)
     return nullptr;
 }
 
-HRSRC Find(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD language, bool exact)
+enum class Language { Any, Exact };
+
+HRSRC Find(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD language, Language match)
 {
     if (!lpType || !lpName)
         return Fail(ERROR_INVALID_PARAMETER);
@@ -54,7 +56,7 @@ HRSRC Find(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD language, bool 
     const ResourceEntry *entry = name ? module->Find(*type, *name, language) : nullptr;
     if (!entry)
         return Fail(ERROR_RESOURCE_NAME_NOT_FOUND);
-    if (exact && entry->language != language)
+    if (match == Language::Exact && entry->language != language)
         return Fail(ERROR_RESOURCE_LANG_NOT_FOUND);
     return reinterpret_cast<HRSRC>(const_cast<ResourceEntry *>(entry));
 }
@@ -88,12 +90,13 @@ HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName)
 
 HRSRC WINAPI FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType)
 {
-    return Find(hModule, lpType, lpName, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), false);
+    return Find(hModule, lpType, lpName, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), Language::Any);
 }
 
 HRSRC WINAPI FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD wLanguage)
 {
-    return Find(hModule, lpType, lpName, wLanguage, PRIMARYLANGID(wLanguage) != LANG_NEUTRAL);
+    return Find(hModule, lpType, lpName, wLanguage,
+                PRIMARYLANGID(wLanguage) != LANG_NEUTRAL ? Language::Exact : Language::Any);
 }
 
 HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo)

@@ -33,8 +33,11 @@ HWND ParentOrOwner(HWND requested, DWORD style, Window **parentOut)
 }
 
 // CW_USEDEFAULT: top-level windows get the whole screen, children nothing.
-void ApplyDefaults(int &x, int &y, int &cx, int &cy, bool child)
+enum class Kind { TopLevel, Child };
+
+void ApplyDefaults(int &x, int &y, int &cx, int &cy, Kind kind)
 {
+    bool child = kind == Kind::Child;
     const Surface &screen = TheSurface();
     if (x == CW_USEDEFAULT) {
         x = 0;
@@ -162,7 +165,7 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
     // Overlapped windows always have a caption, as on Windows.
     if (!(dwStyle & (WS_CHILD | WS_POPUP)))
         dwStyle |= WS_CAPTION | WS_CLIPSIBLINGS;
-    ApplyDefaults(X, Y, nWidth, nHeight, (dwStyle & WS_CHILD) != 0);
+    ApplyDefaults(X, Y, nWidth, nHeight, (dwStyle & WS_CHILD) ? Kind::Child : Kind::TopLevel);
 
     Window &w = AllocateWindow();
     HWND hwnd = w.handle;

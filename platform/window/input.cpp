@@ -19,8 +19,11 @@ std::array<uint8_t, 256> g_syncKeys{};
 POINT g_cursor{0, 0};
 bool g_leftButton = false;
 
-void SetKey(std::array<uint8_t, 256> &keys, BYTE vk, bool down)
+enum class KeyMove { Up, Down };
+
+void SetKey(std::array<uint8_t, 256> &keys, BYTE vk, KeyMove move)
 {
+    bool down = move == KeyMove::Down;
     if (down && !(keys[vk] & KeyDown))
         keys[vk] ^= KeyToggled;
     keys[vk] = down ? (keys[vk] | KeyDown) : (keys[vk] & ~KeyDown);
@@ -44,12 +47,12 @@ BYTE GenericKey(BYTE vk)
     }
 }
 
-void UpdateKeys(std::array<uint8_t, 256> &keys, BYTE vk, bool down)
+void UpdateKeys(std::array<uint8_t, 256> &keys, BYTE vk, KeyMove move)
 {
-    SetKey(keys, vk, down);
+    SetKey(keys, vk, move);
     BYTE generic = GenericKey(vk);
     if (generic != vk)
-        SetKey(keys, generic, down);
+        SetKey(keys, generic, move);
 }
 
 bool IsDown(const std::array<uint8_t, 256> &keys, BYTE vk)
@@ -129,11 +132,11 @@ void ApplyKeyMessage(const MSG &msg)
     switch (msg.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        UpdateKeys(g_syncKeys, static_cast<BYTE>(msg.wParam), true);
+        UpdateKeys(g_syncKeys, static_cast<BYTE>(msg.wParam), KeyMove::Down);
         break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-        UpdateKeys(g_syncKeys, static_cast<BYTE>(msg.wParam), false);
+        UpdateKeys(g_syncKeys, static_cast<BYTE>(msg.wParam), KeyMove::Up);
         break;
     default:
         break;
@@ -211,7 +214,7 @@ void WINAPI keybd_event(BYTE bVk, BYTE bScan, DWORD dwFlags, ULONG_PTR)
     }
     bool down = !(dwFlags & KEYEVENTF_KEYUP);
     bool wasDown = IsDown(g_asyncKeys, bVk);
-    UpdateKeys(g_asyncKeys, bVk, down);
+    UpdateKeys(g_asyncKeys, bVk, down ? KeyMove::Down : KeyMove::Up);
     bool alt = IsDown(g_asyncKeys, VK_MENU);
     bool control = IsDown(g_asyncKeys, VK_CONTROL);
     // Alt turns keys into system keys, unless Control is down too (AltGr).
@@ -243,12 +246,12 @@ void WINAPI mouse_event(DWORD dwFlags, DWORD dx, DWORD dy, DWORD dwData, ULONG_P
         PostMouse(WM_MOUSEMOVE);
     if (dwFlags & MOUSEEVENTF_LEFTDOWN) {
         g_leftButton = true;
-        UpdateKeys(g_asyncKeys, VK_LBUTTON, true);
+        UpdateKeys(g_asyncKeys, VK_LBUTTON, KeyMove::Down);
         PostMouse(WM_LBUTTONDOWN);
     }
     if (dwFlags & MOUSEEVENTF_LEFTUP) {
         g_leftButton = false;
-        UpdateKeys(g_asyncKeys, VK_LBUTTON, false);
+        UpdateKeys(g_asyncKeys, VK_LBUTTON, KeyMove::Up);
         PostMouse(WM_LBUTTONUP);
     }
     if (dwFlags & MOUSEEVENTF_WHEEL) {

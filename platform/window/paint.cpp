@@ -17,9 +17,12 @@ namespace wce::window
 namespace
 {
 
+// Whether an invalidated area's background is to be erased first.
+enum class Erase { No, Yes };
+
 constexpr COLORREF DesktopColour = RGB(0, 128, 128);
 
-void AddUpdate(Window &w, const RECT &clientRect, bool erase)
+void AddUpdate(Window &w, const RECT &clientRect, Erase erase)
 {
     RECT client{};
     GetClientRect(w.handle, &client);
@@ -31,11 +34,11 @@ void AddUpdate(Window &w, const RECT &clientRect, bool erase)
     else
         w.update = area;
     w.needsPaint = true;
-    w.needsErase = w.needsErase || erase;
+    w.needsErase = w.needsErase || erase == Erase::Yes;
 }
 
 // `screenRect` in screen cells; reaches the window's frame and children.
-void InvalidateOnScreen(Window &w, const RECT &screenRect, bool erase)
+void InvalidateOnScreen(Window &w, const RECT &screenRect, Erase erase)
 {
     RECT whole = WindowRectOnScreen(w);
     RECT hit;
@@ -60,9 +63,9 @@ void InvalidateOnScreen(Window &w, const RECT &screenRect, bool erase)
 // next paint (a list filled row by row, a field set on every
 // notification) need not have its geometry worked out each time.
 // `client` is the window's client area (ClientSize).
-bool AlreadyPending(const Window &w, const RECT &clientRect, const RECT &client, bool erase)
+bool AlreadyPending(const Window &w, const RECT &clientRect, const RECT &client, Erase erase)
 {
-    if (!w.children.empty() || !w.needsPaint || (erase && !w.needsErase))
+    if (!w.children.empty() || !w.needsPaint || (erase == Erase::Yes && !w.needsErase))
         return false;
     RECT area;
     if (!IntersectRect(&area, &clientRect, &client))
@@ -85,18 +88,20 @@ bool SameShape(const Window::Shape &a, const Window::Shape &b)
 
 // Whether a whole client area invalidated before is still pending, as it
 // was: then the client area need not even be measured again.
-bool WholeStillPending(const Window &w, bool erase)
+bool WholeStillPending(const Window &w, Erase erase)
 {
-    return w.wholePending && w.needsPaint && w.needsFramePaint && (!erase || w.needsErase) &&
-           w.children.empty() && SameShape(w.pendingShape, ShapeOf(w));
+    return w.wholePending && w.needsPaint && w.needsFramePaint &&
+           (erase == Erase::No || w.needsErase) && w.children.empty() &&
+           SameShape(w.pendingShape, ShapeOf(w));
 }
 
 // The same for the whole client area, the common case, which also
 // repaints the frame: the area is the client area itself, so it needs no
 // intersection.
-bool WholeAlreadyPending(const Window &w, const RECT &client, bool erase)
+bool WholeAlreadyPending(const Window &w, const RECT &client, Erase erase)
 {
-    if (!w.children.empty() || !w.needsPaint || (erase && !w.needsErase) || !w.needsFramePaint)
+    if (!w.children.empty() || !w.needsPaint || (erase == Erase::Yes && !w.needsErase) ||
+        !w.needsFramePaint)
         return false;
     if (client.right <= 0 || client.bottom <= 0)
         return true;
@@ -193,7 +198,7 @@ void InvalidateScreenArea(const RECT &screenRect)
     std::vector<HWND> top = TopLevelWindows();
     for (HWND hwnd : top)
         if (Window *w = Find(hwnd); w && (w->style & WS_VISIBLE))
-            InvalidateOnScreen(*w, area, true);
+            InvalidateOnScreen(*w, area, Erase::Yes);
     gdi::RefreshOpenDCs(PlaceOnScreen);
 }
 
@@ -202,7 +207,7 @@ void InvalidateTree(HWND hwnd)
     Window *w = Find(hwnd);
     if (!w)
         return;
-    InvalidateOnScreen(*w, WindowRectOnScreen(*w), true);
+    InvalidateOnScreen(*w, WindowRectOnScreen(*w), Erase::Yes);
     w->needsFramePaint = true;
     gdi::RefreshOpenDCs(PlaceOnScreen);
 }
@@ -268,7 +273,7 @@ BOOL WINAPI InvalidateRect(HWND hWnd, const RECT *lpRect, BOOL bErase)
     Window *w = Find(hWnd);
     if (!w)
         return FALSE;
-    bool erase = bErase != FALSE;
+    Erase erase = bErase ? Erase::Yes : Erase::No;
     if (!lpRect && WholeStillPending(*w, erase))
         return TRUE;
     RECT client = ClientSize(*w);
@@ -286,7 +291,7 @@ BOOL WINAPI InvalidateRect(HWND hWnd, const RECT *lpRect, BOOL bErase)
     OffsetRect(&area, onScreen.left, onScreen.top);
     RECT visible;
     if (IntersectRect(&visible, &area, &onScreen))
-        InvalidateOnScreen(*w, visible, bErase != FALSE);
+        InvalidateOnScreen(*w, visible, erase);
     if (!lpRect) {
         w->needsPaint = true; // even an empty client area gets its WM_PAINT
         w->wholePending = true;

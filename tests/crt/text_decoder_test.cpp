@@ -11,6 +11,7 @@ namespace
 {
 
 using wce::crt::LineEnds;
+using wce::crt::Piece;
 using wce::crt::TextDecoder;
 using wce::crt::TextUnits;
 
@@ -52,7 +53,7 @@ TextUnits DecodeWhole(std::string_view bytes, LineEnds lineEnds = LineEnds::Text
 {
     TextDecoder decoder(lineEnds);
     TextUnits out;
-    decoder.Decode(bytes, true, out);
+    decoder.Decode(bytes, Piece::Last, out);
     return out;
 }
 
@@ -99,16 +100,16 @@ TEST(TextDecoderTest, EveryCutReadsAsTheWhole)
         for (size_t cut = 0; cut <= c.bytes.size(); ++cut) {
             TextDecoder decoder;
             TextUnits out;
-            decoder.Decode(std::string_view(c.bytes).substr(0, cut), false, out);
-            decoder.Decode(std::string_view(c.bytes).substr(cut), true, out);
+            decoder.Decode(std::string_view(c.bytes).substr(0, cut), Piece::More, out);
+            decoder.Decode(std::string_view(c.bytes).substr(cut), Piece::Last, out);
             EXPECT_EQ(out, expected) << c.what << ", cut after byte " << cut;
         }
         // And fed one byte at a time.
         TextDecoder decoder;
         TextUnits out;
         for (char byte : c.bytes)
-            decoder.Decode(std::string_view(&byte, 1), false, out);
-        decoder.Decode({}, true, out);
+            decoder.Decode(std::string_view(&byte, 1), Piece::More, out);
+        decoder.Decode({}, Piece::Last, out);
         EXPECT_EQ(out, expected) << c.what << ", byte by byte";
     }
 }
