@@ -399,7 +399,7 @@ def main():
     try:
         commit = subprocess.run(["git", "-C", ROOT, "log", "-1", "--format=%h %cs"],
                                 capture_output=True, text=True).stdout.strip()
-        print("program %s (commit %s); medians of %d runs, milliseconds (fastest-slowest)"
+        print("program %s (benchmark tree at commit %s); medians of %d rounds, milliseconds (fastest-slowest)"
               % (program, commit or "?", args.runs))
         for lines in [int(n) for n in args.lines.split(",") if n]:
             measure_size(runner, work, lines, displays, args.runs, not args.no_calls,
