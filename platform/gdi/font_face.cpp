@@ -107,12 +107,21 @@ const FontFace &FontFace::For(const LOGFONTW &font)
         path = RegularFilePath();
     std::unique_ptr<FontFace> made(new FontFace);
     made->m_handles = std::make_unique<Handles>();
-    if (path.empty() || FT_New_Face(Library(), path.c_str(), 0, &made->m_handles->face) != 0) {
+    // Nothing can be drawn or measured without it: the start cannot go on.
+    if (path.empty()) {
         std::fprintf(stderr,
-                     "ferrowyn: the device's font (%s) is missing; install Debian's "
-                     "fonts-wine package\n",
+                     "ferrowyn: the device's font %s is missing: install Debian's fonts-wine "
+                     "package (exit code 3)\n",
                      bold ? BoldFile : RegularFile);
-        std::exit(4);
+        std::exit(3);
+    }
+    if (FT_New_Face(Library(), path.c_str(), 0, &made->m_handles->face) != 0) {
+        std::fprintf(stderr,
+                     "ferrowyn: the device's font %s cannot be read: install Debian's fonts-wine "
+                     "package again, or name a folder holding a sound one with FERROWYN_FONT_DIR "
+                     "(exit code 3)\n",
+                     path.c_str());
+        std::exit(3);
     }
     FT_Face face = made->m_handles->face;
     int unitsPerEm = face->units_per_EM;

@@ -99,11 +99,15 @@ bool TerminalDisplay::StartCurses()
     // Unlike initscr, newterm lets a terminal curses cannot drive end the
     // program the layer's way (no input will ever come) instead of exit(1).
     if (!newterm(nullptr, stdout, stdin)) {
+        // No input can come, and this is why: said here, once, instead of
+        // the message loop's own word on a display that gives no input.
         const char *type = std::getenv("TERM");
-        std::fprintf(stderr, "%s: curses cannot drive a terminal of type \"%s\"\n",
+        std::fprintf(stderr,
+                     "%s: curses cannot drive a terminal of type \"%s\": set TERM to your "
+                     "terminal's type (xterm-256color, say) (exit code 3)\n",
                      program_invocation_short_name, type ? type : "");
-        m_curses = Curses::Failed;
-        return false;
+        std::fflush(nullptr);
+        std::exit(3);
     }
     m_curses = Curses::Running;
     GuardTerminal();

@@ -101,7 +101,7 @@ class TerminalDisplay final : public Display
     const Surface *m_surface = nullptr;
     uint64_t m_renderedVersion = ~uint64_t{0};
     CellGrid m_cells{1, 1};
-    enum class Curses { NotStarted, Running, Failed };
+    enum class Curses { NotStarted, Running };
     Curses m_curses = Curses::NotStarted;
     ColorPairs m_colors;
     // Where cell (0, 0) of the screen stands in the terminal, as last drawn.

@@ -104,6 +104,14 @@ def with_setting(value):
     return prepare
 
 
+def with_unreadable_font(work):
+    fonts = os.path.join(work, "fonts")
+    os.makedirs(fonts, exist_ok=True)
+    with open(os.path.join(fonts, "tahoma.ttf"), "w") as f:
+        f.write("not a font\n")
+    return fresh(work, "unreadable-font")
+
+
 def plain(work):
     return fresh(work, f"device-{len(os.listdir(work))}")
 
@@ -126,6 +134,11 @@ def cases(work, desktop):
          [r"ferrowyn: the device's registry .*/empty-registry/registry\.db cannot be used: "
           r"it is damaged \(it is empty\): move it away to start with an empty registry "
           r"\(it is left as it was; exit code 3\)\."]),
+        ("a font that cannot be read", with_unreadable_font,
+         {"FERROWYN_FONT_DIR": os.path.join(work, "fonts")}, 3,
+         [r"ferrowyn: the device's font .*/fonts/tahoma\.ttf cannot be read: install Debian's "
+          r"fonts-wine package again, or name a folder holding a sound one with "
+          r"FERROWYN_FONT_DIR \(exit code 3\)"]),
         ("a display that is none", plain, {"FERROWYN_DISPLAY": "bogus"}, 3,
          [re.escape("ferrowyn: FERROWYN_DISPLAY=bogus names no display "
                     "(window, terminal or headless)")]),
@@ -175,6 +188,25 @@ def run_cases(work, desktop):
         if "secondcopy" in env.get("FERROWYN_SCENARIO", ""):
             expect("second copy exit 0" in process.stdout,
                    f"{name}: the transcript has no second copy ending with 0:\n{process.stdout}")
+
+
+def check_terminal_type(work):
+    """A terminal curses knows nothing of: said once, with what to do."""
+    name = "a terminal of a type curses cannot drive"
+    controller, terminal = os.openpty()
+    process = subprocess.Popen(
+        [PROGRAM], env=environment(plain(work), {"FERROWYN_DISPLAY": "terminal",
+                                                 "TERM": "ferrowyn-no-such-terminal"}),
+        stdin=terminal, stdout=terminal, stderr=subprocess.PIPE, text=True)
+    os.close(terminal)
+    try:
+        _, err = process.communicate(timeout=60)
+    finally:
+        os.close(controller)
+    expect(process.returncode == 3, f"{name}: exit code {process.returncode}, not 3; {err!r}")
+    check_lines(name, err, [re.escape(
+        'ferrowyn: curses cannot drive a terminal of type "ferrowyn-no-such-terminal": '
+        "set TERM to your terminal's type (xterm-256color, say) (exit code 3)")])
 
 
 def listed_window(device, pid):
@@ -235,6 +267,7 @@ def main():
         server, desktop = start_xvfb()
         try:
             run_cases(work, desktop)
+            check_terminal_type(work)
             check_window_scale(work, desktop)
         finally:
             server.terminate()
