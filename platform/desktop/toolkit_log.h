@@ -4,8 +4,8 @@
  * person who started the program, who reads the display's own messages
  * ("DISPLAY=:99 does not answer").
  *
- * Traced with FERROWYN_TRACE=desktop (or all): each line on stderr as
- * "desktop: SDL: ...".
+ * Traced on the desktop channel (FERROWYN_TRACE=desktop, device/trace.h):
+ * each line on stderr as "desktop: SDL: ...".
  */
 #ifndef WCE_DESKTOP_TOOLKIT_LOG_H
 #define WCE_DESKTOP_TOOLKIT_LOG_H

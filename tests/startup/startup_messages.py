@@ -152,6 +152,11 @@ def cases(work, desktop):
         ("a DISPLAY that does not answer, and no terminal", plain, {"DISPLAY": ":31999"}, 3,
          [re.escape("ferrowyn: DISPLAY=:31999 does not answer; "
                     "standard input and output are no terminal either"), NO_INPUT]),
+        ("the same, traced: SDL's own words on the desktop channel", plain,
+         {"DISPLAY": ":31999", "FERROWYN_TRACE": "desktop"}, 3,
+         [r"desktop: SDL: .+",
+          re.escape("ferrowyn: DISPLAY=:31999 does not answer; "
+                    "standard input and output are no terminal either"), NO_INPUT]),
         ("a WAYLAND_DISPLAY whose folder is not named", plain,
          {"WAYLAND_DISPLAY": "wayland-31999", "XDG_RUNTIME_DIR": ""}, 3,
          [re.escape("ferrowyn: WAYLAND_DISPLAY=wayland-31999 does not answer (XDG_RUNTIME_DIR, "
