@@ -419,24 +419,33 @@ def fresh(base, device):
     shutil.copytree(base, device, symlinks=True)
 
 
-def measure_size(runner, work, lines, displays, runs, count_calls, person):
-    d = os.path.join(work, str(lines))
+def make_devices(runner, d, lines):
+    """In folder d: the hosts file of `lines` lines, an empty device with it
+    as \\HOSTS, and the device the steps start from, which holds its hosts
+    as the program imported them.  Returns the hosts, the two devices and
+    a transcript's path."""
     os.makedirs(d)
     hosts_file = os.path.join(d, "hosts")
     hosts = make_hosts(lines, hosts_file)
     empty = os.path.join(d, "empty")
     os.makedirs(os.path.join(empty, "files"))
     shutil.copy(hosts_file, os.path.join(empty, "files", "HOSTS"))
+    import_scenario(hosts, False).write(os.path.join(d, "import.scn"))
+    base = os.path.join(d, "base")
+    fresh(empty, base)
+    transcript = os.path.join(d, "transcript")
+    runner.run("headless", base, os.path.join(d, "import.scn"), transcript)
+    return hosts, empty, base, transcript
+
+
+def measure_size(runner, work, lines, displays, runs, count_calls, person):
+    d = os.path.join(work, str(lines))
+    hosts, empty, base, transcript = make_devices(runner, d, lines)
     plain = {"steps": steps_scenario(hosts, False), "import": import_scenario(hosts, False)}
     counted = {"steps": steps_scenario(hosts, True), "import": import_scenario(hosts, True)}
     for name in plain:
         plain[name].write(os.path.join(d, name + ".scn"))
         counted[name].write(os.path.join(d, name + ".counted.scn"))
-    # The device the steps start from: the hosts imported by the program.
-    base = os.path.join(d, "base")
-    fresh(empty, base)
-    transcript = os.path.join(d, "transcript")
-    runner.run("headless", base, os.path.join(d, "import.scn"), transcript)
     print()
     print("%d lines, %d hosts" % (lines, hosts))
     results = {display: {} for display in displays}
@@ -568,17 +577,7 @@ def print_table(display, figures, counts, messages, expected):
 
 def long_session(runner, work, lines, displays, ticks, keys, block):
     d = os.path.join(work, "long")
-    os.makedirs(d)
-    hosts_file = os.path.join(d, "hosts")
-    hosts = make_hosts(lines, hosts_file)
-    empty = os.path.join(d, "empty")
-    os.makedirs(os.path.join(empty, "files"))
-    shutil.copy(hosts_file, os.path.join(empty, "files", "HOSTS"))
-    import_scenario(hosts, False).write(os.path.join(d, "import.scn"))
-    base = os.path.join(d, "base")
-    fresh(empty, base)
-    transcript = os.path.join(d, "transcript")
-    runner.run("headless", base, os.path.join(d, "import.scn"), transcript)
+    hosts, _, base, transcript = make_devices(runner, d, lines)
     s = long_scenario(ticks, keys, block)
     s.write(os.path.join(d, "long.scn"))
     print()
