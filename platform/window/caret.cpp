@@ -65,10 +65,16 @@ BOOL WINAPI DestroyCaret(void)
     return TRUE;
 }
 
+// The caret put where it is already (a field set on every notification of
+// a fill) leaves the screen's caret as it was: whatever else moves it on
+// the screen (its window moved, shown or hidden, the focus gone) is
+// reflected before the display next shows the screen.
 BOOL WINAPI SetCaretPos(int X, int Y)
 {
     if (!g_owner)
         return FALSE;
+    if (g_position.x == X && g_position.y == Y)
+        return TRUE;
     g_position = POINT{X, Y};
     Reflect();
     return TRUE;

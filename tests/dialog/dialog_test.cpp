@@ -807,6 +807,51 @@ TEST_F(ModalTest, RunsUntilEndDialogWithTheOwnerDisabled)
     EXPECT_EQ(display.Remaining(), 0u);
 }
 
+// The screen's caret, which a terminal shows as its cursor, is where the
+// focused field puts it whenever the display is given the screen: a caret
+// put elsewhere moves at once, and one put where it is already follows
+// its field when the dialog has moved meanwhile.
+TEST_F(ModalTest, TheScreensCaretIsTheFieldsWhenTheScreenIsShown)
+{
+    LINUX_ONLY("reads the caret our layer's screen keeps for a terminal");
+#if !defined(_WIN32)
+    probe.endOnCommand = true;
+    HWND field = nullptr;
+    POINT place{};
+    auto onScreen = [&](int dx) {
+        POINT p{place.x + dx, place.y};
+        ClientToScreen(field, &p);
+        return p;
+    };
+    auto shown = [] { return wce::TheSurface().GetCaret(); };
+    display.Then([&] {
+        field = GetFocus();
+        SetWindowTextW(field, TEXT("abc"));
+        GetCaretPos(&place);
+    });
+    display.Then([&] {
+        ASSERT_TRUE(shown().visible);
+        EXPECT_EQ(shown().position.x, onScreen(0).x);
+        EXPECT_EQ(shown().position.y, onScreen(0).y);
+        HWND box = GetParent(field);
+        RECT r;
+        GetWindowRect(box, &r);
+        SetWindowPos(box, nullptr, r.left + 7, r.top + 3, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        SetWindowTextW(field, TEXT("abd")); // the caret stays at the start
+    });
+    display.Then([&] {
+        EXPECT_EQ(shown().position.x, onScreen(0).x) << "moved with the dialog";
+        EXPECT_EQ(shown().position.y, onScreen(0).y);
+        SetCaretPos(place.x + 4, place.y);
+        EXPECT_EQ(shown().position.x, onScreen(4).x) << "moved at once";
+        Press(VK_ESCAPE);
+    });
+    TemplateBuffer buffer(TestDialog());
+    DialogBoxIndirectParamW(nullptr, buffer.Get(), nullptr, ProbeProc, 0);
+    EXPECT_EQ(display.Remaining(), 0u);
+#endif
+}
+
 TEST_F(ModalTest, EnterInTheLoopPressesTheDefaultButton)
 {
     probe.endOnCommand = true;
