@@ -40,6 +40,8 @@ class Backend
     virtual std::string SetStorage(Storage storage) = 0;
     // The storage full but for `bytes` beyond what the changes not yet saved need.
     virtual std::string LeaveRoom(long bytes) = 0;
+    // The nth change of the registry from now and the count - 1 after it fail.
+    virtual std::string RefuseChanges(long nth, long count) = 0;
 
     // The program and what the user does to it.
     virtual std::string Start() = 0;

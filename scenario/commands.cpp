@@ -66,6 +66,11 @@ constexpr Command Commands[] = {
      1,
      [](B &b, const S &s) { return b.SetStorage(s.storage); }},
     {"room", Phase::Anytime, {A::Bytes}, 1, [](B &b, const S &s) { return b.LeaveRoom(s.number); }},
+    {"refuse",
+     Phase::Anytime,
+     {A::ChangeNumber, A::ChangeCount},
+     1,
+     [](B &b, const S &s) { return b.RefuseChanges(s.number, s.count); }},
     {"start", Phase::WhileRunning, {}, 0, [](B &b, const S &) { return b.Start(); }, false, true},
     // Actions.
     {"type",

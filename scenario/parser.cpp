@@ -320,6 +320,20 @@ std::optional<ParseError> Parser::ParseArgument(Arg kind, std::string_view arg, 
         return count(1000000, "write");
     case Arg::Bytes:
         return count(100000000, "bytes");
+    case Arg::ChangeNumber:
+        if (auto e = count(1000000, "change"))
+            return e;
+        if (step.number == 0)
+            return Error("changes count from 1");
+        return std::nullopt;
+    case Arg::ChangeCount: {
+        auto changes = ParseCount(arg, 1000000);
+        if (!changes || *changes == 0)
+            return Error("a count of changes " + Quoted(arg) +
+                         " is not a number from 1 to 1000000");
+        step.count = *changes;
+        return std::nullopt;
+    }
     case Arg::StorageState:
         if (arg == "full")
             step.storage = Storage::Full;

@@ -49,6 +49,8 @@ enum class Arg : uint8_t {
     WriteNumber,    // number: the nth write of the registry's storage
     StorageState,   // full or readonly: storage
     Bytes,          // number, 0 to 100000000: bytes of room
+    ChangeNumber,   // number, 1 to 1000000: the nth change of the registry
+    ChangeCount,    // count, 1 to 1000000: how many changes
     Row,            // number: a row of the host list
     ControlId,      // number
     FieldName,      // hostname or address: field
@@ -96,6 +98,7 @@ struct Step {
     std::u16string text;        // typed text, REG_SZ text
     std::vector<uint8_t> bytes; // file contents, binary value, address bytes
     long number = 0;            // row, count, control id, pixels per inch, DWORD, notches
+    long count = 1;             // how many (refuse)
     Field field = Field::HostName;
     Storage storage = Storage::Full;
     Button button = Button::Ok;

@@ -131,6 +131,11 @@ void SetStorage(Storage storage)
         registry::ProtectStorage(ERROR_WRITE_PROTECT);
 }
 
+void RefuseChanges(long nth, long count)
+{
+    registry::RefuseChangeAt(static_cast<int>(nth), static_cast<int>(count));
+}
+
 void LeaveRoom(long bytes)
 {
     registry::FillStorage();

@@ -34,6 +34,8 @@ void SetStorage(Storage storage);
 // The device's storage full but for `bytes` more than the changes not yet
 // saved need, from now on.
 void LeaveRoom(long bytes);
+// The nth change of the registry from now, and the count - 1 after it, refused.
+void RefuseChanges(long nth, long count);
 
 } // namespace wce::driver::setup
 

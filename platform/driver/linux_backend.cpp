@@ -78,6 +78,12 @@ std::string LinuxBackend::LeaveRoom(long bytes)
     return {};
 }
 
+std::string LinuxBackend::RefuseChanges(long nth, long count)
+{
+    setup::RefuseChanges(nth, count);
+    return {};
+}
+
 // The program starts when start-up has run the set-up and calls WinMain.
 std::string LinuxBackend::Start()
 {

@@ -35,6 +35,8 @@ std::atomic<int> writesUntilFailure{0};
 std::atomic<int> readsUntilFailure{0};
 std::atomic<int64_t> freeBytes{-1}; // -1: no limit
 std::atomic<long> protection{0};
+std::atomic<int> changesUntilRefusal{0};
+std::atomic<int> refusalsLeft{0};
 
 int writesSoFar = 0;
 int crashAt = 0; // the write count at which the power goes; 0: never
@@ -509,6 +511,18 @@ long InjectedProtection()
     return protection.load();
 }
 
+bool ChangeRefused()
+{
+    if (changesUntilRefusal.load() > 0 && !ThisOneFails(changesUntilRefusal))
+        return false;
+    int left = refusalsLeft.load();
+    while (left > 0) {
+        if (refusalsLeft.compare_exchange_weak(left, left - 1))
+            return true;
+    }
+    return false;
+}
+
 void ArmFaultsFromEnvironment(bool opened)
 {
     if (!opened) {
@@ -529,6 +543,13 @@ void ArmFaultsFromEnvironment(bool opened)
     if (long long n = EnvironmentNumber("FERROWYN_REGISTRY_CRASH_AT", 0); n > 0)
         CrashStorageAtWrite(static_cast<int>(n), static_cast<unsigned>(EnvironmentNumber(
                                                      "FERROWYN_REGISTRY_CRASH_SEED", 1)));
+}
+
+void RefuseChangeAt(int n, int count)
+{
+    refusalsLeft.store(0);
+    changesUntilRefusal.store(n > 0 ? n : 0);
+    refusalsLeft.store(n > 0 && count > 0 ? count : 0);
 }
 
 void FailStorageAtWrite(int n)

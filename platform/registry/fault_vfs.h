@@ -40,6 +40,8 @@ bool HoldIndexRoom(sqlite3_file *database, int64_t frames);
 std::optional<std::string> TakeRefusedFile();
 // The code every change answers while ProtectStorage is in force, or 0.
 long InjectedProtection();
+// Counts one change of the registry; true when RefuseChangeAt refuses it.
+bool ChangeRefused();
 // Reads the FERROWYN_REGISTRY_* faults of the environment (see
 // storage_faults.h); `opened` tells whether the hive has opened.
 void ArmFaultsFromEnvironment(bool opened);

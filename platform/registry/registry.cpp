@@ -283,6 +283,8 @@ LONG Registry::Admit(uint64_t journalCost, uint64_t pagesCost, Change change)
 {
     if (m_access == HiveAccess::ReadCommitted)
         return ERROR_ACCESS_DENIED; // the reader asked for no changes
+    if (ChangeRefused())
+        return ERROR_WRITE_FAULT;
     std::optional<WriteBlock> blocked = m_storage.WriteBlocked();
     if (long code = InjectedProtection(); code && !blocked)
         blocked = WriteBlock{static_cast<LONG>(code),

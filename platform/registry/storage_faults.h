@@ -25,6 +25,13 @@ namespace wce::registry
 
 // The nth storage write from now fails (once); 0 turns the fault off.
 void FailStorageAtWrite(int n);
+
+// The nth change of the registry from now (a key made, a value set, a key
+// or a value deleted, each one call) and the `count` - 1 after it are
+// refused with ERROR_WRITE_FAULT, as by a device that could not write
+// them, whatever the room; 0 turns the fault off.  The hive is left as
+// it was by each.
+void RefuseChangeAt(int n, int count = 1);
 // The nth read of the database or its journal from now fails (once), as
 // a read error of the medium would; 0 turns the fault off.
 void FailStorageAtRead(int n);

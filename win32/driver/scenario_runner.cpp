@@ -280,6 +280,11 @@ std::string ScenarioRunner::LeaveRoom(long)
     return NotOnWin32();
 }
 
+std::string ScenarioRunner::RefuseChanges(long, long)
+{
+    return NotOnWin32();
+}
+
 std::string ScenarioRunner::LabelFont(long)
 {
     return NotOnWin32();

@@ -49,6 +49,7 @@ class ScenarioRunner final : public Backend
     std::string FailWriteAt(long write) override;
     std::string SetStorage(Storage storage) override;
     std::string LeaveRoom(long bytes) override;
+    std::string RefuseChanges(long nth, long count) override;
 
     std::string Start() override;
     std::string Type(Field field, const std::u16string &text) override;
