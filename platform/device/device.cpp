@@ -242,33 +242,59 @@ std::string Setting(std::string_view key, std::string_view fallback)
     return std::string(fallback);
 }
 
+namespace
+{
+
+// `text` as a whole number from `least` to `most`, or nothing.
+std::optional<int> WholeNumber(std::string_view text, int least, int most)
+{
+    int number = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || number < least || number > most)
+        return std::nullopt;
+    return number;
+}
+
+// Says once, of `where` (a file, or the environment), that NAME=VALUE
+// cannot be used.
+void TellUnusable(std::vector<std::string> &told, const std::string &where, std::string_view name,
+                  std::string_view value, int least, int most, int fallback)
+{
+    if (std::find(told.begin(), told.end(), name) != told.end())
+        return;
+    told.emplace_back(name);
+    std::fprintf(stderr, "%s: %s%.*s=%.*s is not a whole number from %d to %d; taking %d\n",
+                 program_invocation_short_name, where.c_str(), static_cast<int>(name.size()),
+                 name.data(), static_cast<int>(value.size()), value.data(), least, most, fallback);
+    std::fflush(stderr);
+}
+
+} // namespace
+
 int NumberSetting(std::string_view key, int least, int most, int fallback)
 {
     OpenedDevice &device = OpenDevice();
-    std::string value;
-    bool present = false;
-    for (const auto &[name, each] : device.settings) {
-        if (name == key) {
-            value = each;
-            present = true;
-        }
-    }
-    if (!present)
+    for (const auto &[name, value] : device.settings) {
+        if (name != key)
+            continue;
+        if (std::optional<int> number = WholeNumber(value, least, most))
+            return *number;
+        TellUnusable(device.toldSettings, (device.directory / "device.conf").string() + ": ", key,
+                     value, least, most, fallback);
         return fallback;
-    int number = 0;
-    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (error == std::errc() && end == value.data() + value.size() && number >= least &&
-        number <= most)
-        return number;
-    if (std::find(device.toldSettings.begin(), device.toldSettings.end(), key) ==
-        device.toldSettings.end()) {
-        device.toldSettings.emplace_back(key);
-        std::fprintf(stderr, "%s: %s: %.*s=%s is not a whole number from %d to %d; taking %d\n",
-                     program_invocation_short_name, (device.directory / "device.conf").c_str(),
-                     static_cast<int>(key.size()), key.data(), value.c_str(), least, most,
-                     fallback);
-        std::fflush(stderr);
     }
+    return fallback;
+}
+
+int NumberFromEnvironment(const char *name, int least, int most, int fallback)
+{
+    static std::vector<std::string> told;
+    const char *value = std::getenv(name);
+    if (!value)
+        return fallback;
+    if (std::optional<int> number = WholeNumber(value, least, most))
+        return *number;
+    TellUnusable(told, "", name, value, least, most, fallback);
     return fallback;
 }
 

@@ -42,6 +42,12 @@ std::string Setting(std::string_view key, std::string_view fallback);
 // "DIR/device.conf: logpixelsy=abc is not a whole number from 48 to 480; taking 96".
 int NumberSetting(std::string_view key, int least, int most, int fallback);
 
+// The same for the environment variable `name` (a setting for tests or a
+// person's session): unset is `fallback`, a value that cannot be used is
+// said once ("FERROWYN_REGISTRY_WAIT_MS=abc is not a whole number from 0
+// to 600000; taking 5000").
+int NumberFromEnvironment(const char *name, int least, int most, int fallback);
+
 // Sets `key` in device.conf, its other lines kept and the key on exactly
 // one line, and in the opened device's settings (a device set up before it
 // starts, as the scenario driver does).  False when the file could not be

@@ -182,9 +182,9 @@ LONG DeliverData(const ValueView &value, LPDWORD type, LPBYTE data, LPDWORD size
 
 std::chrono::milliseconds LockPatience()
 {
-    const char *text = std::getenv("FERROWYN_REGISTRY_WAIT_MS");
-    long ms = text ? std::strtol(text, nullptr, 10) : 5000;
-    return std::chrono::milliseconds(ms >= 0 ? ms : 0);
+    // Up to ten minutes.
+    return std::chrono::milliseconds(
+        device::NumberFromEnvironment("FERROWYN_REGISTRY_WAIT_MS", 0, 600000, 5000));
 }
 
 // What the person can do about a hive that cannot be used.

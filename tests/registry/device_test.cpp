@@ -129,6 +129,22 @@ TEST_F(DeviceTest, AnUnusableNumberSettingIsSaidOnceWithItsRange)
             EXPECT_EQ(said, "") << c.value;
     }
     EXPECT_EQ(wce::device::NumberSetting("missing", 1, 2, 7), 7);
+
+    // The same of the environment, without a file's name.
+    unsetenv("FERROWYN_TEST_NUMBER");
+    EXPECT_EQ(wce::device::NumberFromEnvironment("FERROWYN_TEST_NUMBER", 0, 9, 5), 5);
+    setenv("FERROWYN_TEST_NUMBER", "9", 1);
+    EXPECT_EQ(wce::device::NumberFromEnvironment("FERROWYN_TEST_NUMBER", 0, 9, 5), 9);
+    setenv("FERROWYN_TEST_NUMBER", "10", 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(wce::device::NumberFromEnvironment("FERROWYN_TEST_NUMBER", 0, 9, 5), 5);
+    EXPECT_EQ(wce::device::NumberFromEnvironment("FERROWYN_TEST_NUMBER", 0, 9, 5), 5);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(said.ends_with(": FERROWYN_TEST_NUMBER=10 is not a whole number from 0 to 9; "
+                               "taking 5\n") &&
+                said.find('\n') == said.size() - 1)
+        << said;
+    unsetenv("FERROWYN_TEST_NUMBER");
 }
 
 // A directory that cannot be made, or a file in its place, is said once,

@@ -10,6 +10,7 @@ test's own.
 
 Usage: startup_messages.py FERROWYN
 """
+import fcntl
 import os
 import re
 import signal
@@ -112,6 +113,18 @@ def with_unreadable_font(work):
     return fresh(work, "unreadable-font")
 
 
+held = []  # lock files this test holds while the program starts
+
+
+def with_registry_held(work):
+    """Another program (the device tool, say) holds the device's registry."""
+    device = fresh(work, "registry-held")
+    lock = open(os.path.join(device, "registry.lock"), "w")
+    fcntl.flock(lock, fcntl.LOCK_EX)
+    held.append(lock)
+    return device
+
+
 def plain(work):
     return fresh(work, f"device-{len(os.listdir(work))}")
 
@@ -134,6 +147,14 @@ def cases(work, desktop):
          [r"ferrowyn: the device's registry .*/empty-registry/registry\.db cannot be used: "
           r"it is damaged \(it is empty\): move it away to start with an empty registry "
           r"\(it is left as it was; exit code 3\)\."]),
+        ("a registry another program holds", with_registry_held,
+         {"FERROWYN_REGISTRY_WAIT_MS": "200"}, 3,
+         [r"ferrowyn: the device's registry .*/registry-held/registry\.db cannot be used: "
+          r"it is in use by another process \(waited 200 ms\): end the program that uses this "
+          r"device, then start again \(it is left as it was; exit code 3\)\."]),
+        ("a registry wait that is no number", plain, {"FERROWYN_REGISTRY_WAIT_MS": "soon"}, 3,
+         [re.escape("ferrowyn: FERROWYN_REGISTRY_WAIT_MS=soon is not a whole number from 0 to "
+                    "600000; taking 5000"), NO_INPUT]),
         ("a font that cannot be read", with_unreadable_font,
          {"FERROWYN_FONT_DIR": os.path.join(work, "fonts")}, 3,
          [r"ferrowyn: the device's font .*/fonts/tahoma\.ttf cannot be read: install Debian's "
