@@ -35,8 +35,13 @@ class TextMetrics : public ::testing::Test
     void Select(LONG height, LONG weight, LONG width = 0)
     {
         LOGFONTW lf{};
-        lf.lfHeight = height;
         lf.lfWidth = width;
+        Select(lf, height, weight);
+    }
+    // `lf` made Tahoma of that height and weight, its other fields kept.
+    void Select(LOGFONTW lf, LONG height, LONG weight)
+    {
+        lf.lfHeight = height;
         lf.lfWeight = weight;
         const WCHAR face[] = TEXT("Tahoma");
         for (size_t i = 0; i < sizeof(face) / sizeof(face[0]); ++i)
@@ -233,23 +238,13 @@ TEST_F(TextMetrics, TheLabelFontHasTheFacesOwnWidthAt72To192PixelsPerInch)
         LOGFONTW lf{};
         ASSERT_TRUE(GetObjectW(GetStockObject(SYSTEM_FONT), sizeof lf, &lf));
         // As the program computes it: 8.25 points, through single precision.
-        auto height = static_cast<float>(dpi * 8.25 / 72);
-        lf.lfHeight = -static_cast<LONG>(height);
-        lf.lfWeight = FW_NORMAL;
-        const WCHAR face[] = TEXT("Tahoma");
-        for (size_t i = 0; i < sizeof(face) / sizeof(face[0]); ++i)
-            lf.lfFaceName[i] = face[i];
-        HFONT label = CreateFontIndirectW(&lf);
-        ASSERT_TRUE(label);
-        fonts.push_back(label);
-        HGDIOBJ old = SelectObject(dc, label);
-        if (!previous)
-            previous = old;
+        auto height = -static_cast<LONG>(static_cast<float>(dpi * 8.25 / 72));
+        Select(lf, height, FW_NORMAL);
         TEXTMETRICW inherited{};
         ASSERT_TRUE(GetTextMetricsW(dc, &inherited));
         int labelWidth = Extent(TEXT("Host Name:"));
         int alphabet = Extent(Alphabet, 52);
-        Select(lf.lfHeight, FW_NORMAL);
+        Select(height, FW_NORMAL);
         TEXTMETRICW own{};
         ASSERT_TRUE(GetTextMetricsW(dc, &own));
         EXPECT_EQ(inherited.tmAveCharWidth, own.tmAveCharWidth);
