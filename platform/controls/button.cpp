@@ -7,8 +7,9 @@
  * button that Enter presses; the dialog manager moves that look with
  * BM_SETSTYLE as the focus moves.  The face is a raised 3-D button
  * (DrawFrameControl), sunken while held down, with the text centred and
- * its mnemonic underlined, bold for the default button and in the
- * highlight colours while focused.  The parent is asked for the background
+ * its mnemonic underlined, in the highlight colours while focused; the
+ * default button has a black line round its face, its text drawn as any
+ * other's (a character display shows it bold).  The parent is asked for the background
  * with WM_CTLCOLORBTN.
  *
  * Not done: check boxes, radio buttons, group boxes and owner-drawn
@@ -17,6 +18,7 @@
  */
 #include "controls/controls.h"
 #include "controls/instance.h"
+#include "gdi/shapes.h"
 
 #include <string>
 
@@ -47,16 +49,6 @@ bool IsDefault(HWND hwnd)
     return (StyleOf(hwnd) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
 }
 
-HFONT CreateBoldOf(HGDIOBJ font)
-{
-    LOGFONTW logfont{};
-    if (!GetObjectW(font, sizeof(logfont), &logfont)) {
-        return nullptr;
-    }
-    logfont.lfWeight = FW_BOLD;
-    return CreateFontIndirectW(&logfont);
-}
-
 void Paint(HWND hwnd, ButtonState &state)
 {
     PAINTSTRUCT ps;
@@ -72,13 +64,10 @@ void Paint(HWND hwnd, ButtonState &state)
     SetBkColor(dc, GetSysColor(COLOR_3DFACE));
     HBRUSH brush = ControlBrush(hwnd, dc, WM_CTLCOLORBTN, COLOR_3DFACE);
     FillRect(dc, &client, brush);
-    RECT face = client;
-    DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (state.pushed ? DFCS_PUSHED : 0));
+    gdi::DrawPushButtonFace(dc, client,
+                            IsDefault(hwnd) ? gdi::ButtonRole::Default : gdi::ButtonRole::Plain,
+                            state.pushed);
 
-    HFONT bold = IsDefault(hwnd) ? CreateBoldOf(font) : nullptr;
-    if (bold) {
-        SelectObject(dc, bold);
-    }
     if (!IsWindowEnabled(hwnd)) {
         SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     } else if (state.pushed) {
@@ -97,9 +86,6 @@ void Paint(HWND hwnd, ButtonState &state)
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &inside,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SelectObject(dc, oldFont);
-    if (bold) {
-        DeleteObject(bold);
-    }
     EndPaint(hwnd, &ps);
 }
 

@@ -145,7 +145,8 @@ std::u32string CellGrid::RowText(int y) const
 //   filled with.
 // - Frames and push buttons: box characters on the cells their edge pixels
 //   lie in; one lower than two lines (or spanning fewer than three rows) is
-//   a pair of brackets on the row of its middle.  A held-down button shows in reverse video; a
+//   a pair of brackets on the row of its middle.  A held-down button shows in reverse video,
+//   the default one's label bold (for the black line round its face); a
 //   button's label that does not fit between its brackets may take their
 //   cells.  Check boxes are "[ ]" or "[x]" from the cell of their left
 //   edge, on the row of their middle.  A scroll bar takes the cells whose
@@ -446,6 +447,8 @@ void PlaceRun(Placing &p, const TextRun &run, RunPlace place, const std::vector<
     int row = place.row;
     int column = place.column;
     int self = ButtonOf(p.surface, run);
+    // The default push button's black line is a pixel: its text shows bold.
+    bool emphasised = self > 0 && p.surface.Shapes()[static_cast<size_t>(self - 1)].emphasis;
     int edge = std::min(p.Columns(), p.Column(std::max<int>(run.bounds.right - 1, 0)) + 1);
     bool cutInPixels = place.end < run.text.size();
     if (cutInPixels)
@@ -493,7 +496,8 @@ void PlaceRun(Placing &p, const TextRun &run, RunPlace place, const std::vector<
         int centre = (run.x[i] + run.right[i]) / 2;
         if (Shows(run.clip, run.hidden, centre, middle)) {
             COLORREF back = run.opaque ? run.background : p.grid.At(column, row).background;
-            p.grid.Put(column, row, ch, run.foreground, back, run.attributes[i]);
+            p.grid.Put(column, row, ch, run.foreground, back,
+                       run.attributes[i] | (emphasised ? CellBold : CellPlain));
         }
         column += width;
         room -= width;

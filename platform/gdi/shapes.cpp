@@ -90,10 +90,35 @@ wce::Shape MakeShape(wce::ShapeKind kind, const RECT &rect, COLORREF colour)
     return shape;
 }
 
+// The face with a soft raised edge, sunken while pushed.
+void PushButtonFace(DeviceContext &dc, const RECT &rect, bool pushed, bool emphasis, COLORREF ink)
+{
+    FillArea(dc, rect, GetSysColor(COLOR_BTNFACE));
+    Edge(dc, rect, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT, pushed ? 0 : BF_SOFT);
+    wce::Shape shape = MakeShape(wce::ShapeKind::Button, rect, ink);
+    shape.on = pushed;
+    shape.emphasis = emphasis;
+    KeepShape(dc, shape, nullptr);
+}
+
 } // namespace
 
 namespace wce::gdi
 {
+
+void DrawPushButtonFace(HDC hdc, const RECT &rect, ButtonRole role, bool pushed)
+{
+    DeviceContext *dc = FindDC(hdc);
+    if (!dc)
+        return;
+    RECT face = rect;
+    bool emphasis = role == ButtonRole::Default;
+    if (emphasis) {
+        FillArea(*dc, face, GetSysColor(COLOR_WINDOWFRAME));
+        InflateRect(&face, -1, -1);
+    }
+    PushButtonFace(*dc, face, pushed, emphasis, GetSysColor(COLOR_BTNTEXT));
+}
 
 void DrawScrollBar(HDC hdc, const RECT &bar, int arrow, const RECT &thumb)
 {
@@ -243,12 +268,7 @@ BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState)
         return TRUE;
     }
     if ((uState & 0x1F) == DFCS_BUTTONPUSH) {
-        FillArea(*dc, *lprc, GetSysColor(COLOR_BTNFACE));
-        bool pushed = (uState & DFCS_PUSHED) != 0;
-        Edge(*dc, *lprc, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT, pushed ? 0 : BF_SOFT);
-        wce::Shape shape = MakeShape(wce::ShapeKind::Button, *lprc, ink);
-        shape.on = pushed;
-        KeepShape(*dc, shape, nullptr);
+        PushButtonFace(*dc, *lprc, (uState & DFCS_PUSHED) != 0, false, ink);
         return TRUE;
     }
     return FALSE;

@@ -1,6 +1,7 @@
 /*
  * shapes.h - drawing the layer's controls need beyond the API: the scroll
- * bar a list view draws inside its client area.
+ * bar a list view draws inside its client area, and a push button's face
+ * that a character display knows for the default one.
  */
 #ifndef WCE_GDI_SHAPES_H
 #define WCE_GDI_SHAPES_H
@@ -13,6 +14,14 @@ namespace wce::gdi
 // A vertical scroll bar over `bar` (DC coordinates): an arrow button
 // `arrow` pixels high at each end (none for 0) and the thumb.
 void DrawScrollBar(HDC hdc, const RECT &bar, int arrow, const RECT &thumb);
+
+// A push button's face over `rect`: DrawFrameControl's DFCS_BUTTONPUSH
+// (DFCS_PUSHED while held down), and for the default button a black line
+// (COLOR_WINDOWFRAME) round it first, the face inside.  Its text is drawn
+// by the button in its own font; a character display shows the default
+// button's text bold instead of the line.
+enum class ButtonRole { Plain, Default };
+void DrawPushButtonFace(HDC hdc, const RECT &rect, ButtonRole role, bool pushed);
 
 } // namespace wce::gdi
 

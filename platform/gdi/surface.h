@@ -56,9 +56,10 @@ struct Shape {
     ShapeKind kind = ShapeKind::Frame;
     RECT rect{};
     RECT clip{};
-    UINT sides = BF_RECT; // Frame: the sides drawn
-    bool on = false;      // Check: ticked; Button: held down
-    int thumbTop = 0;     // ScrollBar: the thumb's pixels
+    UINT sides = BF_RECT;  // Frame: the sides drawn
+    bool on = false;       // Check: ticked; Button: held down
+    bool emphasis = false; // Button: the default push button, its text bold in cells
+    int thumbTop = 0;      // ScrollBar: the thumb's pixels
     int thumbBottom = 0;
     int arrow = 0;         // ScrollBar: the height of each arrow button
     char16_t glyph = u' '; // Icon: the character it stands as

@@ -466,11 +466,27 @@ TEST_F(ControlTest, ButtonFaceShowsTextMnemonicAndDefault)
     Focus(kField);
     HWND go = Item(kButtonId);
     HWND other = Item(kOther);
-    // "Go" centred on a raised face, the G underlined, bold as default.
+    // "Go" centred on a raised face, the G underlined, in the button's own
+    // font; as the default button it has a black line round its face, and
+    // a character display shows its label bold.
     EXPECT_EQ(surface_probe::TextIn(go), u"Go");
     surface_probe::Shown g = surface_probe::CharIn(go, 0);
     EXPECT_TRUE(g.attributes & wce::CellUnderline);
-    EXPECT_TRUE(g.attributes & wce::CellBold);
+    EXPECT_FALSE(g.attributes & wce::CellBold) << "drawn in the button's font";
+    EXPECT_EQ(surface_probe::PixelAt(go, 0, 0) & 0xFFFFFF, 0u) << "the black line";
+    // The label's first character in the cells, bold or not.
+    auto boldInCells = [](HWND button, char32_t first) {
+        wce::CellGrid cells = surface_probe::Cells();
+        RECT r = surface_probe::ClientOnScreen(button);
+        POINT middle =
+            surface_probe::CellOf(button, (r.right - r.left) / 2, (r.bottom - r.top) / 2);
+        for (int x = 0; x < cells.Width(); ++x)
+            if (cells.At(x, middle.y).ch == first)
+                return (cells.At(x, middle.y).attributes & wce::CellBold) != 0;
+        ADD_FAILURE() << "no label in the cells";
+        return false;
+    };
+    EXPECT_TRUE(boldInCells(go, U'G'));
     RECT client;
     GetClientRect(go, &client);
     const wce::TextRun &run = *surface_probe::RunsIn(go).front();
@@ -478,19 +494,20 @@ TEST_F(ControlTest, ButtonFaceShowsTextMnemonicAndDefault)
     int right = run.right.back() - run.x.front() + left;
     EXPECT_LE(std::abs((left - 0) - (client.right - right)), 3) << "centred";
     bool faced = false;
-    RECT screenClient = surface_probe::ClientOnScreen(go);
+    RECT face = surface_probe::ClientOnScreen(go);
+    InflateRect(&face, -1, -1); // inside the black line
     for (const wce::Shape &shape : wce::TheSurface().Shapes())
-        faced = faced ||
-                (shape.kind == wce::ShapeKind::Button && EqualRect(&shape.rect, &screenClient));
+        faced = faced || (shape.kind == wce::ShapeKind::Button && EqualRect(&shape.rect, &face));
     EXPECT_TRUE(faced) << "a push button face for character displays";
     EXPECT_EQ(surface_probe::CharIn(other, 0).ch, u'O');
-    EXPECT_FALSE(surface_probe::CharIn(other, 0).attributes & wce::CellBold);
+    EXPECT_FALSE(boldInCells(other, U'O'));
+    EXPECT_NE(surface_probe::PixelAt(other, 0, 0) & 0xFFFFFF, 0u) << "no black line";
 
     SendMessageW(other, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
     SendMessageW(go, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
     Pump(dialog);
-    EXPECT_TRUE(surface_probe::CharIn(other, 0).attributes & wce::CellBold);
-    EXPECT_FALSE(surface_probe::CharIn(go, 0).attributes & wce::CellBold);
+    EXPECT_TRUE(boldInCells(other, U'O'));
+    EXPECT_FALSE(boldInCells(go, U'G'));
     EXPECT_EQ(StyleOf(other) & BS_TYPEMASK, static_cast<DWORD>(BS_DEFPUSHBUTTON));
 #endif
 }
