@@ -62,8 +62,8 @@ namespace
 int ConnectionBroke(Display *)
 {
     std::fprintf(stderr,
-                 "%s: the connection to the desktop is gone, so no input can come any more; "
-                 "ending the process with exit code 3\n",
+                 "%s: the connection to the desktop is gone, so no input can come any more: "
+                 "start the program again on a desktop that runs (exit code 3)\n",
                  program_invocation_short_name);
     std::fflush(nullptr);
     std::exit(3);

@@ -132,8 +132,8 @@ bool TakeMessage(MSG *out, HWND filter, UINT first, UINT last, Removal removal)
 [[noreturn]] void EndForLackOfInput()
 {
     std::fprintf(stderr,
-                 "%s: the message loop waits for input, but no display can give any; "
-                 "ending the process with exit code 3\n",
+                 "%s: the message loop waits for input, but no display can give any: start "
+                 "the program in a terminal or on a desktop (exit code 3)\n",
                  program_invocation_short_name);
     std::fflush(nullptr);
     std::exit(3);

@@ -23,8 +23,8 @@ PROGRAM = sys.argv[1]
 failures = []
 passed = 0
 
-NO_INPUT = re.escape("ferrowyn: the message loop waits for input, but no display can give any; "
-                     "ending the process with exit code 3")
+NO_INPUT = re.escape("ferrowyn: the message loop waits for input, but no display can give any: "
+                     "start the program in a terminal or on a desktop (exit code 3)")
 SECOND_COPY = re.escape("ferrowyn: already running on this device; brought it to the front")
 
 
