@@ -22,6 +22,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace wce::crt
 {
@@ -54,13 +55,13 @@ class Writer
   public:
     explicit Writer(WCHAR *buffer) : m_out(buffer), m_start(buffer) {}
     void Put(WCHAR c) { *m_out++ = c; }
-    // The units of `text` up to its terminator.
+    // The units of `text` up to its terminator, measured by wcslen (which
+    // reads them a unit at a time for the sanitizers) and copied at once.
     void PutString(const WCHAR *text)
     {
-        WCHAR *out = m_out;
-        for (WCHAR c; (c = *text) != 0; ++text)
-            *out++ = c;
-        m_out = out;
+        size_t length = wce_wcslen(text);
+        std::memcpy(m_out, text, length * sizeof(WCHAR));
+        m_out += length;
     }
     void PutUnits(const WCHAR *text, int length)
     {

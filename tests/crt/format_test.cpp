@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -136,6 +137,23 @@ TEST(SwprintfTest, FormatsAsTheDevicesRuntimeFormatsThem)
           wce_swprintf(out, T("%.3s|%8s|%%").c_str(), static_cast<const WCHAR *>(nullptr),
                        static_cast<const WCHAR *>(nullptr)));
     check(-1, "a", wce_swprintf(out, T("a%q").c_str()));
+}
+
+// A %ls without flags is copied whole at once: every length up to past a
+// host name's 127 units, each written exactly, the terminator after it and
+// nothing beyond.
+TEST(SwprintfTest, AStringOfAnyLengthIsWrittenWhole)
+{
+    for (size_t length = 0; length <= 130; ++length) {
+        Text text;
+        for (size_t i = 0; i < length; ++i)
+            text.push_back(static_cast<WCHAR>(u'a' + i % 26));
+        std::vector<WCHAR> out(length + 8, WCHAR(0x7777));
+        ASSERT_EQ(wce_swprintf(out.data(), T("[%ls]").c_str(), text.c_str()),
+                  static_cast<int>(length + 2));
+        EXPECT_EQ(Text(out.data()), T("[") + text + T("]")) << length;
+        EXPECT_EQ(out[length + 3], WCHAR(0x7777)) << "nothing past the terminator";
+    }
 }
 
 } // namespace
