@@ -57,9 +57,11 @@ the remembered row's selection when a row was selected before the reload,
 and each notification copies the row into both fields: for each reload the
 benchmark checks these counts against the rows it knows the device holds.
 
-As a cross-check of the driver's figures, the terminal also takes Add by
-Enter from tmux's send-keys, as a person's keys, without a scenario: from
-sending Enter to the status line showing one row more.
+As a cross-check of the driver's figures, the terminal and the window also
+take Add by Enter as a person's keys, without a scenario: the terminal from
+tmux's send-keys, the window from the X server's keyboard
+(bench/window_person.py); each timed from sending Enter to the status line
+saying one row more.
 
 The long session: at LONG hosts, 20,000 clicks on the first row's check box
 and then 10,000 Down keys, the first, a middle and the last thousand of
@@ -210,6 +212,17 @@ def long_scenario(ticks, keys, thousand):
     return s
 
 
+def with_sdl_suppressions(env):
+    """Under the sanitizers, what SDL and its session bus do wrong is left
+    out, as tests/desktop/desktop_session.py does."""
+    env = dict(env)
+    for name, path in (("ASAN_OPTIONS", "tests/desktop/sdl_asan.supp"),
+                       ("LSAN_OPTIONS", "tests/support/desktop_leaks.supp")):
+        env[name] = ":".join(filter(None, [env.get(name),
+                                           "suppressions=" + os.path.join(ROOT, path)]))
+    return env
+
+
 class Displays:
     """Runs the program with a scenario on one of the displays."""
 
@@ -259,12 +272,7 @@ class Displays:
                        "-o", strace] + command
         if display == "window":
             env.update(FERROWYN_SCENARIO_SHOWN="window", DISPLAY=self.x_display)
-            # Under the sanitizers, what SDL and its session bus do wrong is
-            # left out, as tests/desktop/desktop_session.py does.
-            for name, path in (("ASAN_OPTIONS", "tests/desktop/sdl_asan.supp"),
-                               ("LSAN_OPTIONS", "tests/support/desktop_leaks.supp")):
-                env[name] = ":".join(filter(None, [env.get(name),
-                                                   "suppressions=" + os.path.join(ROOT, path)]))
+            env = with_sdl_suppressions(env)
         if display == "terminal":
             env["FERROWYN_SCENARIO_SHOWN"] = "terminal"
             status = transcript + ".status"
@@ -386,7 +394,7 @@ def main():
                         help="steps timed at the start, middle and end of the long session")
     parser.add_argument("--no-calls", action="store_true", help="no strace run")
     parser.add_argument("--no-person", action="store_true",
-                        help="no Add by Enter typed into the terminal through tmux")
+                        help="no Add by Enter typed into the terminal and the window")
     args = parser.parse_args()
     program = os.path.abspath(args.program)
     if not os.access(program, os.X_OK):
@@ -474,6 +482,8 @@ def measure_size(runner, work, lines, displays, runs, count_calls, person):
         print_table(display, figures, counts, messages, expected)
     if person and "terminal" in displays:
         person_terminal(runner, d, base, hosts, runs)
+    if person and "window" in displays:
+        person_window(runner, d, base, hosts, runs)
     if "headless" in results and len(results) > 1:
         print("  what each display adds to the headless step: medians' ratio (difference in ms),"
               " wall and cpu")
@@ -545,6 +555,39 @@ def person_terminal(runner, d, base, hosts, runs):
             time.sleep(0.005)
     print("  terminal, as a person (tmux send-keys, %d rounds): Add by Enter wall %s ms, "
           "cpu %s ms" % (runs, summary(walls).strip(), summary(cpus).strip()))
+
+
+def person_window(runner, d, base, hosts, runs):
+    """Add by Enter as a person does it in the window: the program started
+    on the window display alone (no scenario), bench/window_person.py
+    typing with the X server's keyboard and reading the window's status
+    line (run by /usr/bin/python3, whose python3-xlib the desktop test
+    uses too)."""
+    device = os.path.join(d, "person")
+    helper = os.path.join(ROOT, "bench", "window_person.py")
+    walls, cpus = [], []
+    for round in range(runs):
+        fresh(base, device)
+        env = with_sdl_suppressions(dict(runner.env, FERROWYN_DISPLAY="window",
+                                         FERROWYN_DEVICE=device, DISPLAY=runner.x_display))
+        program = subprocess.Popen([runner.program], env=env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            done = subprocess.run(["/usr/bin/python3", helper, str(program.pid), str(hosts),
+                                   "person-%d.example.net" % round, "10.8.0.%d" % (round + 1)],
+                                  env=env, capture_output=True, text=True, timeout=600)
+            if done.returncode != 0:
+                fail("the window as a person: " + done.stderr + done.stdout)
+            wall, cpu = (float(x) for x in done.stdout.split())
+            walls.append(wall)
+            cpus.append(cpu)
+            program.wait(timeout=60)
+        finally:
+            if program.poll() is None:
+                program.kill()
+                program.wait()
+    print("  window, as a person (XTest keys, %d rounds): Add by Enter wall %s ms, cpu %s ms"
+          % (runs, summary(walls).strip(), summary(cpus).strip()))
 
 
 def print_table(display, figures, counts, messages, expected):
