@@ -622,6 +622,36 @@ TEST(DeviceTool, RefusalsSayWhyOnce)
     EXPECT_EQ(Listing(), before);
 }
 
+// A device folder that cannot be made is said once, whatever the command,
+// and the command does nothing (exit 1).
+TEST(DeviceTool, ADeviceFolderThatCannotServeIsSaidOnce)
+{
+    test_support::ScratchDevice device("device-tool-no-folder");
+    fs::path file = device.Base() / "hosts.txt";
+    WriteAll(file, "10.0.0.1 a\n");
+    std::string named = std::getenv("FERROWYN_DEVICE");
+    setenv("FERROWYN_DEVICE", "/proc/nope/dev", 1);
+    for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+             {"hosts"},
+             {"put", file.string(), "\\HOSTS"},
+             {"get", "\\HOSTS", (device.Base() / "x").string()},
+             {"export-reg", (device.Base() / "x.reg").string()},
+             {"reset"},
+         }) {
+        Outcome outcome = RunTool(args, "yes\n");
+        EXPECT_EQ(outcome.status, 1) << args[0];
+        std::vector<std::string> said = SaidLines(outcome.err);
+        ASSERT_EQ(said.size(), 1u) << args[0] << ": " << outcome.err;
+        EXPECT_TRUE(said[0].starts_with("the device folder /proc/nope/dev cannot be made (") &&
+                    said[0].ends_with("): name a folder you may write with FERROWYN_DEVICE"))
+            << said[0];
+        EXPECT_EQ(outcome.out, "") << args[0];
+    }
+    setenv("FERROWYN_DEVICE", named.c_str(), 1);
+    EXPECT_FALSE(fs::exists(device.Base() / "x"));
+    EXPECT_FALSE(fs::exists(device.Base() / "x.reg"));
+}
+
 // What each command did, in one line.
 TEST(DeviceTool, EachCommandSaysWhatItDid)
 {

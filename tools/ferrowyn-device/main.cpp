@@ -253,6 +253,11 @@ int main(int argc, char **argv)
         return WrongUsage("no command given");
     std::string command = argv[1];
     std::vector<std::string> args(argv + 2, argv + argc);
+    bool onDevice = command == "put" || command == "get" || command == "hosts" ||
+                    command == "export-reg" || command == "import-reg" || command == "reset";
+    // A device folder that cannot serve has said why, in one line.
+    if (onDevice && wce::device::DeviceProblem())
+        return 1;
     if (command == "put")
         return Put(args);
     if (command == "get")
