@@ -15,6 +15,7 @@
  * area's right edge.
  */
 #include "controls/listview_internal.h"
+#include "gdi/shapes.h"
 
 #include <algorithm>
 
@@ -340,6 +341,11 @@ void Paint(ListView &lv, HDC dc)
     FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
     if (HeaderHeight(lv) > 0)
         PaintHeader(lv, dc, client);
+    // Where the rows stand, for a character display: beside the scroll bar.
+    RECT band = {client.left, HeaderHeight(lv), client.right, client.bottom};
+    if (ScrollBarParts bar = ScrollBarLayout(lv); bar.shown)
+        band.right = bar.bar.left;
+    gdi::KeepLineBand(dc, band, HeaderHeight(lv), RowHeight(lv), GetSysColor(COLOR_WINDOW));
     int page = CountPerPage(lv);
     for (int i = 0; i < page && lv.ValidRow(lv.top + i); ++i)
         PaintRow(lv, dc, lv.top + i);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <iterator>
+#include <optional>
 
 namespace wce
 {
@@ -55,8 +56,8 @@ int CellWidth(char32_t ch)
     return InRanges(c, std::begin(WideRanges), std::end(WideRanges)) ? 2 : 1;
 }
 
-CellGrid::CellGrid(int width, int height)
-    : m_width(std::max(width, 1)), m_height(std::max(height, 1))
+CellGrid::CellGrid(int width, int height, CellBlock block)
+    : m_width(std::max(width, 1)), m_height(std::max(height, 1)), m_block(block)
 {
     m_cells.resize(static_cast<size_t>(m_width) * m_height);
 }
@@ -68,6 +69,7 @@ void CellGrid::Resize(int width, int height)
     Cell blank;
     blank.background = m_cells.empty() ? blank.background : m_cells.front().background;
     m_cells.assign(static_cast<size_t>(m_width) * m_height, blank);
+    m_pixels.clear();
     ++m_version;
 }
 
@@ -124,6 +126,26 @@ void CellGrid::Clear(COLORREF background)
     ++m_version;
 }
 
+POINT CellGrid::PixelOf(int x, int y) const
+{
+    if (Contains(x, y) && !m_pixels.empty())
+        return m_pixels[Index(x, y)];
+    return PixelOfCell(POINT{x, y}, m_block);
+}
+
+void CellGrid::SetPixelOf(int x, int y, POINT pixel)
+{
+    if (!Contains(x, y))
+        return;
+    if (m_pixels.empty()) {
+        m_pixels.resize(m_cells.size());
+        for (int row = 0; row < m_height; ++row)
+            for (int column = 0; column < m_width; ++column)
+                m_pixels[Index(column, row)] = PixelOfCell(POINT{column, row}, m_block);
+    }
+    m_pixels[Index(x, y)] = pixel;
+}
+
 std::u32string CellGrid::RowText(int y) const
 {
     std::u32string text;
@@ -141,8 +163,18 @@ std::u32string CellGrid::RowText(int y) const
 // How the surface becomes cells.  A cell stands for a block of device
 // pixels; a pixel (x, y) lies in cell (x / width, y / height).
 //
-// - Background: each cell takes the colour its centre pixel was last
-//   filled with.
+// - Windows: given the stack of top-level windows, each cell belongs to
+//   the topmost window whose rectangle touches its block, frame included;
+//   only what that window drew shows in it.
+// - Lines: in a band of lines (a list's rows) line k of the band takes the
+//   k-th row of cells from the row of the first line's middle on, so the
+//   lines follow one another whatever their pitch and the cells' height;
+//   a line past the band's last row of cells wholly above its bottom does
+//   not show, and the rows below the last line are blank.
+// - Background: each cell takes the colour the pixel it stands for was last
+//   filled with: the centre of its block (the nearest pixel of its window's
+//   client area where the centre lies outside the window), or the middle
+//   of its line in a band.
 // - Frames and push buttons: box characters on the cells their edge pixels
 //   lie in; one lower than two lines (or spanning fewer than three rows) is
 //   a pair of brackets on the row of its middle.  A held-down button shows in reverse video,
@@ -175,11 +207,23 @@ std::u32string CellGrid::RowText(int y) const
 namespace
 {
 
+// A band of lines (ShapeKind::Lines) as it falls on the cells.
+struct Band {
+    const Shape *shape;
+    int left, right;       // the columns whose centres lie in it
+    int firstRow, lastRow; // line 0's row and the last row it may use
+    int lines;             // lines in it, the last perhaps in part
+};
+
 struct Placing {
     const Surface &surface;
     CellBlock block;
     CellGrid &grid;
     std::vector<int> owners; // per cell: 1 + the index of the shape it belongs to
+    bool stacked = false;    // windows[] says whose each cell is
+    std::vector<HWND> windows = {};
+    std::vector<Band> bands = {};
+    HWND window = nullptr; // of the item being placed
 
     int Columns() const { return grid.Width(); }
     const Shape *OwnerOf(int x, int y) const
@@ -195,23 +239,51 @@ struct Placing {
     int CentreX(int column) const { return column * block.width + block.width / 2; }
     int CentreY(int row) const { return row * block.height + block.height / 2; }
     int owner = 0; // of the cells being claimed
-    // Whether a cell belongs to a shape other than `self`'s (1 + index).
+    // Whether a cell of the item's window belongs to a shape other than
+    // `self`'s (1 + index); another window's cells belong to none of its.
     bool Claimed(int x, int y, int self = 0) const
     {
-        if (!grid.Contains(x, y))
+        if (!Mine(x, y))
             return false;
         int own = owners[static_cast<size_t>(y) * Columns() + x];
         return own != 0 && own != self;
     }
+    // Whether the item being placed may show in a cell: one of its window's.
+    bool Mine(int x, int y) const
+    {
+        return grid.Contains(x, y) &&
+               (!stacked || windows[static_cast<size_t>(y) * Columns() + x] == window);
+    }
     void Claim(int x, int y)
     {
-        if (grid.Contains(x, y))
+        if (Mine(x, y))
             owners[static_cast<size_t>(y) * Columns() + x] = owner;
     }
     void Put(int x, int y, char16_t ch, COLORREF foreground, uint8_t attributes)
     {
-        if (grid.Contains(x, y))
+        if (Mine(x, y))
             grid.Put(x, y, ch, foreground, grid.At(x, y).background, attributes);
+    }
+    // The band of lines of the item's window that pixel (x, y) lies in.
+    const Band *BandAt(int x, int y) const
+    {
+        for (auto band = bands.rbegin(); band != bands.rend(); ++band) {
+            const Shape &s = *band->shape;
+            if (s.window == window && x >= s.rect.left && x < s.rect.right && y >= s.lineTop &&
+                y < s.rect.bottom)
+                return &*band;
+        }
+        return nullptr;
+    }
+    // The row of cells of pixel (x, y), of the item's window's bands too;
+    // -1 for a line that finds no row.
+    int RowAt(int x, int y) const
+    {
+        const Band *band = BandAt(x, y);
+        if (!band)
+            return Row(y);
+        int row = band->firstRow + (y - band->shape->lineTop) / band->shape->linePitch;
+        return row <= band->lastRow ? row : -1;
     }
 };
 
@@ -317,17 +389,17 @@ void PlaceFrame(Placing &p, const Shape &s, Brackets brackets = Brackets::Draw)
     if (attributes == CellReverse && brackets != Brackets::ClaimOnly)
         for (int row = top; row <= bottom; ++row)
             for (int column = left; column <= right; ++column)
-                if (p.grid.Contains(column, row))
+                if (p.Mine(column, row))
                     p.grid.SetAttributes(column, row,
                                          p.grid.At(column, row).attributes | CellReverse);
 }
 
 void PlaceCheck(Placing &p, const Shape &s)
 {
-    int row = p.Row((s.rect.top + s.rect.bottom) / 2);
+    int row = p.RowAt((s.rect.left + s.rect.right) / 2, (s.rect.top + s.rect.bottom) / 2);
     int column = p.Column(s.rect.left);
-    if (!Shows(s.clip, s.hidden, (s.rect.left + s.rect.right) / 2,
-               (s.rect.top + s.rect.bottom) / 2))
+    if (row < 0 || !Shows(s.clip, s.hidden, (s.rect.left + s.rect.right) / 2,
+                          (s.rect.top + s.rect.bottom) / 2))
         return;
     const char16_t *face = s.on ? u"[x]" : u"[ ]";
     for (int i = 0; i < 3; ++i) {
@@ -393,6 +465,8 @@ void PlaceIcon(Placing &p, const Shape &s)
             COLORREF colour = RGB(red / count, green / count, blue / count);
             COLORREF text = Luminance(colour) > 128 ? RGB(0, 0, 0) : RGB(255, 255, 255);
             bool glyph = row == top && column == glyphColumn;
+            if (!p.Mine(column, row))
+                continue;
             p.grid.Put(column, row, glyph ? s.glyph : u' ', text, colour,
                        glyph ? CellBold : CellPlain);
             p.Claim(column, row);
@@ -401,6 +475,7 @@ void PlaceIcon(Placing &p, const Shape &s)
 }
 
 struct RunPlace {
+    HWND window = nullptr;
     int row = -1;
     int column = 0;
     size_t first = 0; // first character shown
@@ -423,7 +498,10 @@ RunPlace Locate(const Placing &p, const TextRun &run)
         ++end;
     if (first >= end)
         return place;
-    place.row = p.Row(middle);
+    place.window = run.window;
+    place.row = p.RowAt(centre(first), middle);
+    if (place.row < 0)
+        return RunPlace{};
     place.column = p.Column(std::max<int>(run.x[first], run.clip.left));
     place.first = first;
     place.end = end;
@@ -462,12 +540,15 @@ void PlaceRun(Placing &p, const TextRun &run, RunPlace place, const std::vector<
     int limit = column;
     while (limit < edge && !p.Claimed(limit, row, self))
         ++limit;
+    auto alongside = [&](const RunPlace &other) {
+        return other.row == row && other.window == place.window;
+    };
     for (const RunPlace &other : all)
-        if (other.row == row && other.column > place.column && other.column < limit)
+        if (alongside(other) && other.column > place.column && other.column < limit)
             limit = other.column;
     bool nextRun = false;
     for (const RunPlace &other : all)
-        nextRun = nextRun || (other.row == row && other.column == limit);
+        nextRun = nextRun || (alongside(other) && other.column == limit);
     int needed = 0;
     for (size_t i = place.first; i < place.end; ++i)
         needed += CellWidth(run.text[i]);
@@ -494,7 +575,7 @@ void PlaceRun(Placing &p, const TextRun &run, RunPlace place, const std::vector<
         if (width > room)
             break;
         int centre = (run.x[i] + run.right[i]) / 2;
-        if (Shows(run.clip, run.hidden, centre, middle)) {
+        if (Shows(run.clip, run.hidden, centre, middle) && p.Mine(column, row)) {
             COLORREF back = run.opaque ? run.background : p.grid.At(column, row).background;
             p.grid.Put(column, row, ch, run.foreground, back,
                        run.attributes[i] | (emphasised ? CellBold : CellPlain));
@@ -509,7 +590,7 @@ void PlaceRun(Placing &p, const TextRun &run, RunPlace place, const std::vector<
     bool hiddenThere =
         i < place.end && !Shows(run.clip, run.hidden, (run.x[i] + run.right[i]) / 2, middle);
     bool shownAny = column > start;
-    if (cut && shownAny && !hiddenThere && column < limit && column >= 0) {
+    if (cut && shownAny && !hiddenThere && column < limit && column >= 0 && p.Mine(column, row)) {
         COLORREF back = run.opaque ? run.background : p.grid.At(column, row).background;
         p.grid.Put(column, row, u'\x2026', run.foreground, back, CellPlain);
     }
@@ -517,24 +598,117 @@ void PlaceRun(Placing &p, const TextRun &run, RunPlace place, const std::vector<
 
 } // namespace
 
-CellGrid RenderCells(const Surface &surface, CellBlock block)
+namespace
+{
+
+// Each cell's window: the topmost one whose rectangle touches its block.
+void StackWindows(Placing &p, const std::vector<CellWindow> &stack)
+{
+    p.stacked = !stack.empty();
+    p.windows.assign(p.owners.size(), nullptr);
+    for (auto w = stack.rbegin(); w != stack.rend(); ++w) {
+        const RECT &r = w->rect;
+        if (r.right <= r.left || r.bottom <= r.top)
+            continue;
+        for (int row = p.Row(r.top); row <= p.Row(r.bottom - 1); ++row)
+            for (int column = p.Column(r.left); column <= p.Column(r.right - 1); ++column)
+                p.windows[static_cast<size_t>(row) * p.Columns() + column] = w->window;
+    }
+}
+
+void FindBands(Placing &p)
+{
+    for (const Shape &s : p.surface.Shapes()) {
+        if (s.kind != ShapeKind::Lines || s.linePitch <= 0 || s.rect.bottom <= s.lineTop)
+            continue;
+        auto [left, right] = CentredSpan(s.rect.left, s.rect.right, p.block.width, p.Columns());
+        Band band{&s,
+                  left,
+                  right,
+                  p.Row(s.lineTop + s.linePitch / 2),
+                  static_cast<int>(s.rect.bottom) / p.block.height - 1,
+                  (static_cast<int>(s.rect.bottom) - s.lineTop + s.linePitch - 1) / s.linePitch};
+        p.bands.push_back(band);
+    }
+}
+
+// The pixel a cell stands for, and the colour of its background.
+void StandFor(Placing &p, int column, int row, const std::vector<CellWindow> &stack)
+{
+    const Surface &surface = p.surface;
+    POINT at{std::min(p.CentreX(column), surface.Width() - 1),
+             std::min(p.CentreY(row), surface.Height() - 1)};
+    HWND window = p.stacked ? p.windows[static_cast<size_t>(row) * p.Columns() + column] : nullptr;
+    for (const CellWindow &w : stack)
+        if (window && w.window == window && !Inside(w.rect, at.x, at.y) &&
+            !IsRectEmpty(&w.client)) {
+            at.x = std::clamp<LONG>(at.x, w.client.left, w.client.right - 1);
+            at.y = std::clamp<LONG>(at.y, w.client.top, w.client.bottom - 1);
+            break;
+        }
+    std::optional<COLORREF> below;
+    for (auto band = p.bands.rbegin(); band != p.bands.rend(); ++band) {
+        const Shape &s = *band->shape;
+        if ((p.stacked && s.window != window) || column < band->left || column > band->right ||
+            row < band->firstRow || row > band->lastRow)
+            continue;
+        int line = row - band->firstRow;
+        if (line < band->lines) {
+            at.y =
+                std::min<LONG>(s.lineTop + line * s.linePitch + s.linePitch / 2, s.rect.bottom - 1);
+        } else {
+            at.y = s.rect.bottom - 1;
+            below = s.colour;
+        }
+        break;
+    }
+    at.x = std::clamp<LONG>(at.x, 0, surface.Width() - 1);
+    at.y = std::clamp<LONG>(at.y, 0, surface.Height() - 1);
+    p.grid.SetPixelOf(column, row, at);
+    p.grid.Put(column, row, u' ', RGB(0, 0, 0), below.value_or(surface.FilledColour(at.x, at.y)),
+               CellPlain);
+}
+
+void PlaceInversion(Placing &p, const Inversion &inversion)
+{
+    RECT r;
+    if (!IntersectRect(&r, &inversion.rect, &inversion.clip))
+        return;
+    p.window = inversion.window;
+    auto [left, right] = CentredSpan(r.left, r.right, p.block.width, p.Columns());
+    auto [top, bottom] = CentredSpan(r.top, r.bottom, p.block.height, p.Rows());
+    if (p.BandAt(r.left, r.top)) {
+        top = p.RowAt(r.left, r.top);
+        bottom = p.RowAt(r.left, r.bottom - 1);
+        if (top < 0 || bottom < 0)
+            return;
+    }
+    for (int row = top; row <= bottom; ++row)
+        for (int column = left; column <= right; ++column)
+            if (p.Mine(column, row))
+                p.grid.SetAttributes(column, row, p.grid.At(column, row).attributes ^ CellReverse);
+}
+
+} // namespace
+
+CellGrid RenderCells(const Surface &surface, CellBlock block, const std::vector<CellWindow> &stack)
 {
     block.width = std::max(block.width, 1);
     block.height = std::max(block.height, 1);
     CellGrid grid(std::max(surface.Width() / block.width, 1),
-                  std::max(surface.Height() / block.height, 1));
+                  std::max(surface.Height() / block.height, 1), block);
     Placing p{surface, block, grid, {}};
     p.owners.assign(static_cast<size_t>(grid.Width()) * grid.Height(), 0);
+    StackWindows(p, stack);
+    FindBands(p);
     for (int row = 0; row < grid.Height(); ++row)
-        for (int column = 0; column < grid.Width(); ++column) {
-            int x = std::min(p.CentreX(column), surface.Width() - 1);
-            int y = std::min(p.CentreY(row), surface.Height() - 1);
-            grid.Put(column, row, u' ', RGB(0, 0, 0), surface.FilledColour(x, y), CellPlain);
-        }
+        for (int column = 0; column < grid.Width(); ++column)
+            StandFor(p, column, row, stack);
     const auto &shapes = surface.Shapes();
     for (size_t i = 0; i < shapes.size(); ++i) {
         const Shape &shape = shapes[i];
         p.owner = static_cast<int>(i) + 1;
+        p.window = shape.window;
         switch (shape.kind) {
         case ShapeKind::Frame:
             PlaceFrame(p, shape);
@@ -551,35 +725,37 @@ CellGrid RenderCells(const Surface &surface, CellBlock block)
         case ShapeKind::Icon:
             PlaceIcon(p, shape);
             break;
+        case ShapeKind::Lines:
+            break; // placed the lines' runs above
         }
     }
     std::vector<RunPlace> places;
     places.reserve(surface.Runs().size());
-    for (const TextRun &run : surface.Runs())
+    for (const TextRun &run : surface.Runs()) {
+        p.window = run.window;
         places.push_back(Locate(p, run));
+    }
     for (size_t i = 0; i < places.size(); ++i)
-        if (places[i].row >= 0)
+        if (places[i].row >= 0) {
+            p.window = places[i].window;
             PlaceRun(p, surface.Runs()[i], places[i], places);
+        }
     for (size_t i = 0; i < shapes.size(); ++i) {
         p.owner = static_cast<int>(i) + 1;
+        p.window = shapes[i].window;
         if (shapes[i].kind == ShapeKind::Button)
             PlaceFrame(p, shapes[i], Brackets::OnBlanks);
     }
-    for (const Inversion &inversion : surface.Inversions()) {
-        RECT r;
-        if (!IntersectRect(&r, &inversion.rect, &inversion.clip))
-            continue;
-        auto [left, right] = CentredSpan(r.left, r.right, block.width, grid.Width());
-        auto [top, bottom] = CentredSpan(r.top, r.bottom, block.height, grid.Height());
-        for (int row = top; row <= bottom; ++row)
-            for (int column = left; column <= right; ++column)
-                grid.SetAttributes(column, row, grid.At(column, row).attributes ^ CellReverse);
-    }
+    for (const Inversion &inversion : surface.Inversions())
+        PlaceInversion(p, inversion);
     const Caret &caret = surface.GetCaret();
     CellCaret cells;
     cells.visible = caret.visible;
     cells.position =
         CellOfPixel(POINT{caret.position.x, caret.position.y + caret.height / 2}, block);
+    if (p.stacked && grid.Contains(cells.position.x, cells.position.y))
+        p.window =
+            p.windows[static_cast<size_t>(cells.position.y) * p.Columns() + cells.position.x];
     while (cells.visible && p.Claimed(cells.position.x, cells.position.y))
         ++cells.position.x;
     grid.SetCaret(cells);

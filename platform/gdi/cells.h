@@ -43,10 +43,20 @@ struct CellBlock {
     int height = 13;
 };
 
+// A top-level window on the screen (its rectangle and client area in
+// screen pixels), as a character display stacks them: every cell the
+// rectangle touches is the window's, frame included, over the windows
+// below it.
+struct CellWindow {
+    HWND window = nullptr;
+    RECT rect{};
+    RECT client{};
+};
+
 class CellGrid
 {
   public:
-    CellGrid(int width, int height);
+    CellGrid(int width, int height, CellBlock block = CellBlock{});
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
@@ -74,6 +84,12 @@ class CellGrid
     // The characters of one row, trailing blanks removed, wide characters once.
     std::u32string RowText(int y) const;
 
+    // The pixel a cell stands for: its background is that pixel's, and a
+    // click on the cell is a click there.  The centre of the cell's block
+    // unless RenderCells says otherwise.
+    POINT PixelOf(int x, int y) const;
+    void SetPixelOf(int x, int y, POINT pixel);
+
   private:
     size_t Index(int x, int y) const { return static_cast<size_t>(y) * m_width + x; }
     void BreakWideCharacterAt(int x, int y);
@@ -81,6 +97,8 @@ class CellGrid
     int m_width;
     int m_height;
     std::vector<Cell> m_cells;
+    std::vector<POINT> m_pixels; // empty: every cell stands for its centre
+    CellBlock m_block;
     CellCaret m_caret;
     uint64_t m_version = 0;
 };
@@ -99,7 +117,10 @@ int CellWidth(char32_t ch);
 CellBlock DialogCellBlock();
 
 // The surface drawn in cells of `block`; the grid covers the whole surface.
-CellGrid RenderCells(const Surface &surface, CellBlock block);
+// `stack` lists the top-level windows shown, the topmost first; without it
+// every item may take any cell.
+CellGrid RenderCells(const Surface &surface, CellBlock block,
+                     const std::vector<CellWindow> &stack = {});
 // The cell that a pixel lies in, and the pixel at the centre of a cell.
 POINT CellOfPixel(POINT pixel, CellBlock block);
 POINT PixelOfCell(POINT cell, CellBlock block);

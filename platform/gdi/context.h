@@ -24,6 +24,7 @@ struct DeviceContext {
     RECT visible{};            // screen pixels it may touch...
     std::vector<RECT> covered; // ...except these
     RECT bounds{};             // the client area of the window's top-level window
+    HWND top = nullptr;        // and that window
     HFONT font = nullptr;
     HBRUSH brush = nullptr;
     HPEN pen = nullptr;

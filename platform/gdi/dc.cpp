@@ -51,6 +51,7 @@ void ComputeVisible(DeviceContext &dc, WindowPlacer placer)
     Surface &surface = TheSurface();
     RECT all{0, 0, surface.Width(), surface.Height()};
     dc.bounds = all;
+    dc.top = nullptr;
     if (!dc.window) {
         dc.covered.clear();
         dc.visible = all;
@@ -68,6 +69,7 @@ void ComputeVisible(DeviceContext &dc, WindowPlacer placer)
     IntersectRect(&area, &area, &all);
     dc.origin = place.origin;
     IntersectRect(&dc.bounds, &all, &place.bounds);
+    dc.top = place.top;
     dc.visible = area;
     dc.covered = std::move(place.covered);
 }
@@ -209,6 +211,7 @@ void KeepShape(DeviceContext &dc, Shape shape, const RECT *clip)
     OffsetRect(&shape.rect, dc.origin.x, dc.origin.y);
     shape.clip = ScreenClip(dc, clip);
     shape.hidden = CoveredParts(dc, shape.clip);
+    shape.window = dc.top;
     TheSurface().AddShape(std::move(shape));
 }
 

@@ -21,12 +21,14 @@ enum class DcArea { Client, Window };
 // Where a window's DC draws, in screen pixels: the pixel of its (0, 0), the
 // area it may touch, the parts of that area other windows cover, and the
 // client area of its top-level window (how far a character display may
-// let its text run on).  A window that is not shown has an empty area.
+// let its text run on) and that window.  A window that is not shown has an
+// empty area.
 struct WindowPlace {
     POINT origin{0, 0};
     RECT area{0, 0, 0, 0};
     std::vector<RECT> covered;
     RECT bounds{0, 0, 0, 0};
+    HWND top = nullptr;
 };
 using WindowPlacer = void (*)(HWND hwnd, DcArea area, WindowPlace *place);
 

@@ -153,6 +153,17 @@ void DrawScrollBar(HDC hdc, const RECT &bar, int arrow, const RECT &thumb)
     KeepShape(*dc, shape, nullptr);
 }
 
+void KeepLineBand(HDC hdc, const RECT &band, int firstTop, int pitch, COLORREF background)
+{
+    DeviceContext *dc = FindDC(hdc);
+    if (!dc || pitch <= 0 || band.bottom <= firstTop)
+        return;
+    wce::Shape shape = MakeShape(wce::ShapeKind::Lines, band, background);
+    shape.lineTop = dc->origin.y + firstTop;
+    shape.linePitch = pitch;
+    KeepShape(*dc, shape, nullptr);
+}
+
 } // namespace wce::gdi
 
 WINAPI_BEGIN
@@ -214,6 +225,7 @@ BOOL WINAPI DrawFocusRect(HDC hDC, const RECT *lprc)
     inversion.rect = r;
     OffsetRect(&inversion.rect, dc->origin.x, dc->origin.y);
     inversion.clip = ScreenClip(*dc, nullptr);
+    inversion.window = dc->top;
     surface.ToggleInversion(inversion);
     return TRUE;
 }

@@ -1,7 +1,8 @@
 /*
  * shapes.h - drawing the layer's controls need beyond the API: the scroll
- * bar a list view draws inside its client area, and a push button's face
- * that a character display knows for the default one.
+ * bar a list view draws inside its client area, a push button's face
+ * that a character display knows for the default one, and the band a
+ * list's rows stand in.
  */
 #ifndef WCE_GDI_SHAPES_H
 #define WCE_GDI_SHAPES_H
@@ -22,6 +23,12 @@ void DrawScrollBar(HDC hdc, const RECT &bar, int arrow, const RECT &thumb);
 // button's text bold instead of the line.
 enum class ButtonRole { Plain, Default };
 void DrawPushButtonFace(HDC hdc, const RECT &rect, ButtonRole role, bool pushed);
+
+// Says that lines of text stand `pitch` pixels apart from `firstTop` down
+// within `band` (DC coordinates), the colour `background` below the last:
+// a list's rows.  It draws no pixel; a character display gives each line a
+// row of cells, one under the other, whatever the pitch.
+void KeepLineBand(HDC hdc, const RECT &band, int firstTop, int pitch, COLORREF background);
 
 } // namespace wce::gdi
 

@@ -173,6 +173,10 @@ void Surface::Fill(const RECT &rect, COLORREF colour)
     }
     std::erase_if(m_runs, [&](TextRun &run) { return Cover(run, RunBox(run), r); });
     std::erase_if(m_shapes, [&](Shape &shape) {
+        // A band of lines is where its lines stand, whatever is painted in
+        // it: only a fill over all of it takes it away.
+        if (shape.kind == ShapeKind::Lines)
+            return Encloses(r, Visible(shape.rect, shape.clip));
         // A fill inside a frame leaves its outline alone.
         if (shape.kind == ShapeKind::Frame || shape.kind == ShapeKind::Button) {
             RECT inner = shape.rect;

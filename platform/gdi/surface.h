@@ -7,8 +7,11 @@
  * same screen in cells (cells.h): the text runs drawn, each with the pixel
  * position of every character, its font's attributes and its clip
  * rectangle; the shapes that box characters stand for (frames, push
- * buttons, check boxes, scroll bars, icons); the focus rectangles; and the
- * colour each pixel was last filled with, text left out.  Whatever a later
+ * buttons, check boxes, scroll bars, icons) and the bands of lines a list
+ * draws its rows in; the focus rectangles; and the colour each pixel was
+ * last filled with, text left out.  Each item remembers the top-level
+ * window it was drawn in, so a display can give each window the cells it
+ * covers.  Whatever a later
  * fill paints over is taken away or hidden where it is covered, and what
  * is drawn again in its place takes its place, so the lists hold only
  * what can still be seen.
@@ -47,10 +50,14 @@ struct TextRun {
     bool opaque = false;
     RECT clip{};              // where it may show
     RECT bounds{};            // the client area of its top-level window
+    HWND window = nullptr;    // that top-level window (none: the screen's DC)
     std::vector<RECT> hidden; // painted over since
 };
 
-enum class ShapeKind { Frame, Button, Check, ScrollBar, Icon };
+// Lines: the band `rect` in which lines of text stand `linePitch` pixels
+// apart from `lineTop` down, as a list draws its rows (a character display
+// gives each line a row of cells, one under the other).
+enum class ShapeKind { Frame, Button, Check, ScrollBar, Icon, Lines };
 
 struct Shape {
     ShapeKind kind = ShapeKind::Frame;
@@ -61,15 +68,19 @@ struct Shape {
     bool emphasis = false; // Button: the default push button, its text bold in cells
     int thumbTop = 0;      // ScrollBar: the thumb's pixels
     int thumbBottom = 0;
-    int arrow = 0;         // ScrollBar: the height of each arrow button
-    char16_t glyph = u' '; // Icon: the character it stands as
-    COLORREF colour = RGB(0, 0, 0);
+    int arrow = 0;                  // ScrollBar: the height of each arrow button
+    char16_t glyph = u' ';          // Icon: the character it stands as
+    int lineTop = 0;                // Lines: the first line's top pixel
+    int linePitch = 0;              // and the pixels from one line to the next
+    COLORREF colour = RGB(0, 0, 0); // Lines: the colour below the lines
+    HWND window = nullptr;
     std::vector<RECT> hidden;
 };
 
 struct Inversion {
     RECT rect{};
     RECT clip{};
+    HWND window = nullptr;
 };
 
 struct Caret {

@@ -113,6 +113,7 @@ int DrawRun(DeviceContext &dc, int x, int y, std::u16string_view text,
     run.opaque = backdrop == Backdrop::Painted || dc.backMode == OPAQUE;
     run.clip = ScreenClip(dc, clip);
     run.bounds = dc.bounds;
+    run.window = dc.top;
     run.hidden = CoveredParts(dc, run.clip);
     int baseline = y + metrics.ascent;
     int pen = x;

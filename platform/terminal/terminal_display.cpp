@@ -50,6 +50,36 @@ BOOL CALLBACK AddVisibleWindow(HWND hwnd, LPARAM lParam)
     return TRUE;
 }
 
+BOOL CALLBACK AddToStack(HWND hwnd, LPARAM lParam)
+{
+    auto *stack = reinterpret_cast<std::vector<CellWindow> *>(lParam);
+    RECT rc;
+    RECT client;
+    if (!IsWindowVisible(hwnd) || !GetWindowRect(hwnd, &rc) || IsRectEmpty(&rc) ||
+        !GetClientRect(hwnd, &client))
+        return TRUE;
+    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT *>(&client), 2);
+    stack->push_back(CellWindow{hwnd, rc, client});
+    return TRUE;
+}
+
+// The visible top-level windows, the topmost first.
+std::vector<CellWindow> WindowStack()
+{
+    std::vector<CellWindow> stack;
+    EnumWindows(AddToStack, reinterpret_cast<LPARAM>(&stack));
+    return stack;
+}
+
+bool SameStack(const std::vector<CellWindow> &a, const std::vector<CellWindow> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const CellWindow &x, const CellWindow &y) {
+                          return x.window == y.window && EqualRect(&x.rect, &y.rect) &&
+                                 EqualRect(&x.client, &y.client);
+                      });
+}
+
 attr_t AttributesOf(const Cell &cell)
 {
     attr_t attributes = A_NORMAL;
@@ -141,12 +171,16 @@ void TerminalDisplay::Present(const Surface &surface)
     }
 }
 
+// Each window owns the cells it covers (RenderCells), so the cells are
+// made again when the windows' stack changes too.
 void TerminalDisplay::Render()
 {
-    if (m_surface->Version() == m_renderedVersion)
+    std::vector<CellWindow> stack = WindowStack();
+    if (m_surface->Version() == m_renderedVersion && SameStack(stack, m_renderedStack))
         return;
-    m_cells = RenderCells(*m_surface, m_block);
+    m_cells = RenderCells(*m_surface, m_block, stack);
     m_renderedVersion = m_surface->Version();
+    m_renderedStack = std::move(stack);
 }
 
 // In cells.
@@ -266,7 +300,7 @@ void TerminalDisplay::ReadMouse()
             m_dragging = false;
         if (cell.x < 0 || cell.y < 0)
             continue;
-        POINT at = PixelOfCell(cell, m_block);
+        POINT at = m_cells.PixelOf(cell.x, cell.y);
         if (it->bstate & BUTTON1_PRESSED) {
             m_dragging = true;
             m_pending.push_back({InputStep::Kind::MouseDown, 0, 0, at});

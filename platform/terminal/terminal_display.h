@@ -12,8 +12,11 @@
  * character; a run never overwrites the next control, and a text that
  * fits its pixel rectangle but not the cells left to it shows what fits
  * with an ellipsis in its last cell; frames, buttons, check boxes and the
- * scroll bar are box characters on the cells their edges lie in.  A click
- * on a cell is a click on the pixel at the cell's centre.  A
+ * scroll bar are box characters on the cells their edges lie in; each
+ * top-level window owns the cells it covers, frame included, over the
+ * windows below it; a list's rows take one row of cells after another.  A
+ * click on a cell is a click on the pixel the cell stands for (its centre,
+ * moved into its window, or the middle of its list row).  A
  * terminal too small for that part says so instead (and takes no keys
  * or clicks meanwhile), and everything is drawn again when it is resized.
  * Keys, mouse clicks, drags and the wheel become the layer's input
@@ -44,6 +47,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wce::terminal
 {
@@ -100,6 +104,7 @@ class TerminalDisplay final : public Display
     CellBlock m_block;
     const Surface *m_surface = nullptr;
     uint64_t m_renderedVersion = ~uint64_t{0};
+    std::vector<CellWindow> m_renderedStack;
     CellGrid m_cells{1, 1};
     enum class Curses { NotStarted, Running };
     Curses m_curses = Curses::NotStarted;

@@ -185,6 +185,7 @@ void PlaceOnScreen(HWND hwnd, gdi::DcArea which, gdi::WindowPlace *place)
     place->area = area;
     if (Window *r = Find(root))
         place->bounds = ClientRectOnScreen(*r);
+    place->top = root;
 }
 
 void InvalidateScreenArea(const RECT &screenRect)

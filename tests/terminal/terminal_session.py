@@ -159,6 +159,33 @@ def expect(condition, message):
         raise Failure(message)
 
 
+def list_rows_follow(screen):
+    """The list's rows (the lines with a check box) stand on lines one after
+    another, however high a row is in pixels."""
+    lines = [y for y, line in enumerate(screen.split("\n")) if "[x] " in line or "[ ] " in line]
+    expect(lines and lines == list(range(lines[0], lines[0] + len(lines))),
+           f"a blank line between the list's rows (lines {lines}):\n{screen}")
+
+
+def box_owns_its_cells(screen, caption):
+    """The box captioned `caption` keeps every cell of its frame: its left
+    and right edges on every line, its bottom edge whole, nothing of the
+    window under it there."""
+    rows = screen.split("\n")
+    top = next(y for y, line in enumerate(rows) if "\u2502" + caption + " " in line) - 1
+    left = rows[top + 1].index("\u2502" + caption + " ")
+    right = rows[top].index("\u2510", left)
+    expect(rows[top][left] == "\u250c", f"no top left corner of {caption}:\n{screen}")
+    bottom = next(y for y in range(top + 1, len(rows))
+                  if len(rows[y]) > left and rows[y][left] == "\u2514")
+    for y in range(top + 1, bottom):
+        expect(rows[y][left] == "\u2502" and rows[y][right] == "\u2502",
+               f"line {y} of {caption} lost its edge to the window under it:\n{screen}")
+    expect(rows[bottom][left + 1:right] == "\u2500" * (right - left - 1) and
+           rows[bottom][right] == "\u2518",
+           f"the bottom edge of {caption} is not whole:\n{screen}")
+
+
 def host_table(device):
     result = subprocess.run([HOST_TABLE], env={**os.environ, "FERROWYN_DEVICE": str(device)},
                             capture_output=True, text=True, check=True)
@@ -247,6 +274,7 @@ def session(work):
         term.click(ok_x, ok_y)
         term.wait_for("the imported rows", lambda s: "Successfully" not in s and "gamma" in s and
                       "[x] beta" in s and "10.0.0.7" in s)
+        list_rows_follow(term.screen())
         long_row = term.row_of("[x] averyve")
         expect("averyveryverylonghostname" not in long_row and
                ("..." in long_row or "\u2026" in long_row),
@@ -261,7 +289,8 @@ def session(work):
         lines = ("Ferrowyn Project Ferrowyn", "Version 1.5", "Copyright (C) 2026 Ferrowyn Project",
                  "All rights reserved.", "support@ferrowyn.example",
                  "https://www.ferrowyn.example/")
-        term.wait_for("the whole About box", lambda s: all(line in s for line in lines))
+        screen = term.wait_for("the whole About box", lambda s: all(line in s for line in lines))
+        box_owns_its_cells(screen, "About")
         term.keys("Escape")
         term.wait_gone("Version 1.5")
         about_x, about_y = term.find("About...")
@@ -400,6 +429,16 @@ def long_list(work):
         status = screen.rstrip("\n").split("\n")[-1]
         for key in ("Tab", "Space", "Alt+letter", "Esc"):
             expect(key in status, f"the status line does not name {key}: {status!r}")
+        # Whole in a terminal of 80 columns too.
+        term.tmux("resize-window", "-t", "test:0", "-x", "80", "-y", "30")
+        screen = term.wait_for("the dialog at 80 columns", lambda s:
+                               all(len(line) <= 80 for line in s.split("\n")) and
+                               s.rstrip("\n").split("\n")[-1].endswith("Esc close"))
+        status = screen.rstrip("\n").split("\n")[-1].strip()
+        expect(status.startswith("No row focused, 150002 rows | "),
+               f"the status line at 80 columns: {status!r}")
+        list_rows_follow(screen)
+        term.tmux("resize-window", "-t", "test:0", "-x", "100", "-y", "30")
         term.keys("Tab", "Tab")  # Host Name, IP Address, the list
 
         # A prefix typed in the list selects the host and fills the fields.
