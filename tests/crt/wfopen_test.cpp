@@ -30,12 +30,12 @@ class WfopenTest : public ::testing::Test
     void SetUp() override
     {
         std::setlocale(LC_ALL, "C.UTF-8");
-        base_ = scratch_.emplace("ferrowyn-crt", "device").Base();
-        ASSERT_FALSE(base_.empty());
-        files_ = base_ / "device" / "files";
-        fs::create_directories(files_ / "dir");
+        m_base = m_scratch.emplace("ferrowyn-crt", "device").Base();
+        ASSERT_FALSE(m_base.empty());
+        m_files = m_base / "device" / "files";
+        fs::create_directories(m_files / "dir");
     }
-    void TearDown() override { scratch_.reset(); }
+    void TearDown() override { m_scratch.reset(); }
 
     static void Write(const fs::path &file, const std::string &bytes)
     {
@@ -51,14 +51,14 @@ class WfopenTest : public ::testing::Test
         return lines;
     }
 
-    std::optional<test_support::ScratchDevice> scratch_;
-    fs::path base_, files_;
+    std::optional<test_support::ScratchDevice> m_scratch;
+    fs::path m_base, m_files;
 };
 
 TEST_F(WfopenTest, DevicePathsMapIntoTheFileStore)
 {
-    Write(files_ / "HOSTS", "127.0.0.1 localhost\n");
-    Write(files_ / "dir" / "Other.txt", "x\n");
+    Write(m_files / "HOSTS", "127.0.0.1 localhost\n");
+    Write(m_files / "dir" / "Other.txt", "x\n");
     struct Case {
         const char16_t *path;
         const char16_t *firstLine;
@@ -82,12 +82,12 @@ TEST_F(WfopenTest, DevicePathsMapIntoTheFileStore)
 
 TEST_F(WfopenTest, PathsLeavingTheFileStoreAreRefused)
 {
-    Write(base_ / "outside", "secret\n");
-    Write(files_ / "inside", "fine\n");
-    fs::create_symlink(base_ / "outside", files_ / "link-out");
-    fs::create_symlink(base_, files_ / "dir-out");
-    fs::create_symlink(files_ / "inside", files_ / "link-in");
-    fs::create_symlink(base_ / "not-yet", files_ / "dangling");
+    Write(m_base / "outside", "secret\n");
+    Write(m_files / "inside", "fine\n");
+    fs::create_symlink(m_base / "outside", m_files / "link-out");
+    fs::create_symlink(m_base, m_files / "dir-out");
+    fs::create_symlink(m_files / "inside", m_files / "link-in");
+    fs::create_symlink(m_base / "not-yet", m_files / "dangling");
     const char16_t *refused[] = {
         u"\\..\\outside",
         u"..\\outside",
@@ -107,7 +107,7 @@ TEST_F(WfopenTest, PathsLeavingTheFileStoreAreRefused)
     errno = 0;
     EXPECT_EQ(wce_wfopen(u"\\dangling", u"rt"), nullptr);
     EXPECT_EQ(errno, EACCES);
-    EXPECT_FALSE(fs::exists(base_ / "not-yet"));
+    EXPECT_FALSE(fs::exists(m_base / "not-yet"));
     errno = 0;
     EXPECT_EQ(wce_wfopen(u"\\dir", u"rt"), nullptr);
     EXPECT_EQ(errno, EISDIR);
@@ -120,7 +120,7 @@ TEST_F(WfopenTest, PathsLeavingTheFileStoreAreRefused)
 
 TEST_F(WfopenTest, OnlyReadingModesOpen)
 {
-    Write(files_ / "dir" / "file", "one\n");
+    Write(m_files / "dir" / "file", "one\n");
     for (const char16_t *mode : {u"r", u"rt", u"rb"}) {
         wce_file *file = wce_wfopen(u"\\dir\\file", mode);
         ASSERT_NE(file, nullptr) << testing::PrintToString(std::u16string(mode));
@@ -140,14 +140,14 @@ TEST_F(WfopenTest, OnlyReadingModesOpen)
 // be read without end: neither is a file, and both are refused at once.
 TEST_F(WfopenTest, OnlyRegularFilesOpen)
 {
-    ASSERT_EQ(mkfifo((files_ / "fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((m_files / "fifo").c_str(), 0600), 0);
     errno = 0;
     EXPECT_EQ(wce_wfopen(u"\\fifo", u"rt"), nullptr);
     EXPECT_EQ(errno, EACCES);
     errno = 0;
     EXPECT_EQ(wce_wfopen(u"\\dir", u"rt"), nullptr);
     EXPECT_EQ(errno, EISDIR);
-    if (mknod((files_ / "zero").c_str(), S_IFCHR | 0600, makedev(1, 5)) != 0)
+    if (mknod((m_files / "zero").c_str(), S_IFCHR | 0600, makedev(1, 5)) != 0)
         GTEST_SKIP() << "making a device node needs privileges this run lacks";
     errno = 0;
     EXPECT_EQ(wce_wfopen(u"\\zero", u"rt"), nullptr);
@@ -178,7 +178,7 @@ TEST_F(WfopenTest, TextModeReadsUtf8AndUtf16WithTheirMarks)
         {"empty", "", {}},
     };
     for (const Case &c : cases) {
-        Write(files_ / "HOSTS", c.bytes);
+        Write(m_files / "HOSTS", c.bytes);
         wce_file *file = wce_wfopen(u"\\HOSTS", u"rt");
         ASSERT_NE(file, nullptr) << c.what;
         EXPECT_EQ(Lines(file), c.lines) << c.what;
@@ -186,7 +186,7 @@ TEST_F(WfopenTest, TextModeReadsUtf8AndUtf16WithTheirMarks)
         wce_fclose(file);
     }
     // Binary mode leaves the mark and the line ends alone.
-    Write(files_ / "HOSTS", "\xEF\xBB\xBFz\r\n");
+    Write(m_files / "HOSTS", "\xEF\xBB\xBFz\r\n");
     wce_file *file = wce_wfopen(u"\\HOSTS", u"rb");
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(Lines(file), std::vector<std::u16string>{u"\uFEFFz\r\n"});
@@ -198,7 +198,7 @@ TEST_F(WfopenTest, TextModeReadsUtf8AndUtf16WithTheirMarks)
 TEST_F(WfopenTest, ALineEndCutByTheCapacityIsStillOneNewline)
 {
     std::string longLine(255, 'x');
-    Write(files_ / "HOSTS", longLine + "\r\nnext\r\n");
+    Write(m_files / "HOSTS", longLine + "\r\nnext\r\n");
     wce_file *file = wce_wfopen(u"\\HOSTS", u"rt");
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(Lines(file),
@@ -218,7 +218,7 @@ TEST_F(WfopenTest, PiecesOfLinesPutTogetherAreTheFile)
         bytes += line + (i % 3 ? "\n" : "\r\n");
         expected += std::u16string(line.begin(), line.end()) + u"\n";
     }
-    Write(files_ / "HOSTS", bytes);
+    Write(m_files / "HOSTS", bytes);
     for (int capacity : {2, 7, 256}) {
         wce_file *file = wce_wfopen(u"\\HOSTS", u"rt");
         ASSERT_NE(file, nullptr);
@@ -251,7 +251,7 @@ long PeakKilobytes()
 TEST_F(WfopenTest, ReadingTakesTheSameMemoryForAFileOfAnyLength)
 {
     {
-        std::ofstream out(files_ / "HOSTS", std::ios::binary);
+        std::ofstream out(m_files / "HOSTS", std::ios::binary);
         std::string block;
         for (int i = 0; i < 20000; ++i)
             block += "# a comment line of the kind a long hosts file has\r\n";

@@ -35,13 +35,13 @@ class ScriptDisplay
   public:
     ScriptDisplay()
     {
-        current_ = this;
-        timer_ = SetTimer(nullptr, 0, 1, &ScriptDisplay::OnIdle);
+        m_current = this;
+        m_timer = SetTimer(nullptr, 0, 1, &ScriptDisplay::OnIdle);
     }
     ~ScriptDisplay()
     {
-        KillTimer(nullptr, timer_);
-        current_ = nullptr;
+        KillTimer(nullptr, m_timer);
+        m_current = nullptr;
     }
 
     void Then(std::function<void()> step) { steps_.push_back(std::move(step)); }
@@ -50,7 +50,7 @@ class ScriptDisplay
   private:
     static void CALLBACK OnIdle(HWND, UINT, UINT_PTR, DWORD)
     {
-        ScriptDisplay *self = current_;
+        ScriptDisplay *self = m_current;
         if (!self || self->running_)
             return;
         if (self->steps_.empty()) {
@@ -65,10 +65,10 @@ class ScriptDisplay
         self->running_ = false;
     }
 
-    static inline ScriptDisplay *current_ = nullptr;
+    static inline ScriptDisplay *m_current = nullptr;
     std::deque<std::function<void()>> steps_;
-    UINT_PTR timer_ = 0;
-    bool running_ = false;
+    UINT_PTR m_timer = 0;
+    bool m_running = false;
 };
 #else
 class ScriptDisplay : public wce::Display
@@ -79,7 +79,7 @@ class ScriptDisplay : public wce::Display
 
     void Then(std::function<void()> step) { steps_.push_back(std::move(step)); }
     size_t Remaining() const { return steps_.size(); }
-    int Presented() const { return presented_; }
+    int Presented() const { return m_presented; }
 
     SIZE ScreenSize() const override { return SIZE{640, 480}; }
     bool WaitForInput() override
@@ -94,11 +94,11 @@ class ScriptDisplay : public wce::Display
         step();
         return true;
     }
-    void Present(const wce::Surface &) override { ++presented_; }
+    void Present(const wce::Surface &) override { ++m_presented; }
 
   private:
     std::deque<std::function<void()>> steps_;
-    int presented_ = 0;
+    int m_presented = 0;
 };
 #endif
 

@@ -23,8 +23,8 @@ class Words
   public:
     Words &W(uint16_t value)
     {
-        bytes_.push_back(static_cast<uint8_t>(value & 0xFF));
-        bytes_.push_back(static_cast<uint8_t>(value >> 8));
+        m_bytes.push_back(static_cast<uint8_t>(value & 0xFF));
+        m_bytes.push_back(static_cast<uint8_t>(value >> 8));
         return *this;
     }
     Words &D(uint32_t value)
@@ -33,7 +33,7 @@ class Words
     }
     Words &B(uint8_t value)
     {
-        bytes_.push_back(value);
+        m_bytes.push_back(value);
         return *this;
     }
     // A NUL-terminated UTF-16 string.
@@ -46,16 +46,16 @@ class Words
     Words &Ord(uint16_t ordinal) { return W(0xFFFF).W(ordinal); }
     Words &Align()
     {
-        while (bytes_.size() % 4) {
-            bytes_.push_back(0);
+        while (m_bytes.size() % 4) {
+            m_bytes.push_back(0);
         }
         return *this;
     }
-    const std::vector<uint8_t> &Bytes() const { return bytes_; }
-    size_t Size() const { return bytes_.size(); }
+    const std::vector<uint8_t> &Bytes() const { return m_bytes; }
+    size_t Size() const { return m_bytes.size(); }
 
   private:
-    std::vector<uint8_t> bytes_;
+    std::vector<uint8_t> m_bytes;
 };
 
 // A name as a template writes it: an ordinal or a string.
@@ -119,18 +119,18 @@ inline Words Write(const Dialog &d)
 class TemplateBuffer
 {
   public:
-    explicit TemplateBuffer(const Words &w) : storage_((w.Size() + 3) / 4)
+    explicit TemplateBuffer(const Words &w) : m_storage((w.Size() + 3) / 4)
     {
-        std::memcpy(storage_.data(), w.Bytes().data(), w.Size());
+        std::memcpy(m_storage.data(), w.Bytes().data(), w.Size());
     }
     explicit TemplateBuffer(const Dialog &d) : TemplateBuffer(Write(d)) {}
     const DLGTEMPLATE *Get() const
     {
-        return reinterpret_cast<const DLGTEMPLATE *>(storage_.data());
+        return reinterpret_cast<const DLGTEMPLATE *>(m_storage.data());
     }
 
   private:
-    std::vector<uint32_t> storage_;
+    std::vector<uint32_t> m_storage;
 };
 
 } // namespace dialog_test

@@ -24,7 +24,7 @@ class ListViewCells : public ListViewTest
         item.iSubItem = subItem;
         item.pszText = buffer.data();
         item.cchTextMax = static_cast<int>(buffer.size());
-        SendMessageW(list_, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+        SendMessageW(m_list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
                      reinterpret_cast<LPARAM>(&item));
         return buffer.data();
     }
@@ -34,7 +34,7 @@ class ListViewCells : public ListViewTest
         column.mask = LVCF_WIDTH | LVCF_SUBITEM;
         column.cx = 40;
         column.iSubItem = index;
-        SendMessageW(list_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index),
+        SendMessageW(m_list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index),
                      reinterpret_cast<LPARAM>(&column));
     }
 };

@@ -35,7 +35,7 @@ TEST_F(ListViewInput, TapOnTheCheckBoxSwitchesItAndLeavesTheSelection)
                                           Changed(1, kImage1, kImage2)}));
     EXPECT_EQ(State(1), kImage2);
     EXPECT_EQ(State(0), kImage1 | LVIS_SELECTED);
-    EXPECT_NE(GetFocus(), list_) << "a tap on the box does not take the keyboard focus";
+    EXPECT_NE(GetFocus(), m_list) << "a tap on the box does not take the keyboard focus";
     Clear();
     TapRow(1, Where::CheckBox);
     EXPECT_EQ(ChangedNotes(), (std::vector<Note>{Changed(1, kImage2, kImage1)}));
@@ -49,7 +49,7 @@ TEST_F(ListViewInput, TapOnARowSelectsFocusesAndTakesTheKeyboardFocus)
     EXPECT_EQ(Notes(), (std::vector<Note>{Changing(1, kImage1, kImage1 | kSelFocus),
                                           Changed(1, kImage1, kImage1 | kSelFocus),
                                           Code(NM_SETFOCUS), Code(NM_CLICK, 1)}));
-    EXPECT_EQ(GetFocus(), list_);
+    EXPECT_EQ(GetFocus(), m_list);
     Clear();
     TapRow(2, Where::Text);
     EXPECT_EQ(ChangedNotes(), (std::vector<Note>{
@@ -93,18 +93,18 @@ TEST_F(ListViewInput, HitTestsFindTheRowOnItsLabelAndTheCellAnywhere)
         {POINT{X(5), RowY(4)}, -1, LVHT_NOWHERE, -1, LVHT_NOWHERE, -1, -2}, // below the rows
     };
     for (DWORD style : {DWORD{0}, DWORD{LVS_EX_FULLROWSELECT}}) {
-        SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, style);
+        SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, style);
         bool full = style != 0;
         for (const Case &c : cases) {
             LVHITTESTINFO hit = {};
             hit.pt = c.pt;
-            EXPECT_EQ(SendMessageW(list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)),
+            EXPECT_EQ(SendMessageW(m_list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)),
                       full ? c.fullRow : c.row)
                 << c.pt.x << "," << c.pt.y << " style " << style;
             EXPECT_EQ(hit.flags, full ? c.fullFlags : c.flags) << c.pt.x << " style " << style;
             LVHITTESTINFO cell = {};
             cell.pt = c.pt;
-            EXPECT_EQ(SendMessageW(list_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&cell)),
+            EXPECT_EQ(SendMessageW(m_list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&cell)),
                       c.cell)
                 << c.pt.x << "," << c.pt.y << " style " << style;
             EXPECT_EQ(cell.iItem, c.cell) << c.pt.x << " style " << style;
@@ -136,7 +136,7 @@ TEST_F(ListViewInput, TapOnTheAddressSelectsTheRowOnlyWithFullRowSelect)
     EXPECT_EQ(NextItem(-1, LVNI_FOCUSED), 1);
     EXPECT_EQ(Notes().back(), Code(NM_CLICK, 2));
 
-    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     Clear();
     TapRow(2, Where::Address);
     EXPECT_EQ(NextItem(-1, LVNI_SELECTED), 2);
@@ -163,7 +163,7 @@ TEST_F(ListViewInput, TapInAMultipleSelectionListLeavesOnlyTheTappedRow)
     SelectRow(0);
     SetState(2, kSelFocus, kSelFocus);
     TapRow(2, Where::Text);
-    EXPECT_EQ(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0), 1);
+    EXPECT_EQ(SendMessageW(m_list, LVM_GETSELECTEDCOUNT, 0, 0), 1);
     EXPECT_EQ(State(2), kImage1 | kSelFocus);
     EXPECT_EQ(State(0), kImage1);
 }
@@ -204,7 +204,7 @@ TEST_F(ListViewInput, SpaceWithoutAFocusedRowOrCheckBoxesChangesNothing)
     MakeHostList(3);
     Key(VK_SPACE);
     EXPECT_EQ(Notes(), (std::vector<Note>{Code(LVN_KEYDOWN, VK_SPACE)}));
-    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, 0);
+    SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, 0);
     SetState(0, LVIS_FOCUSED, LVIS_FOCUSED);
     UINT before = State(0, LVIS_STATEIMAGEMASK);
     Key(VK_SPACE);
@@ -240,8 +240,8 @@ TEST_F(ListViewInput, KeysMoveFocusAndSelectionAndScroll)
         EXPECT_EQ(Notes().front(), Code(LVN_KEYDOWN, step.key));
         EXPECT_EQ(NextItem(-1, LVNI_FOCUSED), step.focus) << "key " << step.key;
         EXPECT_EQ(NextItem(-1, LVNI_SELECTED), step.focus) << "key " << step.key;
-        EXPECT_EQ(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0), step.focus < 0 ? 0 : 1);
-        EXPECT_EQ(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0), step.top) << "key " << step.key;
+        EXPECT_EQ(SendMessageW(m_list, LVM_GETSELECTEDCOUNT, 0, 0), step.focus < 0 ? 0 : 1);
+        EXPECT_EQ(SendMessageW(m_list, LVM_GETTOPINDEX, 0, 0), step.top) << "key " << step.key;
         auto changed = ChangedNotes();
         if (!changed.empty()) {
             // The last report is always the row that now has the selection.
@@ -255,14 +255,14 @@ TEST_F(ListViewInput, WheelScrollsThreeRowsANotch)
 {
     DIFFERS_ON_WIN32("Wine's list view scrolls a row for half a notch already");
     MakeHostList(20);
-    SendMessageW(list_, WM_MOUSEWHEEL, MAKEWPARAM(0, -120), 0);
-    EXPECT_EQ(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0), 3);
-    SendMessageW(list_, WM_MOUSEWHEEL, MAKEWPARAM(0, -60), 0);
-    EXPECT_EQ(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0), 3) << "half a notch";
-    SendMessageW(list_, WM_MOUSEWHEEL, MAKEWPARAM(0, -60), 0);
-    EXPECT_EQ(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0), 6);
-    SendMessageW(list_, WM_MOUSEWHEEL, MAKEWPARAM(0, 1200), 0);
-    EXPECT_EQ(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0), 0);
+    SendMessageW(m_list, WM_MOUSEWHEEL, MAKEWPARAM(0, -120), 0);
+    EXPECT_EQ(SendMessageW(m_list, LVM_GETTOPINDEX, 0, 0), 3);
+    SendMessageW(m_list, WM_MOUSEWHEEL, MAKEWPARAM(0, -60), 0);
+    EXPECT_EQ(SendMessageW(m_list, LVM_GETTOPINDEX, 0, 0), 3) << "half a notch";
+    SendMessageW(m_list, WM_MOUSEWHEEL, MAKEWPARAM(0, -60), 0);
+    EXPECT_EQ(SendMessageW(m_list, LVM_GETTOPINDEX, 0, 0), 6);
+    SendMessageW(m_list, WM_MOUSEWHEEL, MAKEWPARAM(0, 1200), 0);
+    EXPECT_EQ(SendMessageW(m_list, LVM_GETTOPINDEX, 0, 0), 0);
 }
 
 #if !defined(_WIN32)
@@ -271,14 +271,14 @@ TEST_F(ListViewInput, WheelScrollsThreeRowsANotch)
 TEST_F(ListViewInput, TypedCharactersSelectTheRowAsAKeyPressWould)
 {
     MakeList(LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
-    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
+    SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
     AddColumns();
     const WCHAR *names[] = {TEXT("alpha"), TEXT("beta"), TEXT("Bravo"), TEXT("w1"),
                             TEXT("w99"),   TEXT("w999"), TEXT("x-ray")};
     for (int i = 0; i < 7; ++i)
         Insert(i, names[i]);
     wce::device::HoldClock();
-    auto type = [&](WCHAR c) { SendMessageW(list_, WM_CHAR, c, 1); };
+    auto type = [&](WCHAR c) { SendMessageW(m_list, WM_CHAR, c, 1); };
 
     // Down from w1 to w99, and the same step taken by typing w, compared.
     type(TEXT('w'));
@@ -328,12 +328,12 @@ TEST_F(ListViewInput, TypedCharactersSelectTheRowAsAKeyPressWould)
 TEST_F(ListViewInput, KeyboardFocusIsAnnounced)
 {
     MakeHostList(1);
-    SetFocus(list_);
+    SetFocus(m_list);
     EXPECT_EQ(Notes(), (std::vector<Note>{Code(NM_SETFOCUS)}));
     Clear();
-    SetFocus(parent_);
+    SetFocus(m_parent);
     EXPECT_EQ(Notes(), (std::vector<Note>{Code(NM_KILLFOCUS)}));
-    EXPECT_EQ(SendMessageW(list_, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS | DLGC_WANTCHARS);
+    EXPECT_EQ(SendMessageW(m_list, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS | DLGC_WANTCHARS);
 }
 
 } // namespace

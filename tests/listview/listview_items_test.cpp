@@ -115,9 +115,9 @@ TEST_F(ListViewItems, InsertReturnsTheRealPositionAndAppendsPastTheEnd)
     subitem.mask = LVIF_TEXT;
     subitem.iItem = 0;
     subitem.iSubItem = 1;
-    EXPECT_EQ(SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&subitem)), -1)
+    EXPECT_EQ(SendMessageW(m_list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&subitem)), -1)
         << "a subitem cannot be inserted";
-    EXPECT_EQ(SendMessageW(list_, LVM_INSERTITEMW, 0, 0), -1);
+    EXPECT_EQ(SendMessageW(m_list, LVM_INSERTITEMW, 0, 0), -1);
     EXPECT_EQ(Count(), 6);
 }
 
@@ -151,10 +151,10 @@ TEST_F(ListViewItems, SubitemTextsAreKeptPerRowAndColumn)
     LVITEMW item = {};
     item.iSubItem = 1;
     item.pszText = const_cast<WCHAR *>(TEXT("192.168.1.1"));
-    EXPECT_TRUE(SendMessageW(list_, LVM_SETITEMTEXTW, 2, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_TRUE(SendMessageW(m_list, LVM_SETITEMTEXTW, 2, reinterpret_cast<LPARAM>(&item)));
     item.iSubItem = 0;
     item.pszText = const_cast<WCHAR *>(TEXT("gamma"));
-    EXPECT_TRUE(SendMessageW(list_, LVM_SETITEMTEXTW, 2, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_TRUE(SendMessageW(m_list, LVM_SETITEMTEXTW, 2, reinterpret_cast<LPARAM>(&item)));
     EXPECT_EQ(Text(2), TEXT("gamma"));
     EXPECT_EQ(Text(2, 1), TEXT("192.168.1.1"));
     // Changing the subitem text notified no one; only the item text did.
@@ -183,7 +183,7 @@ TEST_F(ListViewItems, GetItemTextCopiesAtMostCapacityMinusOne)
         LVITEMW item = {};
         item.pszText = buffer;
         item.cchTextMax = c.capacity;
-        LRESULT length = SendMessageW(list_, LVM_GETITEMTEXTW, static_cast<WPARAM>(c.row),
+        LRESULT length = SendMessageW(m_list, LVM_GETITEMTEXTW, static_cast<WPARAM>(c.row),
                                       reinterpret_cast<LPARAM>(&item));
         EXPECT_EQ(length, static_cast<LRESULT>(c.expected.size())) << "capacity " << c.capacity;
         EXPECT_EQ(std::basic_string<WCHAR>(buffer), c.expected) << "capacity " << c.capacity;
@@ -196,7 +196,7 @@ TEST_F(ListViewItems, GetItemTextCopiesAtMostCapacityMinusOne)
     item.iItem = 0;
     item.pszText = big;
     item.cchTextMax = 256;
-    ASSERT_TRUE(SendMessageW(list_, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    ASSERT_TRUE(SendMessageW(m_list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     EXPECT_EQ(std::basic_string<WCHAR>(big), longName);
 }
 
@@ -208,23 +208,23 @@ TEST_F(ListViewItems, DeleteItemAndDeleteAllItems)
         Insert(i, (test_support::Numbered(TEXT("row"), i)).c_str());
     SelectRow(1);
     Clear();
-    ASSERT_TRUE(SendMessageW(list_, LVM_DELETEITEM, 1, 0));
+    ASSERT_TRUE(SendMessageW(m_list, LVM_DELETEITEM, 1, 0));
     // The selection goes first, announced, then the row.
     EXPECT_EQ(Notes(), (std::vector<Note>{Changing(1, LVIS_SELECTED, 0),
                                           Changed(1, LVIS_SELECTED, 0), Code(LVN_DELETEITEM, 1)}));
     EXPECT_EQ(Text(1), TEXT("row2"));
-    EXPECT_EQ(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0), 0);
-    EXPECT_FALSE(SendMessageW(list_, LVM_DELETEITEM, 5, 0));
+    EXPECT_EQ(SendMessageW(m_list, LVM_GETSELECTEDCOUNT, 0, 0), 0);
+    EXPECT_FALSE(SendMessageW(m_list, LVM_DELETEITEM, 5, 0));
 
     SelectRow(0);
     Clear();
-    ASSERT_TRUE(SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0));
+    ASSERT_TRUE(SendMessageW(m_list, LVM_DELETEALLITEMS, 0, 0));
     // No change notifications, one LVN_DELETEITEM per row, from the last.
     EXPECT_EQ(Notes(), (std::vector<Note>{Code(LVN_DELETEALLITEMS, -1), Code(LVN_DELETEITEM, 1),
                                           Code(LVN_DELETEITEM, 0)}));
     EXPECT_EQ(Count(), 0);
     EXPECT_EQ(NextItem(-1, LVNI_SELECTED), -1);
-    EXPECT_EQ(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(m_list, LVM_GETSELECTEDCOUNT, 0, 0), 0);
 }
 
 TEST_F(ListViewItems, DeleteAllItemsAnsweredTrueSendsNoPerRowNotification)
@@ -234,7 +234,7 @@ TEST_F(ListViewItems, DeleteAllItemsAnsweredTrueSendsNoPerRowNotification)
         Insert(i, TEXT("x"));
     Clear();
     onNotify = [](const NMHDR *h) -> LRESULT { return h->code == LVN_DELETEALLITEMS; };
-    SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
+    SendMessageW(m_list, LVM_DELETEALLITEMS, 0, 0);
     EXPECT_EQ(Notes(), (std::vector<Note>{Code(LVN_DELETEALLITEMS, -1)}));
     EXPECT_EQ(Count(), 0);
 }
@@ -248,30 +248,30 @@ TEST_F(ListViewItems, ColumnsInsertGetAndSet)
     column.cx = 12;
     column.fmt = LVCFMT_LEFT;
     column.pszText = title;
-    EXPECT_EQ(SendMessageW(list_, LVM_INSERTCOLUMNW, 7, reinterpret_cast<LPARAM>(&column)), 0)
+    EXPECT_EQ(SendMessageW(m_list, LVM_INSERTCOLUMNW, 7, reinterpret_cast<LPARAM>(&column)), 0)
         << "past the end appends";
     column.fmt = LVCFMT_RIGHT;
     column.cx = 9;
-    EXPECT_EQ(SendMessageW(list_, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column)), 1);
-    EXPECT_EQ(SendMessageW(list_, LVM_INSERTCOLUMNW, 0, 0), -1);
+    EXPECT_EQ(SendMessageW(m_list, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column)), 1);
+    EXPECT_EQ(SendMessageW(m_list, LVM_INSERTCOLUMNW, 0, 0), -1);
 
     WCHAR buffer[3] = {};
     LVCOLUMNW out = {};
     out.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_FMT | LVCF_SUBITEM;
     out.pszText = buffer;
     out.cchTextMax = 3;
-    ASSERT_TRUE(SendMessageW(list_, LVM_GETCOLUMNW, 1, reinterpret_cast<LPARAM>(&out)));
+    ASSERT_TRUE(SendMessageW(m_list, LVM_GETCOLUMNW, 1, reinterpret_cast<LPARAM>(&out)));
     EXPECT_EQ(out.cx, 9);
     EXPECT_EQ(out.fmt, LVCFMT_RIGHT);
     EXPECT_EQ(out.iSubItem, 0) << "the column was given no subitem";
     EXPECT_TEXT_EQ(buffer, TEXT("Na"));
-    EXPECT_FALSE(SendMessageW(list_, LVM_GETCOLUMNW, 2, reinterpret_cast<LPARAM>(&out)));
+    EXPECT_FALSE(SendMessageW(m_list, LVM_GETCOLUMNW, 2, reinterpret_cast<LPARAM>(&out)));
 
     LVCOLUMNW width = {};
     width.mask = LVCF_WIDTH;
     width.cx = 20;
-    ASSERT_TRUE(SendMessageW(list_, LVM_SETCOLUMNW, 0, reinterpret_cast<LPARAM>(&width)));
-    EXPECT_EQ(SendMessageW(list_, LVM_GETCOLUMNWIDTH, 0, 0), 20);
+    ASSERT_TRUE(SendMessageW(m_list, LVM_SETCOLUMNW, 0, reinterpret_cast<LPARAM>(&width)));
+    EXPECT_EQ(SendMessageW(m_list, LVM_GETCOLUMNWIDTH, 0, 0), 20);
 }
 
 TEST_F(ListViewItems, CellsKeepTheirTextsAsColumnsAndLongTextsArrive)
@@ -286,7 +286,7 @@ TEST_F(ListViewItems, CellsKeepTheirTextsAsColumnsAndLongTextsArrive)
     LVCOLUMNW column = {};
     column.mask = LVCF_WIDTH;
     column.cx = 5;
-    ASSERT_EQ(SendMessageW(list_, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column)), 1);
+    ASSERT_EQ(SendMessageW(m_list, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column)), 1);
     EXPECT_EQ(Text(0, 0), TEXT("alpha"));
     EXPECT_EQ(Text(0, 1), TEXT(""));
     EXPECT_EQ(Text(0, 2), TEXT("10.0.0.1"));
@@ -308,7 +308,7 @@ TEST_F(ListViewItems, CellsKeepTheirTextsAsColumnsAndLongTextsArrive)
     item.iSubItem = 1;
     item.pszText = buffer.data();
     item.cchTextMax = static_cast<int>(buffer.size());
-    EXPECT_EQ(SendMessageW(list_, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item)),
+    EXPECT_EQ(SendMessageW(m_list, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item)),
               static_cast<LRESULT>(longText.size()));
     EXPECT_EQ(std::basic_string<WCHAR>(buffer.data()), longText);
     EXPECT_EQ(Text(0, 0), TEXT("alpha"));
@@ -354,7 +354,7 @@ TEST_F(ListViewItems, CellsKeepEveryUnitOfTheirTexts)
         item.iSubItem = subItem;
         item.pszText = buffer.data();
         item.cchTextMax = static_cast<int>(buffer.size());
-        SendMessageW(list_, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+        SendMessageW(m_list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
                      reinterpret_cast<LPARAM>(&item));
         return std::basic_string<WCHAR>(buffer.data());
     };
@@ -378,7 +378,7 @@ TEST_F(ListViewItems, CellsKeepEveryUnitOfTheirTexts)
         item.mask = LVIF_TEXT;
         item.iItem = row;
         item.pszText = const_cast<WCHAR *>(c.nextName.c_str());
-        ASSERT_TRUE(SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+        ASSERT_TRUE(SendMessageW(m_list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
         ASSERT_TRUE(SetSubItem(row, 1, c.nextAddress.c_str()));
         ++row;
     }
@@ -395,7 +395,7 @@ TEST_F(ListViewItems, FillInTheProgramsOrderKeepsEveryRowInPlace)
     // Active rows appended, then inactive rows inserted at 0, 1, 2, ...:
     // the inactive ones end up first, in their own order.
     MakeList(LVS_REPORT);
-    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
+    SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
     AddColumns();
     const int active = 3000, inactive = 2000;
     for (int i = 0; i < active; ++i) {
@@ -420,7 +420,7 @@ TEST_F(ListViewItems, FillInTheProgramsOrderKeepsEveryRowInPlace)
     }
     // Deleting from the middle keeps the rest in order.
     for (int k = 0; k < 500; ++k)
-        ASSERT_TRUE(SendMessageW(list_, LVM_DELETEITEM, static_cast<WPARAM>(inactive - 1 - k), 0));
+        ASSERT_TRUE(SendMessageW(m_list, LVM_DELETEITEM, static_cast<WPARAM>(inactive - 1 - k), 0));
     EXPECT_EQ(Text(inactive - 500), TEXT("a0"));
     EXPECT_EQ(Text(inactive - 501), TEXT("i1499"));
 }

@@ -36,23 +36,23 @@ class ListViewRedrawTest : public ListViewTest
     void SetUp() override
     {
         ListViewTest::SetUp();
-        MoveWindow(parent_, 0, 0, kListWidth + 20, kListRows + 20, TRUE);
+        MoveWindow(m_parent, 0, 0, kListWidth + 20, kListRows + 20, TRUE);
         MakeList(LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, kListWidth, kListRows);
-        SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
+        SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
         AddColumns();
         DrawPending();
     }
 
-    void SetRedraw(BOOL on) { SendMessageW(list_, WM_SETREDRAW, static_cast<WPARAM>(on), 0); }
+    void SetRedraw(BOOL on) { SendMessageW(m_list, WM_SETREDRAW, static_cast<WPARAM>(on), 0); }
 
     // Draws what is waiting to be drawn, so what waits afterwards is new.
     void DrawPending()
     {
-        UpdateWindow(parent_);
-        UpdateWindow(list_);
+        UpdateWindow(m_parent);
+        UpdateWindow(m_list);
     }
 
-    bool DrawingPending() { return GetUpdateRect(list_, nullptr, FALSE) != FALSE; }
+    bool DrawingPending() { return GetUpdateRect(m_list, nullptr, FALSE) != FALSE; }
 
     // Rows at their positions, each with an address and a tick, then a
     // selected row: what the host list's reload does.
@@ -71,7 +71,7 @@ class ListViewRedrawTest : public ListViewTest
 
     void Empty()
     {
-        SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
+        SendMessageW(m_list, LVM_DELETEALLITEMS, 0, 0);
         DrawPending();
         Clear();
     }
@@ -115,11 +115,11 @@ TEST_F(ListViewRedrawTest, HeldRedrawDrawsNothingUntilInvalidated)
     SetRedraw(FALSE);
     Fill();
     EXPECT_FALSE(DrawingPending());
-    EXPECT_TRUE(IsWindowVisible(list_)) << "the list keeps a flag of its own";
+    EXPECT_TRUE(IsWindowVisible(m_list)) << "the list keeps a flag of its own";
     SetRedraw(TRUE);
-    InvalidateRect(list_, nullptr, TRUE);
+    InvalidateRect(m_list, nullptr, TRUE);
     EXPECT_TRUE(DrawingPending());
-    UpdateWindow(list_);
+    UpdateWindow(m_list);
     EXPECT_FALSE(DrawingPending());
 }
 
@@ -131,7 +131,7 @@ TEST_F(ListViewRedrawTest, WindowWithoutARedrawFlagStaysVisible)
     DIFFERS_ON_WIN32("desktop Windows' DefWindowProc takes WS_VISIBLE away while the redraw "
                      "is off, and gives it back when it is on again");
     HWND plain = CreateWindowExW(0, TEXT("static"), TEXT(""), WS_CHILD | WS_VISIBLE, 0, 0, 10, 1,
-                                 parent_, nullptr, nullptr, nullptr);
+                                 m_parent, nullptr, nullptr, nullptr);
     ASSERT_NE(plain, nullptr);
     SendMessageW(plain, WM_SETREDRAW, FALSE, 0);
     EXPECT_TRUE(IsWindowVisible(plain));

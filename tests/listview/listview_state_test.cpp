@@ -69,7 +69,7 @@ TEST_F(ListViewState, ItemChangedOnlyWhenTheRowReallyChanges)
         EXPECT_TRUE(SetState(step.row, step.state, step.mask)) << step.what;
         EXPECT_EQ(ChangedNotes(), step.changed) << step.what;
     }
-    EXPECT_EQ(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(m_list, LVM_GETSELECTEDCOUNT, 0, 0), 0);
     EXPECT_EQ(NextItem(-1, LVNI_FOCUSED), 1);
 }
 
@@ -79,29 +79,29 @@ TEST_F(ListViewState, TextAndParamChangesAreAnnouncedWithTheirFlag)
     LVITEMW item = {};
     item.mask = LVIF_TEXT;
     item.pszText = const_cast<WCHAR *>(TEXT("host0"));
-    ASSERT_TRUE(SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    ASSERT_TRUE(SendMessageW(m_list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     EXPECT_EQ(Notes(), (std::vector<Note>{TextChanging(0)})) << "same text: asked, not reported";
     Clear();
     item.pszText = const_cast<WCHAR *>(TEXT("renamed"));
-    ASSERT_TRUE(SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    ASSERT_TRUE(SendMessageW(m_list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     EXPECT_EQ(Notes(), (std::vector<Note>{TextChanging(0), TextChanged(0)}));
     EXPECT_EQ(Text(0), TEXT("renamed"));
     Clear();
     item.mask = LVIF_PARAM;
     item.lParam = 42;
-    ASSERT_TRUE(SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    ASSERT_TRUE(SendMessageW(m_list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     EXPECT_EQ(ChangedNotes(), (std::vector<Note>{Note{LVN_ITEMCHANGED, 0, 0, 0, LVIF_PARAM}}));
     LVITEMW get = {};
     get.mask = LVIF_PARAM | LVIF_STATE;
     get.stateMask = ~0u;
-    ASSERT_TRUE(SendMessageW(list_, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&get)));
+    ASSERT_TRUE(SendMessageW(m_list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&get)));
     EXPECT_EQ(get.lParam, 42);
     EXPECT_EQ(get.state, kImage1);
     // A vetoed text change keeps the old text and fails.
     onNotify = [](const NMHDR *h) -> LRESULT { return h->code == LVN_ITEMCHANGING; };
     item.mask = LVIF_TEXT;
     item.pszText = const_cast<WCHAR *>(TEXT("refused"));
-    EXPECT_FALSE(SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_FALSE(SendMessageW(m_list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     EXPECT_EQ(Text(0), TEXT("renamed"));
 }
 
@@ -119,7 +119,7 @@ TEST_F(ListViewState, SingleSelectionDeselectsTheOtherRowFirst)
                            Changed(0, kImage1 | LVIS_SELECTED, kImage1),
                            Changed(2, kImage1, kImage1 | LVIS_SELECTED),
                        }));
-    EXPECT_EQ(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0), 1);
+    EXPECT_EQ(SendMessageW(m_list, LVM_GETSELECTEDCOUNT, 0, 0), 1);
     EXPECT_EQ(NextItem(-1, LVNI_SELECTED), 2);
     // Selecting every row at once is refused in a single-selection list.
     EXPECT_FALSE(SetState(-1, LVIS_SELECTED, LVIS_SELECTED));
@@ -130,9 +130,9 @@ TEST_F(ListViewState, MultipleSelectionKeepsOtherRows)
     MakeCheckList(0, 3);
     SelectRow(0);
     SelectRow(2);
-    EXPECT_EQ(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessageW(m_list, LVM_GETSELECTEDCOUNT, 0, 0), 2);
     EXPECT_TRUE(SetState(-1, LVIS_SELECTED, LVIS_SELECTED));
-    EXPECT_EQ(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0), 3);
+    EXPECT_EQ(SendMessageW(m_list, LVM_GETSELECTEDCOUNT, 0, 0), 3);
     EXPECT_FALSE(SetState(-1, LVIS_FOCUSED, LVIS_FOCUSED)) << "focusing all rows";
 }
 
@@ -159,7 +159,7 @@ TEST_F(ListViewState, DeletingTheFocusedRowLeavesNoRowFocused)
     for (int row : {3, 1, 0}) {
         SetState(row, LVIS_FOCUSED, LVIS_FOCUSED);
         Clear();
-        SendMessageW(list_, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
+        SendMessageW(m_list, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
         EXPECT_EQ(Notes(), (std::vector<Note>{
                                Changing(row, kImage1 | LVIS_FOCUSED, kImage1),
                                Changed(row, kImage1 | LVIS_FOCUSED, kImage1),
@@ -229,7 +229,7 @@ TEST_F(ListViewState, ChangingTheListFromInsideItemChangedIsSafe)
     MakeCheckList(LVS_SINGLESEL, 3);
     SelectRow(0);
     Clear();
-    HWND list = list_;
+    HWND list = m_list;
     std::vector<std::basic_string<WCHAR>> read;
     onNotify = [&](const NMHDR *h) -> LRESULT {
         auto *nm = reinterpret_cast<const NMLISTVIEW *>(h);
@@ -269,7 +269,7 @@ TEST_F(ListViewState, ChangingTheListFromInsideItemChangedIsSafe)
 TEST_F(ListViewState, EveryRowRemovedInsideItemChangingLeavesAnEmptyList)
 {
     MakeCheckList(LVS_SINGLESEL, 4);
-    HWND list = list_;
+    HWND list = m_list;
     onNotify = [list](const NMHDR *h) -> LRESULT {
         if (h->code == LVN_ITEMCHANGING)
             SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
@@ -284,7 +284,7 @@ TEST_F(ListViewState, ChangeOfARowRemovedInsideItemChangingIsNotMade)
     DIFFERS_ON_WIN32("Wine's list view reports the change as made and announces it with "
                      "LVN_ITEMCHANGED for the row that is gone");
     MakeCheckList(LVS_SINGLESEL, 4);
-    HWND list = list_;
+    HWND list = m_list;
     onNotify = [list](const NMHDR *h) -> LRESULT {
         if (h->code == LVN_ITEMCHANGING)
             SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
@@ -303,7 +303,7 @@ class ListViewRowRemovedUnderSelection : public ListViewState
     {
         MakeCheckList(LVS_SINGLESEL, 4);
         SelectRow(0);
-        HWND list = list_;
+        HWND list = m_list;
         onNotify = [list](const NMHDR *h) -> LRESULT {
             auto *nm = reinterpret_cast<const NMLISTVIEW *>(h);
             if (h->code == LVN_ITEMCHANGED && nm->iItem == 0)
@@ -327,13 +327,13 @@ TEST_F(ListViewRowRemovedUnderSelection, SelectedCountIsZero)
 {
     DIFFERS_ON_WIN32("Wine's list view still counts one selected row, although no row is");
     SelectRowRemovedMeanwhile();
-    EXPECT_EQ(SendMessageW(list_, LVM_GETSELECTEDCOUNT, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(m_list, LVM_GETSELECTEDCOUNT, 0, 0), 0);
 }
 
 TEST_F(ListViewState, WindowDestroyedInsideItemChanged)
 {
     MakeCheckList(LVS_SINGLESEL, 4);
-    HWND list = list_;
+    HWND list = m_list;
     onNotify = [list](const NMHDR *h) -> LRESULT {
         if (h->code == LVN_ITEMCHANGED)
             DestroyWindow(list);

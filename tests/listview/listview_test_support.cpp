@@ -137,25 +137,25 @@ void ListViewTest::SetUp()
 {
     notes.clear();
     onNotify = nullptr;
-    parent_ = CreateWindowExW(0, kParentClass, TEXT("parent"), WS_POPUP | WS_VISIBLE, 0, 0, X(60),
-                              RowTop(20), nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(parent_, nullptr);
+    m_parent = CreateWindowExW(0, kParentClass, TEXT("parent"), WS_POPUP | WS_VISIBLE, 0, 0, X(60),
+                               RowTop(20), nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(m_parent, nullptr);
 }
 
 void ListViewTest::TearDown()
 {
     onNotify = nullptr;
-    if (IsWindow(parent_))
-        DestroyWindow(parent_);
+    if (IsWindow(m_parent))
+        DestroyWindow(m_parent);
     notes.clear();
 }
 
 HWND ListViewTest::MakeList(DWORD style, int width, int rows)
 {
-    list_ = CreateWindowExW(0, WC_LISTVIEWW, TEXT("List1"), WS_CHILD | WS_VISIBLE | style, 0, 0,
-                            width * kCharWidth, RowTop(rows), parent_,
-                            reinterpret_cast<HMENU>(kListId), nullptr, nullptr);
-    EXPECT_NE(list_, nullptr);
+    m_list = CreateWindowExW(0, WC_LISTVIEWW, TEXT("List1"), WS_CHILD | WS_VISIBLE | style, 0, 0,
+                             width * kCharWidth, RowTop(rows), m_parent,
+                             reinterpret_cast<HMENU>(kListId), nullptr, nullptr);
+    EXPECT_NE(m_list, nullptr);
     static HFONT font = [] {
         LOGFONTW lf{};
         lf.lfHeight = -11;
@@ -164,33 +164,33 @@ HWND ListViewTest::MakeList(DWORD style, int width, int rows)
             lf.lfFaceName[i] = static_cast<WCHAR>("Tahoma"[i]);
         return CreateFontIndirectW(&lf);
     }();
-    SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageW(m_list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 #if defined(_WIN32)
     // Rows are as high as the font makes them: the list is made as high as
     // its header and `rows` rows, measured on a row that goes again.
-    MoveWindow(parent_, 0, 0, width * kCharWidth + 40, 400, FALSE);
-    MoveWindow(list_, 0, 0, width * kCharWidth, 300, FALSE);
+    MoveWindow(m_parent, 0, 0, width * kCharWidth + 40, 400, FALSE);
+    MoveWindow(m_list, 0, 0, width * kCharWidth, 300, FALSE);
     if ((style & LVS_TYPEMASK) == LVS_REPORT) {
         LVCOLUMNW column = {};
         column.mask = LVCF_WIDTH;
         column.cx = width * kCharWidth;
-        SendMessageW(list_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+        SendMessageW(m_list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
         Insert(0, TEXT("measure"));
         RECT row = {};
         row.left = LVIR_BOUNDS;
-        SendMessageW(list_, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
-        SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
-        SendMessageW(list_, LVM_DELETECOLUMN, 0, 0);
+        SendMessageW(m_list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+        SendMessageW(m_list, LVM_DELETEALLITEMS, 0, 0);
+        SendMessageW(m_list, LVM_DELETECOLUMN, 0, 0);
         RECT window = {}, client = {};
-        GetWindowRect(list_, &window);
-        GetClientRect(list_, &client);
+        GetWindowRect(m_list, &window);
+        GetClientRect(m_list, &client);
         int frame = (window.bottom - window.top) - client.bottom;
-        MoveWindow(list_, 0, 0, width * kCharWidth, frame + row.top + rows * (row.bottom - row.top),
-                   FALSE);
+        MoveWindow(m_list, 0, 0, width * kCharWidth,
+                   frame + row.top + rows * (row.bottom - row.top), FALSE);
         notes.clear();
     }
 #endif
-    return list_;
+    return m_list;
 }
 
 void ListViewTest::AddColumns(int width0, int width1)
@@ -202,17 +202,17 @@ void ListViewTest::AddColumns(int width0, int width1)
     column.cx = width0 * kCharWidth;
     column.pszText = name0;
     column.iSubItem = 0;
-    ASSERT_EQ(SendMessageW(list_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column)), 0);
+    ASSERT_EQ(SendMessageW(m_list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column)), 0);
     column.cx = width1 * kCharWidth;
     column.pszText = name1;
     column.iSubItem = 1;
-    ASSERT_EQ(SendMessageW(list_, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column)), 1);
+    ASSERT_EQ(SendMessageW(m_list, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column)), 1);
 }
 
 void ListViewTest::MakeCheckList(DWORD style, int rows)
 {
     MakeList(LVS_REPORT | style);
-    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
+    SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
     AddColumns();
     for (int i = 0; i < rows; ++i)
         Insert(i, (test_support::Numbered(TEXT("host"), i)).c_str());
@@ -226,7 +226,7 @@ int ListViewTest::Insert(int position, const WCHAR *text)
     item.iItem = position;
     item.pszText = const_cast<WCHAR *>(text);
     return static_cast<int>(
-        SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+        SendMessageW(m_list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
 BOOL ListViewTest::SetSubItem(int row, int subItem, const WCHAR *text)
@@ -236,7 +236,8 @@ BOOL ListViewTest::SetSubItem(int row, int subItem, const WCHAR *text)
     item.iItem = row;
     item.iSubItem = subItem;
     item.pszText = const_cast<WCHAR *>(text);
-    return static_cast<BOOL>(SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    return static_cast<BOOL>(
+        SendMessageW(m_list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
 BOOL ListViewTest::SetState(int row, UINT state, UINT mask)
@@ -244,7 +245,7 @@ BOOL ListViewTest::SetState(int row, UINT state, UINT mask)
     LVITEMW item = {};
     item.state = state;
     item.stateMask = mask;
-    return static_cast<BOOL>(SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+    return static_cast<BOOL>(SendMessageW(m_list, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
                                           reinterpret_cast<LPARAM>(&item)));
 }
 
@@ -255,12 +256,14 @@ BOOL ListViewTest::SelectRow(int row)
     item.iItem = row;
     item.state = LVIS_SELECTED;
     item.stateMask = LVIS_SELECTED;
-    return static_cast<BOOL>(SendMessageW(list_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    return static_cast<BOOL>(
+        SendMessageW(m_list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
 UINT ListViewTest::State(int row, UINT mask)
 {
-    return static_cast<UINT>(SendMessageW(list_, LVM_GETITEMSTATE, static_cast<WPARAM>(row), mask));
+    return static_cast<UINT>(
+        SendMessageW(m_list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), mask));
 }
 
 std::basic_string<WCHAR> ListViewTest::Text(int row, int subItem)
@@ -270,20 +273,20 @@ std::basic_string<WCHAR> ListViewTest::Text(int row, int subItem)
     item.iSubItem = subItem;
     item.pszText = buffer;
     item.cchTextMax = 128;
-    SendMessageW(list_, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+    SendMessageW(m_list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
                  reinterpret_cast<LPARAM>(&item));
     return buffer;
 }
 
 int ListViewTest::Count()
 {
-    return static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
+    return static_cast<int>(SendMessageW(m_list, LVM_GETITEMCOUNT, 0, 0));
 }
 
 int ListViewTest::NextItem(int start, UINT flags)
 {
     return static_cast<int>(
-        SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(start), flags));
+        SendMessageW(m_list, LVM_GETNEXTITEM, static_cast<WPARAM>(start), flags));
 }
 
 POINT ListViewTest::RowPoint(int row, Where where)
@@ -292,11 +295,11 @@ POINT ListViewTest::RowPoint(int row, Where where)
     int last = Count() - 1;
     RECT rect = {};
     rect.left = LVIR_BOUNDS;
-    SendMessageW(list_, LVM_GETITEMRECT, static_cast<WPARAM>(row <= last ? row : last),
+    SendMessageW(m_list, LVM_GETITEMRECT, static_cast<WPARAM>(row <= last ? row : last),
                  reinterpret_cast<LPARAM>(&rect));
     int height = rect.bottom - rect.top;
     int y = (rect.top + rect.bottom) / 2 + (row > last ? (row - last) * height : 0);
-    int width0 = static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, 0, 0));
+    int width0 = static_cast<int>(SendMessageW(m_list, LVM_GETCOLUMNWIDTH, 0, 0));
     if (where == Where::Address)
         return POINT{width0 + 2, y};
     // The check box is where a hit test says it is; the text right of it.
@@ -304,7 +307,7 @@ POINT ListViewTest::RowPoint(int row, Where where)
     for (int x = 0; x < width0; ++x) {
         LVHITTESTINFO hit = {};
         hit.pt = POINT{x, (rect.top + rect.bottom) / 2};
-        SendMessageW(list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+        SendMessageW(m_list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
         bool onBox = (hit.flags & LVHT_ONITEM) == LVHT_ONITEMSTATEICON; // not all of LVHT_ONITEM
         if (where == Where::CheckBox && onBox)
             return POINT{x, y};
@@ -324,14 +327,14 @@ void ListViewTest::TapRow(int row, Where where)
 
 void ListViewTest::Tap(int x, int y)
 {
-    SendMessageW(list_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    SendMessageW(list_, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    SendMessageW(m_list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageW(m_list, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
 void ListViewTest::Key(int vk)
 {
-    SendMessageW(list_, WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
-    SendMessageW(list_, WM_KEYUP, static_cast<WPARAM>(vk), 0xC0000001);
+    SendMessageW(m_list, WM_KEYDOWN, static_cast<WPARAM>(vk), 1);
+    SendMessageW(m_list, WM_KEYUP, static_cast<WPARAM>(vk), 0xC0000001);
 }
 
 std::vector<Note> ListViewTest::Notes(bool includeChanging) const

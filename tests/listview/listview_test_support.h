@@ -102,8 +102,8 @@ class ListViewTest : public ::testing::Test
     std::vector<Note> ChangedNotes() const;
     void Clear();
 
-    HWND parent_ = nullptr;
-    HWND list_ = nullptr;
+    HWND m_parent = nullptr;
+    HWND m_list = nullptr;
 
   public:
     // The parent's answer to each notification; 0 unless a test says so.

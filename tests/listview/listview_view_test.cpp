@@ -38,17 +38,17 @@ class ListViewView : public ListViewTest
     {
         RECT rc = {};
         rc.left = code;
-        EXPECT_TRUE(SendMessageW(list_, LVM_GETITEMRECT, static_cast<WPARAM>(row),
+        EXPECT_TRUE(SendMessageW(m_list, LVM_GETITEMRECT, static_cast<WPARAM>(row),
                                  reinterpret_cast<LPARAM>(&rc)));
         return rc;
     }
-    int Top() { return static_cast<int>(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0)); }
+    int Top() { return static_cast<int>(SendMessageW(m_list, LVM_GETTOPINDEX, 0, 0)); }
 };
 
 TEST_F(ListViewView, HitTestTellsTheCheckBoxFromTheLabel)
 {
     MakeList(LVS_REPORT);
-    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
+    SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
     AddColumns();
     Fill(3);
     // Where LVM_HITTEST finds a row without LVS_EX_FULLROWSELECT and with
@@ -100,7 +100,7 @@ TEST_F(ListViewView, HitTestTellsTheCheckBoxFromTheLabel)
     auto expect = [this](UINT message, POINT pt, Hit want, int subItem) {
         LVHITTESTINFO hit = {};
         hit.pt = pt;
-        EXPECT_EQ(SendMessageW(list_, message, 0, reinterpret_cast<LPARAM>(&hit)), want.item)
+        EXPECT_EQ(SendMessageW(m_list, message, 0, reinterpret_cast<LPARAM>(&hit)), want.item)
             << pt.x << "," << pt.y;
         EXPECT_EQ(hit.iItem, want.item) << pt.x << "," << pt.y;
         EXPECT_EQ(hit.flags, want.flags) << pt.x << "," << pt.y;
@@ -110,23 +110,23 @@ TEST_F(ListViewView, HitTestTellsTheCheckBoxFromTheLabel)
         expect(LVM_HITTEST, {c.x, c.y}, c.row, 0);
         expect(LVM_SUBITEMHITTEST, {c.x, c.y}, c.cell, c.subItem);
     }
-    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     for (const Case &c : cases) {
         expect(LVM_HITTEST, {c.x, c.y}, c.fullRow, 0);
         expect(LVM_SUBITEMHITTEST, {c.x, c.y}, c.cell, c.subItem);
     }
-    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, 0);
+    SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, 0);
     EXPECT_EQ(ItemRect(1, LVIR_BOUNDS), (RECT{0, RowTop(1), X(30), RowTop(2)}));
     EXPECT_EQ(ItemRect(1, LVIR_ICON), (RECT{kStateWidth, RowTop(1), kStateWidth, RowTop(2)}));
     EXPECT_EQ(ItemRect(1, LVIR_LABEL), (RECT{kStateWidth, RowTop(1), X(15), RowTop(2)}));
     RECT rc = {LVIR_BOUNDS, 0, 0, 0};
-    EXPECT_FALSE(SendMessageW(list_, LVM_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&rc)));
+    EXPECT_FALSE(SendMessageW(m_list, LVM_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&rc)));
 
     // Without check boxes the label starts at the left edge.
-    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, 0);
+    SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, 0);
     LVHITTESTINFO hit = {};
     hit.pt = {0, RowY(0)};
-    EXPECT_EQ(SendMessageW(list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 0);
+    EXPECT_EQ(SendMessageW(m_list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 0);
     EXPECT_EQ(hit.flags, static_cast<UINT>(LVHT_ONITEMLABEL));
     EXPECT_EQ(ItemRect(1, LVIR_LABEL), (RECT{0, RowTop(1), X(15), RowTop(2)}));
 }
@@ -136,7 +136,7 @@ TEST_F(ListViewView, EnsureVisibleScrollAndTopIndex)
     MakeList(LVS_REPORT);
     AddColumns();
     Fill(20);
-    EXPECT_EQ(SendMessageW(list_, LVM_GETCOUNTPERPAGE, 0, 0), 5);
+    EXPECT_EQ(SendMessageW(m_list, LVM_GETCOUNTPERPAGE, 0, 0), 5);
     struct Step {
         const char *what;
         UINT msg;
@@ -152,23 +152,23 @@ TEST_F(ListViewView, EnsureVisibleScrollAndTopIndex)
         {"scroll past the start", LVM_SCROLL, 0, static_cast<LPARAM>(-50), 0},
     };
     for (const Step &step : steps) {
-        EXPECT_TRUE(SendMessageW(list_, step.msg, step.wParam, step.lParam)) << step.what;
+        EXPECT_TRUE(SendMessageW(m_list, step.msg, step.wParam, step.lParam)) << step.what;
         EXPECT_EQ(Top(), step.top) << step.what;
     }
-    EXPECT_FALSE(SendMessageW(list_, LVM_ENSUREVISIBLE, 20, FALSE));
-    SendMessageW(list_, LVM_ENSUREVISIBLE, 19, FALSE);
+    EXPECT_FALSE(SendMessageW(m_list, LVM_ENSUREVISIBLE, 20, FALSE));
+    SendMessageW(m_list, LVM_ENSUREVISIBLE, 19, FALSE);
     EXPECT_EQ(Top(), 15);
     // Item rectangles follow the scrolling: row 15 is the first one shown.
     EXPECT_EQ(ItemRect(15, LVIR_BOUNDS), (RECT{0, RowTop(0), X(30), RowTop(1)}));
     EXPECT_EQ(ItemRect(0, LVIR_BOUNDS).top, RowTop(-15));
     LVHITTESTINFO hit = {};
     hit.pt = {X(5), RowY(0)};
-    EXPECT_EQ(SendMessageW(list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 15);
+    EXPECT_EQ(SendMessageW(m_list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 15);
     // Fewer rows than the top index allows: the list scrolls back.
     for (int i = 0; i < 10; ++i)
-        SendMessageW(list_, LVM_DELETEITEM, 0, 0);
+        SendMessageW(m_list, LVM_DELETEITEM, 0, 0);
     EXPECT_EQ(Top(), 5);
-    SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
+    SendMessageW(m_list, LVM_DELETEALLITEMS, 0, 0);
     EXPECT_EQ(Top(), 0);
 }
 
@@ -180,13 +180,13 @@ TEST_F(ListViewView, ScrollBarTapsThumbDragVScrollAndWheel)
     MakeList(LVS_REPORT, 40, 12);
     AddColumns();
     Fill(100);
-    int page = static_cast<int>(SendMessageW(list_, LVM_GETCOUNTPERPAGE, 0, 0));
+    int page = static_cast<int>(SendMessageW(m_list, LVM_GETCOUNTPERPAGE, 0, 0));
     int highest = 100 - page;
     wce::listview::ScrollBarParts parts;
-    ASSERT_TRUE(wce::listview::GetScrollBarParts(list_, &parts));
+    ASSERT_TRUE(wce::listview::GetScrollBarParts(m_list, &parts));
     ASSERT_TRUE(parts.shown);
     RECT client = {};
-    GetClientRect(list_, &client);
+    GetClientRect(m_list, &client);
     EXPECT_EQ(parts.bar.right, client.right);
     EXPECT_EQ(parts.bar.right - parts.bar.left, GetSystemMetrics(SM_CXVSCROLL));
     EXPECT_EQ(parts.up.bottom - parts.up.top, GetSystemMetrics(SM_CYVSCROLL));
@@ -198,7 +198,7 @@ TEST_F(ListViewView, ScrollBarTapsThumbDragVScrollAndWheel)
         return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom - 1) / 2};
     };
     auto tapOn = [&](auto part) {
-        wce::listview::GetScrollBarParts(list_, &parts);
+        wce::listview::GetScrollBarParts(m_list, &parts);
         POINT pt = middle(part(parts));
         Tap(pt.x, pt.y);
     };
@@ -221,24 +221,24 @@ TEST_F(ListViewView, ScrollBarTapsThumbDragVScrollAndWheel)
         EXPECT_EQ(Top(), step.top) << step.what;
     }
     // The thumb follows the pointer to the end of the track and back.
-    wce::listview::GetScrollBarParts(list_, &parts);
+    wce::listview::GetScrollBarParts(m_list, &parts);
     POINT grab = middle(parts.thumb);
-    SendMessageW(list_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grab.x, grab.y));
-    EXPECT_EQ(GetCapture(), list_);
-    SendMessageW(list_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grab.x, client.bottom + 5));
+    SendMessageW(m_list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grab.x, grab.y));
+    EXPECT_EQ(GetCapture(), m_list);
+    SendMessageW(m_list, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grab.x, client.bottom + 5));
     EXPECT_EQ(Top(), highest);
-    wce::listview::GetScrollBarParts(list_, &parts);
+    wce::listview::GetScrollBarParts(m_list, &parts);
     EXPECT_EQ(parts.thumb.bottom, parts.down.top) << "the thumb at the end of its track";
-    SendMessageW(list_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grab.x, -3));
+    SendMessageW(m_list, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grab.x, -3));
     EXPECT_EQ(Top(), 0);
-    SendMessageW(list_, WM_MOUSEMOVE, MK_LBUTTON,
+    SendMessageW(m_list, WM_MOUSEMOVE, MK_LBUTTON,
                  MAKELPARAM(grab.x, (parts.up.bottom + parts.down.top) / 2));
     EXPECT_GT(Top(), highest / 4);
     EXPECT_LT(Top(), highest * 3 / 4);
     int dropped = Top();
-    SendMessageW(list_, WM_LBUTTONUP, 0, MAKELPARAM(grab.x, grab.y));
+    SendMessageW(m_list, WM_LBUTTONUP, 0, MAKELPARAM(grab.x, grab.y));
     EXPECT_EQ(GetCapture(), nullptr);
-    SendMessageW(list_, WM_MOUSEMOVE, 0, MAKELPARAM(grab.x, client.bottom));
+    SendMessageW(m_list, WM_MOUSEMOVE, 0, MAKELPARAM(grab.x, client.bottom));
     EXPECT_EQ(Top(), dropped) << "no drag once the button is up";
     struct Scroll {
         int code, position, top;
@@ -252,14 +252,14 @@ TEST_F(ListViewView, ScrollBarTapsThumbDragVScrollAndWheel)
                    {SB_BOTTOM, 0, highest},
                    {SB_ENDSCROLL, 0, highest}};
     for (const Scroll &scroll : scrolls) {
-        SendMessageW(list_, WM_VSCROLL, MAKEWPARAM(scroll.code, scroll.position), 0);
+        SendMessageW(m_list, WM_VSCROLL, MAKEWPARAM(scroll.code, scroll.position), 0);
         EXPECT_EQ(Top(), scroll.top) << "WM_VSCROLL " << scroll.code;
     }
     // Each notch of the wheel towards the user scrolls three rows down.
-    SendMessageW(list_, WM_VSCROLL, SB_TOP, 0);
-    SendMessageW(list_, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-240)), 0);
+    SendMessageW(m_list, WM_VSCROLL, SB_TOP, 0);
+    SendMessageW(m_list, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-240)), 0);
     EXPECT_EQ(Top(), 6);
-    SendMessageW(list_, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+    SendMessageW(m_list, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
     EXPECT_EQ(Top(), 3);
     EXPECT_EQ(Notes(), std::vector<Note>{}) << "scrolling notifies nothing";
     EXPECT_EQ(State(2, LVIS_SELECTED | LVIS_FOCUSED), UINT(LVIS_SELECTED | LVIS_FOCUSED));
@@ -271,22 +271,22 @@ TEST_F(ListViewView, ExtendedStyleMaskZeroMeansAllBits)
     AddColumns();
     Fill(2);
     Clear();
-    EXPECT_EQ(SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES), 0);
-    EXPECT_EQ(SendMessageW(list_, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0), LVS_EX_CHECKBOXES);
+    EXPECT_EQ(SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES), 0);
+    EXPECT_EQ(SendMessageW(m_list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0), LVS_EX_CHECKBOXES);
     // Rows that were there get an empty box, reported like any change.
     EXPECT_EQ(State(0), kImage1);
     EXPECT_EQ(State(1), kImage1);
     EXPECT_EQ(ChangedNotes(), (std::vector<Note>{Changed(0, 0, kImage1), Changed(1, 0, kImage1)}));
 
-    EXPECT_EQ(SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES,
+    EXPECT_EQ(SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES,
                            LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT),
               LVS_EX_CHECKBOXES);
-    EXPECT_EQ(SendMessageW(list_, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0),
+    EXPECT_EQ(SendMessageW(m_list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0),
               LVS_EX_CHECKBOXES | LVS_EX_GRIDLINES);
-    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, 0);
-    EXPECT_EQ(SendMessageW(list_, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0), LVS_EX_GRIDLINES);
-    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, 0);
-    EXPECT_EQ(SendMessageW(list_, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0), 0);
+    SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, 0);
+    EXPECT_EQ(SendMessageW(m_list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0), LVS_EX_GRIDLINES);
+    SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, 0);
+    EXPECT_EQ(SendMessageW(m_list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0), 0);
 }
 
 // What the list shows on a character display (the parent is a frameless
@@ -298,20 +298,20 @@ class ListViewScreen : public ListViewView
   protected:
     void Paint()
     {
-        InvalidateRect(list_, nullptr, TRUE);
-        UpdateWindow(list_);
-        cells_ = wce::RenderCells(wce::TheSurface(), wce::CellBlock{kCharWidth, kRow});
+        InvalidateRect(m_list, nullptr, TRUE);
+        UpdateWindow(m_list);
+        m_cells = wce::RenderCells(wce::TheSurface(), wce::CellBlock{kCharWidth, kRow});
     }
     std::basic_string<WCHAR> Line(int y)
     {
         std::u16string line;
-        for (char32_t c : cells_.RowText(y))
+        for (char32_t c : m_cells.RowText(y))
             wce::AppendUtf16(line, c);
         return std::basic_string<WCHAR>(line.begin(), line.end());
     }
-    const wce::Cell &CellAt(int x, int y) { return cells_.At(x, y); }
-    COLORREF Background(int x, int y) { return cells_.At(x, y).background; }
-    wce::CellGrid cells_{1, 1};
+    const wce::Cell &CellAt(int x, int y) { return m_cells.At(x, y); }
+    COLORREF Background(int x, int y) { return m_cells.At(x, y).background; }
+    wce::CellGrid m_cells{1, 1};
     static std::basic_string<WCHAR>
     At(std::initializer_list<std::pair<int, std::basic_string<WCHAR>>> parts)
     {
@@ -327,7 +327,7 @@ class ListViewScreen : public ListViewView
 TEST_F(ListViewScreen, HeaderRowsCheckBoxesAndCutTexts)
 {
     MakeList(LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
-    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
+    SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
     AddColumns(14, 12);
     Insert(0, TEXT("alpha"));
     SetSubItem(0, 1, TEXT("10.0.0.1"));
@@ -352,7 +352,7 @@ TEST_F(ListViewScreen, HeaderRowsCheckBoxesAndCutTexts)
 TEST_F(ListViewScreen, SelectionIsHighlightedWithFocusAndGreyedWithout)
 {
     MakeList(LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
-    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
+    SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
     AddColumns(14, 12);
     Insert(0, TEXT("alpha"));
     Insert(1, TEXT("beta"));
@@ -361,7 +361,7 @@ TEST_F(ListViewScreen, SelectionIsHighlightedWithFocusAndGreyedWithout)
     // Kept without the focus (LVS_SHOWSELALWAYS): drawn in the face colour.
     EXPECT_EQ(Background(5, 2), GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(Background(5, 1), GetSysColor(COLOR_WINDOW));
-    SetFocus(list_);
+    SetFocus(m_list);
     Paint();
     EXPECT_EQ(Background(5, 2), GetSysColor(COLOR_HIGHLIGHT));
     EXPECT_EQ(CellAt(5, 2).foreground, GetSysColor(COLOR_HIGHLIGHTTEXT));
@@ -370,12 +370,12 @@ TEST_F(ListViewScreen, SelectionIsHighlightedWithFocusAndGreyedWithout)
     // nor the address; with LVS_EX_FULLROWSELECT the whole row is.
     EXPECT_EQ(Background(12, 2), GetSysColor(COLOR_WINDOW));
     EXPECT_EQ(Background(20, 2), GetSysColor(COLOR_WINDOW));
-    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     Paint();
     EXPECT_EQ(Background(12, 2), GetSysColor(COLOR_HIGHLIGHT));
     EXPECT_EQ(Background(20, 2), GetSysColor(COLOR_HIGHLIGHT));
     EXPECT_EQ(Background(1, 2), GetSysColor(COLOR_WINDOW));
-    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, 0);
+    SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, 0);
     // A focus row without the selection shows the focus in reverse video,
     // on its label's text too.
     SetState(1, 0, LVIS_SELECTED);
@@ -386,9 +386,9 @@ TEST_F(ListViewScreen, SelectionIsHighlightedWithFocusAndGreyedWithout)
     EXPECT_FALSE(CellAt(5, 2).attributes & wce::CellReverse);
 
     // Without LVS_SHOWSELALWAYS a selection is not drawn while unfocused.
-    SetWindowLongW(list_, GWL_STYLE, GetWindowLongW(list_, GWL_STYLE) & ~LVS_SHOWSELALWAYS);
+    SetWindowLongW(m_list, GWL_STYLE, GetWindowLongW(m_list, GWL_STYLE) & ~LVS_SHOWSELALWAYS);
     SelectRow(1);
-    SetFocus(parent_);
+    SetFocus(m_parent);
     Paint();
     EXPECT_EQ(Background(5, 2), GetSysColor(COLOR_WINDOW));
 }
@@ -411,7 +411,7 @@ TEST_F(ListViewScreen, ScrollBarWhenRowsOverflow)
     };
     EXPECT_EQ(bar(), u"\x25B2\x2588\x2592\x2592\x25BC");
     EXPECT_EQ(CellAt(38, 2).ch, u'\x2588') << "the bar, SM_CXVSCROLL wide, takes two cells";
-    SendMessageW(list_, LVM_ENSUREVISIBLE, 19, FALSE);
+    SendMessageW(m_list, LVM_ENSUREVISIBLE, 19, FALSE);
     Paint();
     EXPECT_EQ(bar(), TEXT("\x25B2\x2592\x2592\x2588\x25BC"));
     EXPECT_EQ(Line(1).substr(0, Text(15).size()), Text(15)) << "row 15 is the first one shown";
@@ -420,7 +420,7 @@ TEST_F(ListViewScreen, ScrollBarWhenRowsOverflow)
 TEST_F(ListViewView, PaintingUsesTheListsFontAndLeavesNoGdiObject)
 {
     MakeList(LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
-    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
+    SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
     AddColumns(8, 8);
     Fill(30);
     SetState(2, kImage2, LVIS_STATEIMAGEMASK);
@@ -431,19 +431,19 @@ TEST_F(ListViewView, PaintingUsesTheListsFontAndLeavesNoGdiObject)
     HFONT font = CreateFontIndirectW(&wanted);
     ASSERT_NE(font, nullptr);
     size_t before = wce::gdi::LiveObjectCount();
-    SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(list_, WM_GETFONT, 0, 0)), font);
+    SendMessageW(m_list, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(m_list, WM_GETFONT, 0, 0)), font);
     for (int pass = 0; pass < 3; ++pass) {
-        InvalidateRect(list_, nullptr, TRUE);
-        UpdateWindow(list_);
-        SendMessageW(list_, LVM_SCROLL, 0, 10);
+        InvalidateRect(m_list, nullptr, TRUE);
+        UpdateWindow(m_list);
+        SendMessageW(m_list, LVM_SCROLL, 0, 10);
     }
     LOGFONTW used = {};
-    ASSERT_TRUE(wce::gdi::LastTextFont(list_, &used));
+    ASSERT_TRUE(wce::gdi::LastTextFont(m_list, &used));
     EXPECT_TEXT_EQ(used.lfFaceName, TEXT("Tahoma"));
     EXPECT_EQ(used.lfHeight, -11);
     EXPECT_EQ(wce::gdi::LiveObjectCount(), before);
-    DestroyWindow(list_);
+    DestroyWindow(m_list);
     EXPECT_EQ(wce::gdi::LiveObjectCount(), before);
     DeleteObject(font);
 }

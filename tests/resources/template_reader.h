@@ -31,15 +31,15 @@ class ByteReader
 {
   public:
     ByteReader(const void *data, size_t size)
-        : data_(static_cast<const uint8_t *>(data)), size_(size)
+        : m_data(static_cast<const uint8_t *>(data)), m_size(size)
     {
     }
 
     uint16_t Word()
     {
         Need(2);
-        uint16_t v = static_cast<uint16_t>(data_[at_] | (data_[at_ + 1] << 8));
-        at_ += 2;
+        uint16_t v = static_cast<uint16_t>(m_data[m_at] | (m_data[m_at + 1] << 8));
+        m_at += 2;
         return v;
     }
     uint32_t Dword()
@@ -68,28 +68,28 @@ class ByteReader
     std::vector<uint8_t> Take(size_t n)
     {
         Need(n);
-        std::vector<uint8_t> out(data_ + at_, data_ + at_ + n);
-        at_ += n;
+        std::vector<uint8_t> out(m_data + m_at, m_data + m_at + n);
+        m_at += n;
         return out;
     }
-    void AlignDword() { at_ = (at_ + 3) & ~size_t{3}; }
+    void AlignDword() { m_at = (m_at + 3) & ~size_t{3}; }
     void Skip(size_t n)
     {
         Need(n);
-        at_ += n;
+        m_at += n;
     }
-    size_t Offset() const { return at_; }
-    void Seek(size_t at) { at_ = at; }
+    size_t Offset() const { return m_at; }
+    void Seek(size_t at) { m_at = at; }
 
   private:
     void Need(size_t n) const
     {
-        if (at_ > size_ || size_ - at_ < n)
+        if (m_at > m_size || m_size - m_at < n)
             throw std::out_of_range("read past the end of the resource");
     }
-    const uint8_t *data_;
-    size_t size_;
-    size_t at_ = 0;
+    const uint8_t *m_data;
+    size_t m_size;
+    size_t m_at = 0;
 };
 
 struct DialogItem {

@@ -297,7 +297,7 @@ TEST_F(HostStoreTest, EntriesSurviveTheProgramsExit)
     DeleteHostEntry(u"HostsInactive", u"old");
     ASSERT_EQ(WriteHostEntry(u"HostsInactive", u"parked", u"192.168.1.12"), 1);
     wce::registry::CloseHive();
-    ASSERT_TRUE(std::filesystem::exists(device_ / "registry.db"));
+    ASSERT_TRUE(std::filesystem::exists(m_device / "registry.db"));
 
     EXPECT_EQ(Rows(u"Hosts"), (std::vector<HostRow>{{0, u"nas", u"192.168.1.10"}}));
     EXPECT_EQ(Rows(u"HostsInactive"), (std::vector<HostRow>{{0, u"parked", u"192.168.1.12"}}));

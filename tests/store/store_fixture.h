@@ -107,8 +107,8 @@ class StoreTest : public ::testing::Test
     void SetUp() override
     {
         std::setlocale(LC_ALL, "C.UTF-8");
-        device_ = scratch_.emplace("ferrowyn-store").Base();
-        ASSERT_FALSE(device_.empty());
+        m_device = m_scratch.emplace("ferrowyn-store").Base();
+        ASSERT_FALSE(m_device.empty());
         hwndMainDlg = reinterpret_cast<HWND>(0x4242);
         wce_wcscpy(szTitle, W(u"Ferrowyn"));
         wce::ClearMessageBoxHistory();
@@ -116,7 +116,7 @@ class StoreTest : public ::testing::Test
     void TearDown() override
     {
         wce::registry::CloseHive();
-        scratch_.reset();
+        m_scratch.reset();
     }
 
     static std::vector<HostRow> Rows(const char16_t *setKeyName)
@@ -157,8 +157,8 @@ class StoreTest : public ::testing::Test
         RegCloseKey(key);
     }
 
-    std::optional<test_support::ScratchDevice> scratch_;
-    std::filesystem::path device_;
+    std::optional<test_support::ScratchDevice> m_scratch;
+    std::filesystem::path m_device;
 };
 
 #endif

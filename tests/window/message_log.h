@@ -190,8 +190,9 @@ class WindowTest : public ::testing::Test
 
 #if !defined(_WIN32)
 // A display for the window system under test: it says its screen is
-// `size`, and lists what it is told ("wait", "present WIDTH", "beep");
-// each wait does what `onWait` does (by default, no input ever comes).
+// `size`, and lists what it is told ("wait", "present WIDTH", "beep", and
+// what a test notes); each wait does what the test set (by default, no
+// input ever comes).
 class TestDisplay : public wce::Display
 {
   public:
@@ -199,24 +200,27 @@ class TestDisplay : public wce::Display
     SIZE ScreenSize() const override { return m_size; }
     bool WaitForInput() override
     {
-        events.push_back("wait");
-        return onWait ? onWait() : false;
+        Note("wait");
+        return m_onWait ? m_onWait() : false;
     }
     void Present(const wce::Surface &screen) override
     {
-        events.push_back("present " + std::to_string(screen.Width()));
+        Note("present " + std::to_string(screen.Width()));
     }
-    void Beep() override { events.push_back("beep"); }
+    void Beep() override { Note("beep"); }
+
+    void OnWait(std::function<bool()> onWait) { m_onWait = std::move(onWait); }
+    void Note(std::string event) { m_events.push_back(std::move(event)); }
+    const std::vector<std::string> &Events() const { return m_events; }
     int Count(const std::string &event) const
     {
-        return static_cast<int>(std::count(events.begin(), events.end(), event));
+        return static_cast<int>(std::count(m_events.begin(), m_events.end(), event));
     }
-
-    std::function<bool()> onWait;
-    std::vector<std::string> events;
 
   private:
     SIZE m_size;
+    std::function<bool()> m_onWait;
+    std::vector<std::string> m_events;
 };
 #endif
 

@@ -186,18 +186,18 @@ TEST_F(Queue, IdleLoopPaintsRunsHooksPresentsThenWaits)
     // The loop's display feeds one key, then quits.
     test::TestDisplay display(SIZE{60, 20});
     int waits = 0;
-    display.onWait = [&waits] {
+    display.OnWait([&waits] {
         if (waits++ == 0)
             keybd_event('A', 0, 0, 0);
         else
             PostQuitMessage(3);
         return true;
-    };
+    });
     wce::AttachDisplay(&display);
-    static std::vector<std::string> *events = &display.events;
+    static test::TestDisplay *noted = &display;
     wce::device::AddIdleHook([] {
-        if (events)
-            events->push_back("idle");
+        if (noted)
+            noted->Note("idle");
     });
     HWND hwnd = Top(TEXT("loop"));
     Log().clear();
@@ -207,11 +207,11 @@ TEST_F(Queue, IdleLoopPaintsRunsHooksPresentsThenWaits)
         got.push_back(msg.message);
         DispatchMessageW(&msg);
     }
-    events = nullptr;
+    noted = nullptr;
     wce::AttachDisplay(nullptr);
     EXPECT_EQ(got, (std::vector<UINT>{WM_PAINT, WM_KEYDOWN}));
-    EXPECT_EQ(display.events, (std::vector<std::string>{"idle", "present 60", "wait", "idle",
-                                                        "present 60", "wait"}));
+    EXPECT_EQ(display.Events(), (std::vector<std::string>{"idle", "present 60", "wait", "idle",
+                                                          "present 60", "wait"}));
     EXPECT_EQ(msg.wParam, 3u);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
     (void)hwnd;
