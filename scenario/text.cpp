@@ -1,7 +1,5 @@
 #include "scenario/text.h"
 
-#include "crt/utf8.h"
-
 #include <cstdio>
 
 namespace wce::driver
@@ -39,9 +37,29 @@ void AppendWide(std::u16string &out, char32_t c)
     out += static_cast<char16_t>(c);
 }
 
+// The UTF-8 bytes of `c` (below 0x110000).
+void AppendUtf8(std::string &out, char32_t c)
+{
+    int tail = c < 0x80 ? 0 : c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+    static constexpr unsigned char kLead[] = {0x00, 0xC0, 0xE0, 0xF0};
+    out += static_cast<char>(kLead[tail] | (c >> (6 * tail)));
+    for (int k = tail - 1; k >= 0; --k)
+        out += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
+}
+
 bool IsSurrogate(char32_t c)
 {
     return c >= 0xD800 && c <= 0xDFFF;
+}
+
+// The character at `i` (a pair is one; a lone half is U+FFFD), `i` moved
+// past it.
+char32_t NextCharacter(std::u16string_view text, size_t &i)
+{
+    auto c = static_cast<char32_t>(text[i++]);
+    if (c >= 0xD800 && c < 0xDC00 && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF)
+        return 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(text[i++]) - 0xDC00);
+    return IsSurrogate(c) ? 0xFFFD : c;
 }
 
 } // namespace
@@ -78,17 +96,8 @@ std::optional<std::u16string> DecodeUtf8(std::string_view bytes)
 std::string EncodeUtf8(std::u16string_view text)
 {
     std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<char32_t>(text[i]);
-        if (sizeof(char16_t) == 2 && c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() &&
-            text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(text[i + 1]) - 0xDC00);
-            ++i;
-        } else if (IsSurrogate(c) || c > 0x10FFFF) {
-            c = 0xFFFD;
-        }
-        AppendUtf8(out, c);
-    }
+    for (size_t i = 0; i < text.size();)
+        AppendUtf8(out, NextCharacter(text, i));
     return out;
 }
 
@@ -96,9 +105,7 @@ std::string Quote(std::u16string_view text)
 {
     std::string out = "\"";
     for (size_t i = 0; i < text.size();) {
-        size_t units;
-        char32_t c = CharacterAt(text, i, units);
-        i += units;
+        char32_t c = NextCharacter(text, i);
         if (c == U'"' || c == U'\\') {
             out += '\\';
             out += static_cast<char>(c);

@@ -1,8 +1,7 @@
 #include "driver/observer.h"
 
-#include "driver/geometry.h"
-
 #include "driver/program_windows.h"
+#include "scenario/geometry.h"
 #include "scenario/registry_listing.h"
 #include "scenario/text.h"
 #include "gdi/gdi_diag.h"

@@ -51,7 +51,7 @@ class ScriptDisplay
     static void CALLBACK OnIdle(HWND, UINT, UINT_PTR, DWORD)
     {
         ScriptDisplay *self = m_current;
-        if (!self || self->running_)
+        if (!self || self->m_running)
             return;
         if (self->steps_.empty()) {
             ADD_FAILURE() << "the dialog still waits for input after the last step";
@@ -60,9 +60,9 @@ class ScriptDisplay
         }
         auto step = std::move(self->steps_.front());
         self->steps_.pop_front();
-        self->running_ = true;
+        self->m_running = true;
         step();
-        self->running_ = false;
+        self->m_running = false;
     }
 
     static inline ScriptDisplay *m_current = nullptr;

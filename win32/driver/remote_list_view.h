@@ -10,7 +10,7 @@
 
 #include <windows.h>
 
-#include "driver/geometry.h"
+#include "scenario/geometry.h"
 
 #include <optional>
 #include <string>

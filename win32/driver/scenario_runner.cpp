@@ -1,6 +1,6 @@
 #include "scenario_runner.h"
 
-#include "driver/geometry.h"
+#include "scenario/geometry.h"
 
 #include "device_setup.h"
 #include "scenario/registry_listing.h"

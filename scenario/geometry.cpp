@@ -1,4 +1,4 @@
-#include "driver/geometry.h"
+#include "scenario/geometry.h"
 
 #include <commctrl.h>
 

@@ -4,8 +4,8 @@
  * controls and the rows of its list are, in pixels, found with the API
  * alone so both platforms answer alike.
  */
-#ifndef WCE_DRIVER_GEOMETRY_H
-#define WCE_DRIVER_GEOMETRY_H
+#ifndef WCE_SCENARIO_GEOMETRY_H
+#define WCE_SCENARIO_GEOMETRY_H
 
 #include <windows.h>
 
