@@ -18,6 +18,7 @@
  */
 #include "controls/controls.h"
 #include "controls/instance.h"
+#include "device/trace.h"
 #include "gdi/shapes.h"
 
 #include <string>
@@ -101,6 +102,7 @@ void SetPushed(HWND hwnd, ButtonState &state, Look look)
 
 void Click(HWND hwnd)
 {
+    WCE_TRACE(Button, "%p #%d clicked", static_cast<void *>(hwnd), GetDlgCtrlID(hwnd));
     NotifyParent(hwnd, BN_CLICKED);
 }
 

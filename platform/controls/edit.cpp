@@ -26,6 +26,7 @@
 #include "controls/instance.h"
 #include "crt/runtime.h"
 #include "crt/text_copy.h"
+#include "device/trace.h"
 
 #include <algorithm>
 #include <string>
@@ -376,6 +377,8 @@ LRESULT OnSetText(HWND hwnd, EditState &state, const char16_t *text)
     // to work out, only the redraw and the caret's place.
     InvalidateRect(hwnd, nullptr, TRUE);
     UpdateCaret(hwnd, state);
+    WCE_TRACE(Edit, "%p #%d text %s", static_cast<void *>(hwnd), GetDlgCtrlID(hwnd),
+              trace::Quoted(state.text).c_str());
     Notify(hwnd, state, EN_UPDATE);
     Notify(hwnd, state, EN_CHANGE);
     return TRUE;

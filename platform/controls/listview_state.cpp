@@ -19,6 +19,8 @@
  */
 #include "controls/listview_internal.h"
 
+#include "device/trace.h"
+
 #include <algorithm>
 #include <cwchar>
 
@@ -106,6 +108,49 @@ bool FollowStateChange(ListView &lv, int index, UINT oldState, UINT newState)
     return true;
 }
 
+const char *NotificationName(UINT code)
+{
+    switch (code) {
+    case LVN_ITEMCHANGING:
+        return "LVN_ITEMCHANGING";
+    case LVN_ITEMCHANGED:
+        return "LVN_ITEMCHANGED";
+    case LVN_INSERTITEM:
+        return "LVN_INSERTITEM";
+    case LVN_DELETEITEM:
+        return "LVN_DELETEITEM";
+    case LVN_DELETEALLITEMS:
+        return "LVN_DELETEALLITEMS";
+    case LVN_KEYDOWN:
+        return "LVN_KEYDOWN";
+    case NM_CLICK:
+        return "NM_CLICK";
+    case NM_SETFOCUS:
+        return "NM_SETFOCUS";
+    case NM_KILLFOCUS:
+        return "NM_KILLFOCUS";
+    default:
+        return "notification";
+    }
+}
+
+// A notification on the trace, then sent: every row of a fill sends
+// some, so the untraced path keeps no frame for the line.
+[[gnu::cold, gnu::noinline]] LRESULT SendTraced(ListView &lv, NMHDR *header)
+{
+    if (header->code == LVN_ITEMCHANGING || header->code == LVN_ITEMCHANGED ||
+        header->code == LVN_INSERTITEM || header->code == LVN_DELETEITEM) {
+        auto *nm = reinterpret_cast<const NMLISTVIEW *>(header);
+        trace::Print(trace::Channel::ListView, "%p %s item %d state %#x to %#x, changed %#x",
+                     static_cast<void *>(lv.self), NotificationName(header->code), nm->iItem,
+                     nm->uOldState, nm->uNewState, nm->uChanged);
+    } else {
+        trace::Print(trace::Channel::ListView, "%p %s", static_cast<void *>(lv.self),
+                     NotificationName(header->code));
+    }
+    return SendMessageW(lv.notify, WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
+}
+
 } // namespace
 
 LRESULT Notify(ListView &lv, UINT code, NMHDR *header)
@@ -115,6 +160,8 @@ LRESULT Notify(ListView &lv, UINT code, NMHDR *header)
     header->code = code;
     if (lv.notify == nullptr)
         return 0;
+    if (trace::On(trace::Channel::ListView)) [[unlikely]]
+        return SendTraced(lv, header);
     return SendMessageW(lv.notify, WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
 }
 
@@ -251,6 +298,8 @@ int InsertItem(ListView &lv, const LVITEMW &item)
         wanted |= INDEXTOSTATEIMAGEMASK(1u);
     row.state = wanted & ~kSelectFocus;
     lv.rows.Insert(index, std::move(row));
+    WCE_TRACE(ListView, "%p insert row %d of %d: %s", static_cast<void *>(lv.self), index,
+              lv.rows.Count(), trace::Quoted(lv.rows.At(index).Cell(0).Wide()).c_str());
     if (lv.focused >= index)
         ++lv.focused;
     InvalidateFrom(lv, index);
@@ -277,6 +326,8 @@ bool DeleteItem(ListView &lv, int index)
     NotifyListView(lv, LVN_DELETEITEM, index);
     if (!IsWindow(self) || !lv.ValidRow(index))
         return false;
+    WCE_TRACE(ListView, "%p remove row %d of %d", static_cast<void *>(lv.self), index,
+              lv.rows.Count());
     lv.rows.Erase(index);
     if (lv.focused == index)
         lv.focused = -1;

@@ -13,6 +13,7 @@
  */
 #include "controls/controls.h"
 #include "controls/instance.h"
+#include "device/trace.h"
 
 #include <string>
 
@@ -113,6 +114,8 @@ LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_ERASEBKGND:
         return 1; // WM_PAINT fills the background with the parent's brush
     case WM_SETTEXT:
+        WCE_TRACE(Static, "%p #%d text %s", static_cast<void *>(hwnd), GetDlgCtrlID(hwnd),
+                  trace::Quoted(reinterpret_cast<const char16_t *>(lParam)).c_str());
         return SetTextAndRedraw(hwnd, wParam, lParam);
     case WM_ENABLE:
         InvalidateRect(hwnd, nullptr, TRUE);

@@ -13,9 +13,11 @@
 
 #include "crt/device_path.h"
 #include "crt/text_decoder.h"
+#include "device/trace.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,10 +119,14 @@ wce_file *wce_wfopen(const WCHAR *filename, const WCHAR *mode)
     int error = 0;
     std::filesystem::path path = ResolveDevicePath(filename, PathUse::Existing, error);
     if (path.empty()) {
+        WCE_TRACE(File, "_wfopen %s: no such device path (%s)",
+                  wce::trace::Quoted(filename).c_str(), std::strerror(error));
         errno = error;
         return nullptr;
     }
     int fd = OpenRegularFile(path);
+    WCE_TRACE(File, "_wfopen %s as %s: %s", wce::trace::Quoted(filename).c_str(), path.c_str(),
+              fd < 0 ? std::strerror(errno) : "open");
     if (fd < 0)
         return nullptr;
     wce_file *file = new wce_file(lineEnds);

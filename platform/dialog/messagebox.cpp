@@ -15,6 +15,7 @@
  * (every box is modal to its owner only), MB_RIGHT and MB_RTLREADING.
  */
 #include "dialog/messagebox_log.h"
+#include "device/trace.h"
 
 #include "dialog/dialog_units.h"
 #include "dialog/template_builder.h"
@@ -303,10 +304,11 @@ int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType)
     std::u16string text = lpText ? lpText : u"";
     std::u16string caption = lpCaption ? lpCaption : u"Error";
     wce::History().push_back({hWnd, text, lpCaption ? lpCaption : u"", uType});
-    if (!wce::CurrentDisplay()) {
-        return IDOK;
-    }
-    return wce::RunMessageBox(hWnd, text, caption, uType);
+    WCE_TRACE(Dialog, "MessageBox %s %s type %#x", wce::trace::Quoted(caption).c_str(),
+              wce::trace::Quoted(text).c_str(), uType);
+    int answer = wce::CurrentDisplay() ? wce::RunMessageBox(hWnd, text, caption, uType) : IDOK;
+    WCE_TRACE(Dialog, "MessageBox = %d", answer);
+    return answer;
 }
 
 WINAPI_END

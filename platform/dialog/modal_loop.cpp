@@ -12,6 +12,7 @@
  */
 #include "dialog/dialog_create.h"
 #include "dialog/dialog_state.h"
+#include "device/trace.h"
 
 namespace wce::dialog
 {
@@ -77,6 +78,8 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW hDia
     if (!dialog) {
         return -1;
     }
+    WCE_TRACE(Dialog, "DialogBox %p: modal under %p", static_cast<void *>(dialog),
+              static_cast<void *>(owner));
     if (Running(dialog)) {
         ShowWindow(dialog, SW_SHOWNORMAL);
         SetActiveWindow(dialog);
@@ -92,6 +95,8 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW hDia
         DestroyWindow(dialog);
     }
     GiveBackToOwner(owner);
+    WCE_TRACE(Dialog, "DialogBox %p = %lld", static_cast<void *>(dialog),
+              static_cast<long long>(result));
     return result;
 }
 
@@ -103,6 +108,8 @@ BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
+    WCE_TRACE(Dialog, "EndDialog %p %lld", static_cast<void *>(hDlg),
+              static_cast<long long>(nResult));
     state->result = nResult;
     state->ended = true;
     if (state->mode == DialogMode::Modal) {

@@ -26,6 +26,7 @@
 #include <windows.h>
 
 #include "device/device.h"
+#include "device/trace.h"
 #include "registry/handle_table.h"
 #include "registry/hive.h"
 #include "registry/hive_lock.h"
@@ -563,6 +564,9 @@ CommitOutcome Registry::Commit()
     if (!m_open || !m_hive.HasChanges())
         return CommitOutcome::NothingToCommit;
     auto error = m_storage.Commit(m_hive, kCommitCost + kRemovalRoom);
+    WCE_TRACE(Registry, "commit: %zu keys made or changed, %zu removed: %s",
+              m_hive.PendingKeys().size(), m_hive.DeletedRows().size(),
+              error ? error->c_str() : "kept");
     if (!error) {
         m_hive.MarkCommitted();
         m_need = m_needPages = 0;
@@ -637,12 +641,38 @@ void FillStorage()
 
 using wce::registry::Registry;
 
+namespace
+{
+
+// A registry call on the trace: its name, key, name argument and result.
+[[gnu::cold, gnu::noinline]] void PrintCall(const char *call, HKEY key, LPCWSTR name, LONG result)
+{
+    if (!name) {
+        wce::trace::Print(wce::trace::Channel::Registry, "%s(%p) = %ld", call,
+                          static_cast<void *>(key), static_cast<long>(result));
+        return;
+    }
+    wce::trace::Print(wce::trace::Channel::Registry, "%s(%p, %s) = %ld", call,
+                      static_cast<void *>(key), wce::trace::Quoted(name).c_str(),
+                      static_cast<long>(result));
+}
+
+LONG Traced(const char *call, HKEY key, LPCWSTR name, LONG result)
+{
+    if (wce::trace::On(wce::trace::Channel::Registry)) [[unlikely]]
+        PrintCall(call, key, name, result);
+    return result;
+}
+
+} // namespace
+
 WINAPI_BEGIN
 
 LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
                           PHKEY phkResult)
 {
-    return Registry::Get().OpenKey(hKey, lpSubKey, phkResult);
+    return Traced("RegOpenKeyEx", hKey, lpSubKey,
+                  Registry::Get().OpenKey(hKey, lpSubKey, phkResult));
 }
 
 LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass,
@@ -650,54 +680,60 @@ LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR 
                             LPSECURITY_ATTRIBUTES lpSecurityAttributes, PHKEY phkResult,
                             LPDWORD lpdwDisposition)
 {
-    return Registry::Get().CreateKey(hKey, lpSubKey, phkResult, lpdwDisposition);
+    return Traced("RegCreateKeyEx", hKey, lpSubKey,
+                  Registry::Get().CreateKey(hKey, lpSubKey, phkResult, lpdwDisposition));
 }
 
 LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType,
                            const BYTE *lpData, DWORD cbData)
 {
-    return Registry::Get().SetValue(hKey, lpValueName, dwType, lpData, cbData);
+    return Traced("RegSetValueEx", hKey, lpValueName,
+                  Registry::Get().SetValue(hKey, lpValueName, dwType, lpData, cbData));
 }
 
 LONG WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
                              LPBYTE lpData, LPDWORD lpcbData)
 {
-    return Registry::Get().QueryValue(hKey, lpValueName, lpType, lpData, lpcbData);
+    return Traced("RegQueryValueEx", hKey, lpValueName,
+                  Registry::Get().QueryValue(hKey, lpValueName, lpType, lpData, lpcbData));
 }
 
 LONG WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName,
                           LPDWORD lpReserved, LPWSTR lpClass, LPDWORD lpcchClass,
                           PFILETIME lpftLastWriteTime)
 {
-    return Registry::Get().EnumKey(hKey, dwIndex, lpName, lpcchName, lpClass, lpcchClass,
-                                   lpftLastWriteTime);
+    LONG result = Registry::Get().EnumKey(hKey, dwIndex, lpName, lpcchName, lpClass, lpcchClass,
+                                          lpftLastWriteTime);
+    return Traced("RegEnumKeyEx", hKey, result == ERROR_SUCCESS ? lpName : nullptr, result);
 }
 
 LONG WINAPI RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchValueName,
                           LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
 {
-    return Registry::Get().EnumValue(hKey, dwIndex, lpValueName, lpcchValueName, lpType, lpData,
-                                     lpcbData);
+    LONG result = Registry::Get().EnumValue(hKey, dwIndex, lpValueName, lpcchValueName, lpType,
+                                            lpData, lpcbData);
+    return Traced("RegEnumValue", hKey, result == ERROR_SUCCESS ? lpValueName : nullptr, result);
 }
 
 LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey)
 {
-    return Registry::Get().DeleteKey(hKey, lpSubKey);
+    return Traced("RegDeleteKey", hKey, lpSubKey, Registry::Get().DeleteKey(hKey, lpSubKey));
 }
 
 LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName)
 {
-    return Registry::Get().DeleteValue(hKey, lpValueName);
+    return Traced("RegDeleteValue", hKey, lpValueName,
+                  Registry::Get().DeleteValue(hKey, lpValueName));
 }
 
 LONG WINAPI RegFlushKey(HKEY hKey)
 {
-    return Registry::Get().Flush();
+    return Traced("RegFlushKey", hKey, nullptr, Registry::Get().Flush());
 }
 
 LONG WINAPI RegCloseKey(HKEY hKey)
 {
-    return Registry::Get().CloseKey(hKey);
+    return Traced("RegCloseKey", hKey, nullptr, Registry::Get().CloseKey(hKey));
 }
 
 WINAPI_END

@@ -23,6 +23,7 @@
  */
 #include "resource/loaded_module.h"
 #include "resource/string_table.h"
+#include "device/trace.h"
 
 #include <algorithm>
 
@@ -58,6 +59,8 @@ int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBu
         return 0;
     LoadedModule *module = LoadedModule::FromHandle(hInstance);
     std::optional<std::u16string> text = module ? LookUp(*module, uID) : std::nullopt;
+    WCE_TRACE(Resource, "LoadString %u: %s", uID,
+              text ? wce::trace::Quoted(*text).c_str() : "not found");
     if (!text) {
         SetLastError(module ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_INVALID_HANDLE);
         return 0;

@@ -8,6 +8,7 @@
 
 #include "desktop/desktop_display.h"
 #include "device/device.h"
+#include "device/trace.h"
 #include "driver/scenario_display.h"
 #include "headless/headless_display.h"
 #include "resource/module.h"
@@ -85,17 +86,24 @@ std::unique_ptr<wce::Display> ChooseDisplay()
 {
     const char *scenario = std::getenv("FERROWYN_SCENARIO");
     if (scenario && *scenario) {
+        WCE_TRACE(Display, "the scenario driver's, for %s", scenario);
         const char *shown = std::getenv("FERROWYN_SCENARIO_SHOWN");
         return wce::driver::MakeScenarioDisplay(scenario,
                                                 shown && *shown ? NamedDisplay(shown) : nullptr);
     }
     const char *named = std::getenv("FERROWYN_DISPLAY");
-    if (named && *named)
+    if (named && *named) {
+        WCE_TRACE(Display, "%s, as FERROWYN_DISPLAY names it", named);
         return NamedDisplay(named);
+    }
     std::string why;
-    if (auto display = wce::desktop::MakeDesktopDisplay(why))
+    if (auto display = wce::desktop::MakeDesktopDisplay(why)) {
+        WCE_TRACE(Display, "the window, on the desktop that answered");
         return display;
+    }
     bool terminal = isatty(0) && isatty(1);
+    WCE_TRACE(Display, "no window (%s); %s", why.c_str(),
+              terminal ? "the terminal" : "headless: standard input and output are no terminal");
     // A desktop named but gone (a DISPLAY left from another session) is
     // said, since the person may have meant the window.
     if (wce::desktop::DesktopNamed())

@@ -4,6 +4,8 @@
 
 #include "device/trace.h"
 
+#include <commctrl.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -66,6 +68,44 @@ TEST_F(Trace, NamedChannelsWriteWhatTheirServicesDo)
             EXPECT_FALSE(Has(trace, "message: ")) << c.names;
         }
     }
+}
+
+// The services above the window system write on channels of their own.
+TEST_F(Trace, ServicesWriteWhatTheyDoOnTheirChannels)
+{
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&icc);
+    wce::trace::Enable("registry,listview,edit");
+    testing::internal::CaptureStderr();
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Comm\\Traced", 0, nullptr, 0, 0, nullptr, &key, nullptr);
+    DWORD value = 1;
+    RegSetValueExW(key, u"ttl", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&value), 4);
+    RegCloseKey(key);
+    HWND top = Top(TEXT("traced"));
+    HWND list = CreateWindowExW(0, WC_LISTVIEWW, TEXT(""), WS_CHILD | LVS_REPORT, 0, 0, 100, 50,
+                                top, nullptr, nullptr, nullptr);
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT;
+    item.pszText = const_cast<WCHAR *>(TEXT("host"));
+    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    HWND edit = CreateWindowExW(0, TEXT("edit"), TEXT(""), WS_CHILD, 0, 0, 100, 20, top,
+                                reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    SetWindowTextW(edit, TEXT("10.0.0.1"));
+    wce::trace::Enable("");
+    std::string trace = testing::internal::GetCapturedStderr();
+    const char *lines[] = {
+        "registry: RegCreateKeyEx(0x80000002, \"Comm\\\\Traced\") = 0",
+        "registry: RegSetValueEx(",
+        "listview: ",
+        " insert row 0 of 1: \"host\"",
+        " LVN_INSERTITEM item 0",
+        "edit: ",
+        " #7 text \"10.0.0.1\"",
+    };
+    for (const char *line : lines)
+        EXPECT_TRUE(Has(trace, line)) << line << " in:\n" << trace;
+    EXPECT_FALSE(Has(trace, "window: "));
 }
 
 TEST_F(Trace, AnUnknownChannelIsSaidOnce)
