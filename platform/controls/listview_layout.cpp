@@ -9,10 +9,11 @@
  * after a gap of two pixels; there are no small icons. A selected row is
  * highlighted on its label's text (on the whole row with
  * LVS_EX_FULLROWSELECT), where a focused one gets its focus rectangle.
- * Columns keep the
- * widths the program gave them; there is no horizontal scrolling. When the
- * rows do not fit, a scroll bar (listview_scrollbar.cpp) takes the client
- * area's right edge.
+ * Columns keep the widths the program gave them; there is no horizontal
+ * scrolling. When the rows do not fit, a scroll bar (listview_scrollbar.cpp)
+ * takes the client area's right edge. The band the rows stand in is kept
+ * for a character display, which gives each row a line of cells
+ * (gdi::KeepLineBand).
  */
 #include "controls/listview_internal.h"
 #include "gdi/shapes.h"

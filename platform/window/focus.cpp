@@ -44,13 +44,13 @@ bool IsOwnedBy(HWND owner, HWND hwnd)
     return false;
 }
 
-// The window `owner` owns that was active last: of those that can be
-// active, the highest, as activation brings a window to the top; `owner`
-// itself when it owns none.
+// Of `owner` and the windows it owns, the one that was active last: the
+// highest that can be active, as activation brings a window to the top;
+// `owner` itself when none can.
 HWND LastActiveOwned(HWND owner)
 {
     for (HWND top : TopLevelWindows())
-        if (IsOwnedBy(owner, top) && CanActivate(top))
+        if ((top == owner || IsOwnedBy(owner, top)) && CanActivate(top))
             return top;
     return owner;
 }
