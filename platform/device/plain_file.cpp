@@ -30,7 +30,7 @@ const char *KindOfFile(mode_t mode)
         return "a socket";
     if (S_ISLNK(mode))
         return "a symbolic link";
-    return "not a plain file";
+    return "a file of another kind";
 }
 
 std::optional<std::string> NotAPlainFile(const std::filesystem::path &file)

@@ -234,8 +234,9 @@ std::optional<OpenFailure> Storage::CheckFile(const fs::path &file)
     }
     close(fd);
     if (!S_ISREG(st.st_mode))
-        return OpenFailure{Refusal::NotAFile,
-                           std::string("it is ") + device::KindOfFile(st.st_mode) + ", not a file"};
+        return OpenFailure{Refusal::NotAFile, std::string("it is ") +
+                                                  device::KindOfFile(st.st_mode) +
+                                                  ", not a plain file"};
     if (got < 0)
         return OpenFailure{Refusal::Unreadable,
                            std::string("it cannot be read (") + std::strerror(readError) + ")"};
@@ -304,8 +305,9 @@ std::optional<OpenFailure> Storage::Open(const fs::path &file, Hive &hive, HiveA
                            std::string("it cannot be reached (") + std::strerror(errno) + ")"};
     // A FIFO or a device is never opened in a way that could wait.
     if (exists && !S_ISREG(st.st_mode))
-        return OpenFailure{Refusal::NotAFile,
-                           std::string("it is ") + device::KindOfFile(st.st_mode) + ", not a file"};
+        return OpenFailure{Refusal::NotAFile, std::string("it is ") +
+                                                  device::KindOfFile(st.st_mode) +
+                                                  ", not a plain file"};
     if (exists) {
         if (auto failure = CheckFile(file))
             return failure;
