@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -102,6 +103,31 @@ bool Refill(wce_file &file)
     return true;
 }
 
+// The units of `from` up to and with its first newline, at most `run`:
+// four units at a time while a whole four are left and none is a newline
+// (a newline is a zero unit of the word xor newlines), then one by one.
+// Only the `run` units are read.
+size_t UnitsToNewline(const WCHAR *from, size_t run)
+{
+    size_t i = 0;
+    if constexpr (sizeof(WCHAR) == 2) {
+        constexpr uint64_t kOnes = 0x0001000100010001ull;
+        constexpr uint64_t kHighBits = 0x8000800080008000ull;
+        for (; i + 4 <= run; i += 4) {
+            uint64_t word;
+            std::memcpy(&word, from + i, sizeof word);
+            uint64_t newlines = word ^ (u'\n' * kOnes);
+            if ((newlines - kOnes) & ~newlines & kHighBits)
+                break;
+        }
+    }
+    for (; i < run; ++i) {
+        if (from[i] == u'\n')
+            return i + 1;
+    }
+    return run;
+}
+
 } // namespace
 
 } // namespace wce::crt
@@ -173,15 +199,10 @@ WCHAR *wce_fgetws(WCHAR *buffer, int capacity, wce_file *file)
         }
         const WCHAR *from = file->units.data() + file->next;
         size_t run = std::min(file->units.size() - file->next, most - count);
-        size_t taken = 0;
-        while (taken < run) {
-            WCHAR c = from[taken++];
-            buffer[count++] = c;
-            if (c == u'\n') {
-                lineEnded = true;
-                break;
-            }
-        }
+        size_t taken = wce::crt::UnitsToNewline(from, run);
+        lineEnded = taken > 0 && from[taken - 1] == u'\n';
+        std::memcpy(buffer + count, from, taken * sizeof(WCHAR));
+        count += taken;
         file->next += taken;
     }
     if (file->next == file->units.size() && file->atEnd)

@@ -1,6 +1,9 @@
 // text_decoder.cpp - text mode's decoding of file bytes, piece by piece.
 #include "crt/text_decoder.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace wce::crt
 {
 
@@ -60,6 +63,52 @@ unsigned UnmarkedUtf16Fits(std::string_view bytes)
             fits &= ~2u;
     }
     return fits;
+}
+
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+uint64_t LoadWord(const char *bytes)
+{
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Where the run of ASCII bytes without a CR that goes on at `pos` ends:
+// eight bytes at a time while a whole word is such bytes (a byte above
+// 0x7F sets its high bit; a CR is a zero byte of the word xor CRs), then
+// byte by byte.  Only bytes of the piece are read.
+size_t AsciiRunEnd(std::string_view bytes, size_t pos)
+{
+    for (; pos + 8 <= bytes.size(); pos += 8) {
+        uint64_t word = LoadWord(bytes.data() + pos);
+        uint64_t crs = word ^ ('\r' * kOnes);
+        if ((word & kHighBits) || ((crs - kOnes) & ~crs & kHighBits))
+            break;
+    }
+    while (pos < bytes.size() && Byte(bytes, pos) < 0x80 && bytes[pos] != '\r')
+        ++pos;
+    return pos;
+}
+
+// Each of `count` ASCII bytes as its unit, eight at once where a whole
+// eight are left.
+void WidenAscii(const char *bytes, size_t count, WCHAR *out)
+{
+    size_t i = 0;
+    if constexpr (sizeof(WCHAR) == 2) {
+        typedef unsigned char Bytes8 __attribute__((vector_size(8)));
+        typedef char16_t Units8 __attribute__((vector_size(16)));
+        for (; i + 8 <= count; i += 8) {
+            Bytes8 eight;
+            std::memcpy(&eight, bytes + i, sizeof eight);
+            Units8 units = __builtin_convertvector(eight, Units8);
+            std::memcpy(out + i, &units, sizeof units);
+        }
+    }
+    for (; i < count; ++i)
+        out[i] = static_cast<WCHAR>(static_cast<unsigned char>(bytes[i]));
 }
 
 } // namespace
@@ -133,13 +182,10 @@ size_t TextDecoder::DecodeUtf8(std::string_view bytes, Piece piece, TextUnits &o
         unsigned char lead = Byte(bytes, pos);
         // A run of ASCII without a CR, most of any hosts file, is its units.
         if (lead < 0x80 && lead != '\r' && !m_heldCr) {
-            size_t end = pos + 1;
-            while (end < bytes.size() && Byte(bytes, end) < 0x80 && bytes[end] != '\r')
-                ++end;
+            size_t end = AsciiRunEnd(bytes, pos + 1);
             size_t at = out.size();
             out.resize(at + (end - pos));
-            for (size_t i = pos; i < end; ++i)
-                out[at++] = static_cast<WCHAR>(Byte(bytes, i));
+            WidenAscii(bytes.data() + pos, end - pos, out.data() + at);
             pos = end;
             continue;
         }

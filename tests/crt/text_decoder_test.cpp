@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -111,6 +112,43 @@ TEST(TextDecoderTest, EveryCutReadsAsTheWhole)
             decoder.Decode(std::string_view(&byte, 1), Piece::More, out);
         decoder.Decode({}, Piece::Last, out);
         EXPECT_EQ(out, expected) << c.what << ", byte by byte";
+    }
+}
+
+// A run of ASCII is taken eight bytes at a time: whatever ends it (a CR
+// of a CR LF, a lone CR, a byte above 0x7F, a cut between pieces) is found
+// at every place within and across those eight, and a NUL is a character
+// like any other.
+TEST(TextDecoderTest, WhatEndsAnAsciiRunIsFoundAtEveryPlace)
+{
+    struct Ender {
+        const char *what;
+        std::string bytes;
+        std::u32string text;
+    } enders[] = {
+        {"CR LF", "\r\n", U"\n"},
+        {"a lone CR", "\r", U"\r"},
+        {"a two-byte character", "\xC3\xA9", U"\u00E9"},
+        {"a stray byte", "\xFF", U"\uFFFD"},
+        {"a NUL", std::string("\0", 1), std::u32string(U"\0", 1)},
+        {"nothing", "", U""},
+    };
+    const std::string ascii = "0.0.0.0 ad-17.example.com tail";
+    for (const Ender &ender : enders) {
+        for (size_t at = 0; at <= 20; ++at) {
+            std::string bytes = ascii.substr(0, at) + ender.bytes + ascii.substr(at);
+            TextUnits expected =
+                Units(Ascii(ascii.substr(0, at)) + ender.text + Ascii(ascii.substr(at)));
+            EXPECT_EQ(DecodeWhole(bytes), expected) << ender.what << " after " << at;
+            for (size_t cut : {at, at + 1, size_t(8), size_t(9)}) {
+                TextDecoder decoder;
+                TextUnits out;
+                decoder.Decode(std::string_view(bytes).substr(0, cut), Piece::More, out);
+                decoder.Decode(std::string_view(bytes).substr(std::min(cut, bytes.size())),
+                               Piece::Last, out);
+                EXPECT_EQ(out, expected) << ender.what << " after " << at << ", cut at " << cut;
+            }
+        }
     }
 }
 

@@ -208,7 +208,9 @@ TEST_F(WfopenTest, ALineEndCutByTheCapacityIsStillOneNewline)
 
 // Lines of every length from empty to past the capacity, across many of
 // the reader's pieces: each call gives at most capacity - 1 units, ends
-// after a newline, and the pieces put together are the file.
+// after a newline, and the pieces put together are the file.  fgetws looks
+// for the newline four units at a time, so the lengths and capacities put
+// it and the cut at every place of those four.
 TEST_F(WfopenTest, PiecesOfLinesPutTogetherAreTheFile)
 {
     std::string bytes;
@@ -219,7 +221,7 @@ TEST_F(WfopenTest, PiecesOfLinesPutTogetherAreTheFile)
         expected += std::u16string(line.begin(), line.end()) + u"\n";
     }
     Write(m_files / "HOSTS", bytes);
-    for (int capacity : {2, 7, 256}) {
+    for (int capacity : {2, 5, 7, 9, 256}) {
         wce_file *file = wce_wfopen(u"\\HOSTS", u"rt");
         ASSERT_NE(file, nullptr);
         std::u16string whole;
