@@ -43,6 +43,8 @@
 // folded for ASCII letters (the blocklists this measures are ASCII).
 //
 // Prints the number of hosts listed and the first and last of them.
+#include "registry/row_sum.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -51,6 +53,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/mman.h>
@@ -66,15 +69,20 @@ constexpr size_t kPieceCapacity = 255; // UTF-16 units of a line read at once
 constexpr size_t kInsertBatch = 256;   // rows of one INSERT
 constexpr size_t kPackedSize = 13;     // "\x06ipaddr\x03\x04" and 4 bytes
 
-// The registry's schema and settings.
-constexpr const char *kSchema = "PRAGMA application_id = 1179801433;"
-                                "PRAGMA user_version = 1;"
-                                "PRAGMA journal_mode = WAL;"
-                                "BEGIN;"
-                                "CREATE TABLE keys (id INTEGER PRIMARY KEY, parent INTEGER,"
-                                " name TEXT NOT NULL, vals BLOB NOT NULL);"
-                                "INSERT INTO keys VALUES (0, NULL, '', x'');"
-                                "COMMIT;";
+// The registry's schema and settings; every row carries its checksum.
+std::string Schema()
+{
+    return "PRAGMA application_id = 1179801433;"
+           "PRAGMA user_version = 2;"
+           "PRAGMA journal_mode = WAL;"
+           "BEGIN;"
+           "CREATE TABLE keys (id INTEGER PRIMARY KEY, parent INTEGER,"
+           " name TEXT NOT NULL, vals BLOB NOT NULL, sum INTEGER NOT NULL);"
+           "INSERT INTO keys VALUES (0, NULL, '', x'', " +
+           std::to_string(wce::registry::RowSum(0, std::nullopt, {}, {})) +
+           ");"
+           "COMMIT;";
+}
 // NORMAL syncing, and pages kept in memory until the commit writes them once.
 constexpr const char *kSettings =
     "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -1048576;";
@@ -406,7 +414,7 @@ sqlite3 *OpenDatabase(const char *path, bool create)
     if (sqlite3_open_v2(path, &db, flags, nullptr) != SQLITE_OK)
         Fail(db, "opening the database");
     if (create)
-        Execute(db, kSchema);
+        Execute(db, Schema().c_str());
     Execute(db, kSettings);
     return db;
 }
@@ -418,9 +426,9 @@ void WriteHosts(sqlite3 *db, const std::vector<Host> &hosts)
     auto prepare = [db](size_t rows) {
         // The ids are the next ones, 4 on, as the table has none above 3:
         // SQLite appends each row without looking for its place.
-        std::string sql = "INSERT INTO keys (parent, name, vals) VALUES (3, ?, ?)";
+        std::string sql = "INSERT INTO keys (parent, name, vals, sum) VALUES (3, ?, ?, ?)";
         for (size_t i = 1; i < rows; ++i)
-            sql += ", (3, ?, ?)";
+            sql += ", (3, ?, ?, ?)";
         sqlite3_stmt *statement = nullptr;
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
             Fail(db, "preparing the insert");
@@ -428,8 +436,12 @@ void WriteHosts(sqlite3 *db, const std::vector<Host> &hosts)
     };
     static unsigned char packed[kInsertBatch][kPackedSize];
     Execute(db, "BEGIN IMMEDIATE");
-    Execute(db, "INSERT INTO keys VALUES (1, 0, 'Comm', x''), (2, 1, 'Tcpip', x''),"
-                " (3, 2, 'Hosts', x'')");
+    using wce::registry::RowSum;
+    std::string sets = "INSERT INTO keys VALUES (1, 0, 'Comm', x'', " +
+                       std::to_string(RowSum(1, 0, "Comm", {})) + "), (2, 1, 'Tcpip', x'', " +
+                       std::to_string(RowSum(2, 1, "Tcpip", {})) + "), (3, 2, 'Hosts', x'', " +
+                       std::to_string(RowSum(3, 2, "Hosts", {})) + ")";
+    Execute(db, sets.c_str());
     sqlite3_stmt *batch = prepare(kInsertBatch);
     sqlite3_stmt *statement = batch;
     for (size_t first = 0; first < hosts.size(); first += kInsertBatch) {
@@ -440,10 +452,15 @@ void WriteHosts(sqlite3 *db, const std::vector<Host> &hosts)
             const Host &host = hosts[first + j];
             std::memcpy(packed[j], kPackedHead, sizeof kPackedHead);
             std::memcpy(packed[j] + sizeof kPackedHead, host.address, 4);
-            int column = static_cast<int>(2 * j);
+            int column = static_cast<int>(3 * j);
             sqlite3_bind_text(statement, column + 1, host.name, static_cast<int>(host.length),
                               SQLITE_STATIC);
             sqlite3_bind_blob(statement, column + 2, packed[j], kPackedSize, SQLITE_STATIC);
+            // The row's sum counts the id SQLite gives it.
+            int64_t id = static_cast<int64_t>(4 + first + j);
+            std::string_view bytes(reinterpret_cast<const char *>(packed[j]), kPackedSize);
+            sqlite3_bind_int64(statement, column + 3,
+                               RowSum(id, 3, std::string_view(host.name, host.length), bytes));
         }
         if (sqlite3_step(statement) != SQLITE_DONE)
             Fail(db, "writing the hosts");
@@ -588,8 +605,8 @@ void ReadBack(sqlite3 *db, const char *dbPath, std::vector<Host> &active,
     int64_t comm = -1, tcpip = -1, hosts = -1, hostsInactive = -1;
     Execute(db, "PRAGMA mmap_size = 1073741824");
     sqlite3_stmt *scan = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT id, parent, name, vals FROM keys", -1, &scan, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "SELECT id, parent, name, vals, sum FROM keys", -1, &scan,
+                           nullptr) != SQLITE_OK)
         Fail(db, "preparing the read-back");
     while (sqlite3_step(scan) == SQLITE_ROW) {
         int64_t id = sqlite3_column_int64(scan, 0);
@@ -598,6 +615,14 @@ void ReadBack(sqlite3 *db, const char *dbPath, std::vector<Host> &active,
         size_t length = static_cast<size_t>(sqlite3_column_bytes(scan, 2));
         auto vals = static_cast<const unsigned char *>(sqlite3_column_blob(scan, 3));
         int valsSize = sqlite3_column_bytes(scan, 3);
+        std::optional<int64_t> parentId;
+        if (sqlite3_column_type(scan, 1) != SQLITE_NULL)
+            parentId = parent;
+        if (wce::registry::RowSum(id, parentId, std::string_view(name, length),
+                                  std::string_view(reinterpret_cast<const char *>(vals),
+                                                   static_cast<size_t>(valsSize))) !=
+            sqlite3_column_int64(scan, 4))
+            Fail(nullptr, "a damaged row");
         if (valsSize == 0) {
             auto is = [&](const char *key) {
                 return length == std::strlen(key) && SameName(name, key, length);

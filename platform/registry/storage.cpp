@@ -5,6 +5,7 @@
 #include "registry/fault_vfs.h"
 #include "registry/growing_array.h"
 #include "registry/key_name.h"
+#include "registry/row_sum.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,16 +27,46 @@ namespace
 
 // "FRWY": marks the file as a Ferrowyn registry, in SQLite's application id field.
 constexpr uint32_t kApplicationId = 0x46525759;
-constexpr int kSchemaVersion = 1;
+// Format 2: every row carries its checksum (row_sum.h).  Format 1, of
+// earlier versions, has none; such a hive is given them when it opens
+// for writing (Migrate), and read without them until then.
+constexpr int kSchemaVersion = 2;
+constexpr int kFormatWithoutSums = 1;
 
-constexpr const char *kSchema = "PRAGMA application_id = 1179801433;"
-                                "PRAGMA user_version = 1;"
-                                "PRAGMA journal_mode = WAL;"
-                                "BEGIN;"
-                                "CREATE TABLE keys (id INTEGER PRIMARY KEY, parent INTEGER,"
-                                " name TEXT NOT NULL, vals BLOB NOT NULL);"
-                                "INSERT INTO keys VALUES (0, NULL, '', x'');"
-                                "COMMIT;";
+std::string Schema()
+{
+    return "PRAGMA application_id = 1179801433;"
+           "PRAGMA user_version = 2;"
+           "PRAGMA journal_mode = WAL;"
+           "BEGIN;"
+           "CREATE TABLE keys (id INTEGER PRIMARY KEY, parent INTEGER,"
+           " name TEXT NOT NULL, vals BLOB NOT NULL, sum INTEGER NOT NULL);"
+           "INSERT INTO keys VALUES (0, NULL, '', x'', " +
+           std::to_string(RowSum(0, std::nullopt, {}, {})) +
+           ");"
+           "COMMIT;";
+}
+
+// The path of a loaded key from the root, its names as stored, for the
+// person: control characters and bytes outside ASCII as \xHH.
+std::string PathOf(const Key *key, std::string_view name)
+{
+    std::string path;
+    for (const Key *each = key; each && each->parent; each = each->parent)
+        path.insert(0, std::string(each->Name()) + "\\");
+    path += name;
+    std::string shown;
+    for (unsigned char c : path) {
+        if (c < 0x20 || c >= 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            shown += escaped;
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown;
+}
 
 static_assert(kApplicationId == 1179801433);
 
@@ -185,7 +216,7 @@ std::optional<OpenFailure> Storage::CreateNew(const fs::path &file)
         error = db ? sqlite3_errmsg(db) : "out of memory";
     } else {
         char *message = nullptr;
-        if (sqlite3_exec(db, kSchema, nullptr, nullptr, &message) != SQLITE_OK)
+        if (sqlite3_exec(db, Schema().c_str(), nullptr, nullptr, &message) != SQLITE_OK)
             error = message ? message : sqlite3_errmsg(db);
         sqlite3_free(message);
     }
@@ -448,16 +479,61 @@ std::optional<OpenFailure> Storage::OpenDatabase(const fs::path &file, Hive &hiv
     if (auto error = Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
                              "PRAGMA wal_autocheckpoint = 0;"))
         return OpenFailure{Refusal::Unreadable, "it cannot be used: " + *error};
+    if (!m_rowSums)
+        Migrate(hive);
     return Prepare();
+}
+
+int64_t Storage::SumOf(const Key &key)
+{
+    std::optional<int64_t> parent;
+    if (key.parent)
+        parent = key.parent->id;
+    return RowSum(key.id, parent, key.Name(), key.values.Packed());
+}
+
+// Gives a hive of format 1 the checksums of its rows, in one transaction.
+// Where that cannot be done (no room for it) the file stays as it was, and
+// is read and written without them.
+void Storage::Migrate(Hive &hive)
+{
+    if (Execute("BEGIN IMMEDIATE"))
+        return;
+    sqlite3_stmt *set = nullptr;
+    bool done = !Execute("ALTER TABLE keys ADD COLUMN sum INTEGER NOT NULL DEFAULT 0") &&
+                sqlite3_prepare_v2(m_db, "UPDATE keys SET sum = ?2 WHERE id = ?1", -1, &set,
+                                   nullptr) == SQLITE_OK;
+    std::vector<Key *> keys{&hive.Root()};
+    for (size_t i = 0; done && i < keys.size(); ++i) {
+        Key *key = keys[i];
+        sqlite3_bind_int64(set, 1, key->id);
+        sqlite3_bind_int64(set, 2, SumOf(*key));
+        done = !Step(set, "writing a checksum");
+        for (size_t child = 0; child < key->children.Count(); ++child)
+            keys.push_back(key->children.At(child));
+    }
+    sqlite3_finalize(set);
+    done = done && !Execute("PRAGMA user_version = 2") && !Execute("COMMIT");
+    if (!done) {
+        if (!sqlite3_get_autocommit(m_db))
+            Execute("ROLLBACK");
+        return;
+    }
+    Execute("PRAGMA wal_checkpoint(RESTART)");
+    m_rowSums = true;
 }
 
 std::optional<OpenFailure> Storage::Prepare()
 {
-    const char *insert = "INSERT INTO keys (id, parent, name, vals) VALUES (?, ?, ?, ?)";
+    const char *insert = m_rowSums
+                             ? "INSERT INTO keys (id, parent, name, vals, sum) VALUES "
+                               "(?, ?, ?, ?, ?)"
+                             : "INSERT INTO keys (id, parent, name, vals) VALUES (?, ?, ?, ?)";
     std::string insertBatch = insert;
     for (size_t i = 1; i < kInsertBatch; ++i)
-        insertBatch += ", (?, ?, ?, ?)";
-    const char *update = "UPDATE keys SET vals = ?2 WHERE id = ?1";
+        insertBatch += m_rowSums ? ", (?, ?, ?, ?, ?)" : ", (?, ?, ?, ?)";
+    const char *update = m_rowSums ? "UPDATE keys SET vals = ?2, sum = ?3 WHERE id = ?1"
+                                   : "UPDATE keys SET vals = ?2 WHERE id = ?1";
     const char *remove = "DELETE FROM keys WHERE id = ?1";
     if (sqlite3_prepare_v2(m_db, insert, -1, &m_insert, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(m_db, insertBatch.c_str(), -1, &m_insertBatch, nullptr) != SQLITE_OK ||
@@ -482,13 +558,15 @@ std::optional<OpenFailure> Storage::Load(Hive &hive)
         return OpenFailure{Refusal::NewerVersion, "it was made by a newer version (format " +
                                                       std::to_string(schema) + ", this one reads " +
                                                       std::to_string(kSchemaVersion) + ")"};
-    if (schema != kSchemaVersion)
+    if (schema != kSchemaVersion && schema != kFormatWithoutSums)
         return OpenFailure{Refusal::Damaged,
                            "it is damaged (unknown format " + std::to_string(schema) + ")"};
+    m_rowSums = schema == kSchemaVersion;
 
     sqlite3_stmt *rows = nullptr;
-    if (sqlite3_prepare_v2(m_db, "SELECT id, parent, name, vals FROM keys ORDER BY id", -1, &rows,
-                           nullptr) != SQLITE_OK)
+    const char *select = m_rowSums ? "SELECT id, parent, name, vals, sum FROM keys ORDER BY id"
+                                   : "SELECT id, parent, name, vals, NULL FROM keys ORDER BY id";
+    if (sqlite3_prepare_v2(m_db, select, -1, &rows, nullptr) != SQLITE_OK)
         return Failure("it cannot be read");
     std::optional<std::string> error;
     LoadedKeys loaded;
@@ -501,7 +579,22 @@ std::optional<OpenFailure> Storage::Load(Hive &hive)
         std::string_view name = ValueBytes(sqlite3_column_value(rows, 2));
         std::string_view packed = ValueBytes(sqlite3_column_value(rows, 3));
         auto where = [id] { return "it is damaged (key row " + std::to_string(id) + ": "; };
-        if (!ValueList::IsPacking(packed)) {
+        sqlite3_value *sumColumn = sqlite3_column_value(rows, 4);
+        bool sumMatches = !m_rowSums;
+        if (m_rowSums && sqlite3_value_type(sumColumn) == SQLITE_INTEGER) {
+            std::optional<int64_t> parent;
+            if (sqlite3_value_type(parentColumn) == SQLITE_INTEGER)
+                parent = sqlite3_value_int64(parentColumn);
+            sumMatches = RowSum(id, parent, name, packed) == sqlite3_value_int64(sumColumn);
+        }
+        if (!sumMatches) {
+            const Key *parent = sqlite3_value_type(parentColumn) == SQLITE_INTEGER
+                                    ? loaded.Find(sqlite3_value_int64(parentColumn))
+                                    : nullptr;
+            error = "it is damaged (the key " +
+                    (id == 0 ? std::string("at the root") : "\"" + PathOf(parent, name) + "\"") +
+                    ", row " + std::to_string(id) + ", does not match its checksum)";
+        } else if (!ValueList::IsPacking(packed)) {
             error = where() + "unreadable values)";
         } else if (!sawRoot) {
             if (id != 0 || sqlite3_value_type(parentColumn) != SQLITE_NULL || !name.empty())
@@ -558,7 +651,7 @@ std::optional<std::string> Storage::InsertKeys(const Key *const *keys, size_t co
     for (size_t i = 0; i < count; ++i) {
         const Key *key = keys[i];
         const std::string &packed = key->values.Packed();
-        int first = static_cast<int>(4 * i);
+        int first = static_cast<int>((m_rowSums ? 5 : 4) * i);
         sqlite3_bind_int64(statement, first + 1, key->id);
         sqlite3_bind_int64(statement, first + 2, key->parent->id);
         std::string_view name = key->Name();
@@ -566,6 +659,9 @@ std::optional<std::string> Storage::InsertKeys(const Key *const *keys, size_t co
                           SQLITE_STATIC);
         sqlite3_bind_blob(statement, first + 4, packed.data(), static_cast<int>(packed.size()),
                           SQLITE_STATIC);
+        if (m_rowSums)
+            sqlite3_bind_int64(statement, first + 5,
+                               RowSum(key->id, key->parent->id, name, packed));
     }
     return Step(statement, "writing a key");
 }
@@ -595,6 +691,8 @@ std::optional<std::string> Storage::WriteChanges(const Hive &hive)
         sqlite3_bind_int64(m_update, 1, key->id);
         sqlite3_bind_blob(m_update, 2, packed.data(), static_cast<int>(packed.size()),
                           SQLITE_STATIC);
+        if (m_rowSums)
+            sqlite3_bind_int64(m_update, 3, SumOf(*key));
         if (auto error = Step(m_update, "writing a key"))
             return error;
     }

@@ -116,6 +116,8 @@ class Storage
     std::optional<std::string> WriteChanges(const Hive &hive);
     std::optional<std::string> InsertKeys(const Key *const *keys, size_t count);
     std::optional<std::string> Step(sqlite3_stmt *statement, const char *what);
+    void Migrate(Hive &hive);
+    static int64_t SumOf(const Key &key);
     sqlite3_file *FileOf(int which) const;
     static int64_t SizeOf(sqlite3_file *file);
     uint64_t PagesEnd() const;
@@ -136,6 +138,7 @@ class Storage
     uint64_t m_heldPages = 0;   // bytes held in the database file past its pages
     uint64_t m_journalUsed = 0; // journal bytes a checkpoint did not let go of
     uint32_t m_pageSize = 4096;
+    bool m_rowSums = true; // the file's rows carry checksums (its format is 2)
 };
 
 } // namespace wce::registry

@@ -4,6 +4,7 @@
 #include "unit_text.h"
 
 #include "child_process.h"
+#include "row_sum_sql.h"
 #include "device/device.h"
 #include "registry/storage_faults.h"
 
@@ -65,6 +66,7 @@ class PersistenceTest : public RegistryTest
     {
         sqlite3 *db = nullptr;
         ASSERT_EQ(sqlite3_open(DatabaseFile().c_str(), &db), SQLITE_OK);
+        AddRowSumFunction(db);
         ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK)
             << sqlite3_errmsg(db);
         sqlite3_close(db);
@@ -217,10 +219,11 @@ TEST_F(PersistenceTest, RowsThatBreakTheHiveCountAsDamage)
     SetAddress(TEXT("Comm\\Tcpip\\Hosts\\nas"), 1);
     CloseHive();
     const char *breakages[] = {
-        "INSERT INTO keys VALUES (100, 99, 'orphan', x'')",
-        "INSERT INTO keys VALUES (100, 0, 'COMM', x'')",
-        "INSERT INTO keys VALUES (100, 0, 'a\\b', x'')",
-        "UPDATE keys SET vals = x'0500000061' WHERE id = 4",
+        "INSERT INTO keys VALUES (100, 99, 'orphan', x'', row_sum(100, 99, 'orphan', x''))",
+        "INSERT INTO keys VALUES (100, 0, 'COMM', x'', row_sum(100, 0, 'COMM', x''))",
+        "INSERT INTO keys VALUES (100, 0, 'a\\b', x'', row_sum(100, 0, 'a\\b', x''))",
+        "UPDATE keys SET vals = x'0500000061', sum = row_sum(4, parent, name, x'0500000061') "
+        "WHERE id = 4",
         "DELETE FROM keys WHERE id = 0",
         "PRAGMA user_version = 0",
     };

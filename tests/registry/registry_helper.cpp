@@ -8,6 +8,7 @@
 //   unsaved NAME  create the key NAME, then find the storage write-protected
 //               before the exit's commit
 //   try NAME    create the key NAME, print the call's result and exit normally
+//   list        print every key below HKEY_LOCAL_MACHINE with its values, a line each
 #include <windows.h>
 
 #include "crt/utf8.h"
@@ -108,6 +109,42 @@ int TryKey(const char *name)
     return 0;
 }
 
+void ListKey(HKEY key, const std::string &path)
+{
+    std::printf("%s", path.c_str());
+    for (DWORD i = 0;; ++i) {
+        char16_t name[256];
+        DWORD chars = 256, type = 0, size = 0;
+        static BYTE data[1 << 16];
+        size = sizeof data;
+        if (RegEnumValue(key, i, name, &chars, nullptr, &type, data, &size) != ERROR_SUCCESS)
+            break;
+        std::printf(" %s=%lu:", wce::Utf8Of(std::u16string_view(name, chars)).c_str(),
+                    static_cast<unsigned long>(type));
+        for (DWORD b = 0; b < size; ++b)
+            std::printf("%02x", data[b]);
+    }
+    std::printf("\n");
+    for (DWORD i = 0;; ++i) {
+        char16_t name[256];
+        DWORD chars = 256;
+        if (RegEnumKeyEx(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        HKEY child = nullptr;
+        if (RegOpenKeyEx(key, name, 0, 0, &child) != ERROR_SUCCESS)
+            continue;
+        ListKey(child, path + "\\" + wce::Utf8Of(std::u16string_view(name, chars)));
+        RegCloseKey(child);
+    }
+}
+
+int List()
+{
+    ListKey(HKEY_LOCAL_MACHINE, "HKLM");
+    wce::device::RunExitHooks();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -122,8 +159,9 @@ int main(int argc, char **argv)
         return Unsaved(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "try") == 0)
         return TryKey(argv[2]);
-    std::fprintf(
-        stderr,
-        "usage: registry_helper write N K | hold [NAME] | set NAME | unsaved NAME | try NAME\n");
+    if (argc == 2 && std::strcmp(argv[1], "list") == 0)
+        return List();
+    std::fprintf(stderr, "usage: registry_helper write N K | hold [NAME] | set NAME | unsaved NAME "
+                         "| try NAME | list\n");
     return 64;
 }

@@ -5,6 +5,7 @@
 #include "registry_fixture.h"
 
 #include "child_process.h"
+#include "row_sum_sql.h"
 #include "registry/storage_faults.h"
 
 #include <sqlite3.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <functional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <sys/mount.h>
@@ -150,6 +152,7 @@ TEST_F(StorageTest, EachRefusedStartNamesItsCauseAndLeavesTheFileAsItWas)
         return [this, sql] {
             sqlite3 *db = nullptr;
             sqlite3_open(DatabaseFile().c_str(), &db);
+            AddRowSumFunction(db);
             sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
             sqlite3_close(db);
         };
@@ -183,7 +186,8 @@ TEST_F(StorageTest, EachRefusedStartNamesItsCauseAndLeavesTheFileAsItWas)
          "it is damaged: database disk image is malformed", true},
         {"an empty file", withBytes([](std::string &b) { b.clear(); }),
          "it is damaged (it is empty)", true},
-        {"a row without a parent", withSql("INSERT INTO keys VALUES (900, 899, 'x', x'')"),
+        {"a row without a parent",
+         withSql("INSERT INTO keys VALUES (900, 899, 'x', x'', row_sum(900, 899, 'x', x''))"),
          "it is damaged (key row 900: no parent)", true},
         {"another application's database",
          withBytes([](std::string &b) { b[68] = b[69] = b[70] = b[71] = 0; }),
@@ -191,7 +195,7 @@ TEST_F(StorageTest, EachRefusedStartNamesItsCauseAndLeavesTheFileAsItWas)
         {"a text file", withBytes([](std::string &b) { b = "127.0.0.1 localhost\n"; }),
          "it is not a registry (not an SQLite database)", false},
         {"a newer version", withSql("PRAGMA user_version = 7"),
-         "it was made by a newer version (format 7, this one reads 1)", false},
+         "it was made by a newer version (format 7, this one reads 2)", false},
         {"a file format writers may not change", withBytes([](std::string &b) { b[18] = 3; }),
          "it is of a newer file format (version 3), which this registry may not change", false},
         {"a FIFO", replaced([](const fs::path &p) { mkfifo(p.c_str(), 0644); }),
@@ -265,6 +269,97 @@ TEST_F(StorageTest, AReadErrorWhileTheHiveLoadsStopsTheStart)
         EXPECT_TRUE(ReadBytes(DatabaseFile()) == good) << "read " << n << " changed the file";
     }
     EXPECT_GE(refused, 3) << "the load reads its pages";
+}
+
+// A hive of 300 hosts, closed cleanly, with one byte changed at each of
+// 100 places drawn with a fixed seed: each start either refuses the file
+// as damaged (and leaves it as it is) or lists every key and value as
+// they were.
+TEST_F(StorageTest, AChangedByteIsRefusedAsDamageOrChangesNoHost)
+{
+    MakeHive();
+    HelperRun written = Helper({"write", "300", "300"});
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    const HelperRun listed = Helper({"list"});
+    ASSERT_EQ(listed.exitCode, 0);
+    ASSERT_NE(listed.out.find("HKLM\\Comm\\Tcpip\\Hosts\\h299 ipaddr=3:0a00012b"),
+              std::string::npos)
+        << listed.out;
+    const std::string good = ReadBytes(DatabaseFile());
+    std::mt19937 random(20270104);
+    int damaged = 0, unchanged = 0;
+    for (int flip = 0; flip < 100; ++flip) {
+        std::string bytes = good;
+        size_t at = random() % bytes.size();
+        bytes[at] = char(bytes[at] ^ (1 + random() % 255));
+        for (const char *suffix : {"-wal", "-shm"})
+            fs::remove(DatabaseFile().string() + suffix);
+        std::ofstream(DatabaseFile(), std::ios::binary | std::ios::trunc) << bytes;
+        HelperRun run = Helper({"list"});
+        if (run.exitCode == 3) {
+            ++damaged;
+            EXPECT_NE(run.err.find("cannot be used: it is damaged"), std::string::npos)
+                << "byte " << at << "\n"
+                << run.err;
+            EXPECT_TRUE(ReadBytes(DatabaseFile()) == bytes) << "byte " << at << " was changed";
+        } else {
+            ++unchanged;
+            EXPECT_EQ(run.exitCode, 0) << "byte " << at << "\n" << run.err;
+            EXPECT_TRUE(run.out == listed.out) << "byte " << at << " changed the hive silently";
+        }
+    }
+    std::printf("100 changed bytes: %d refused as damage, %d with every host as it was\n", damaged,
+                unchanged);
+    EXPECT_GT(damaged, 0);
+}
+
+// A hive written by an earlier version, whose rows carry no checksums:
+// it loads as it is on storage that may not be written, and is given its
+// checksums (format 2) when it opens for writing, every host kept.
+TEST_F(StorageTest, AHiveWithoutChecksumsLoadsAndIsGivenThem)
+{
+    MakeHive();
+    ASSERT_EQ(Helper({"write", "50", "50"}).exitCode, 0);
+    const HelperRun listed = Helper({"list"});
+    auto format = [this] {
+        std::string hive = ReadBytes(DatabaseFile());
+        return (int(uint8_t(hive[60])) << 24) | (int(uint8_t(hive[61])) << 16) |
+               (int(uint8_t(hive[62])) << 8) | int(uint8_t(hive[63]));
+    };
+    ASSERT_EQ(format(), 2);
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(DatabaseFile().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "ALTER TABLE keys DROP COLUMN sum; PRAGMA user_version = 1;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    ASSERT_EQ(format(), 1);
+    const std::string earlier = ReadBytes(DatabaseFile());
+
+    std::string readOnly = "FERROWYN_REGISTRY_READONLY=protected";
+    putenv(readOnly.data());
+    HelperRun seen = Helper({"list"});
+    unsetenv("FERROWYN_REGISTRY_READONLY");
+    EXPECT_EQ(seen.out, listed.out) << seen.err;
+    EXPECT_TRUE(ReadBytes(DatabaseFile()) == earlier) << "read-only storage is not written";
+
+    HelperRun migrated = Helper({"list"});
+    EXPECT_EQ(migrated.exitCode, 0) << migrated.err;
+    EXPECT_EQ(migrated.out, listed.out);
+    EXPECT_EQ(format(), 2);
+    EXPECT_EQ(Helper({"list"}).out, listed.out) << "read back with its checksums";
+    // A host's name changed in the file is now met as damage, named.
+    std::string bytes = ReadBytes(DatabaseFile());
+    size_t at = bytes.find("h17");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 2] = '9';
+    std::ofstream(DatabaseFile(), std::ios::binary | std::ios::trunc) << bytes;
+    HelperRun damaged = Helper({"list"});
+    EXPECT_EQ(damaged.exitCode, 3);
+    EXPECT_NE(damaged.err.find("it is damaged (the key \"Comm\\Tcpip\\Hosts\\h19\", row "),
+              std::string::npos)
+        << damaged.err;
 }
 
 // What a start on storage that cannot take changes shows: the hive, the
