@@ -290,7 +290,7 @@ int NumberFromEnvironment(const char *name, int least, int most, int fallback)
 {
     static std::vector<std::string> told;
     const char *value = std::getenv(name);
-    if (!value)
+    if (!value || !*value)
         return fallback;
     if (std::optional<int> number = WholeNumber(value, least, most))
         return *number;

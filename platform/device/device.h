@@ -43,7 +43,7 @@ std::string Setting(std::string_view key, std::string_view fallback);
 int NumberSetting(std::string_view key, int least, int most, int fallback);
 
 // The same for the environment variable `name` (a setting for tests or a
-// person's session): unset is `fallback`, a value that cannot be used is
+// person's session): unset or empty is `fallback`, a value that cannot be used is
 // said once ("FERROWYN_REGISTRY_WAIT_MS=abc is not a whole number from 0
 // to 600000; taking 5000").
 int NumberFromEnvironment(const char *name, int least, int most, int fallback);

@@ -133,6 +133,10 @@ TEST_F(DeviceTest, AnUnusableNumberSettingIsSaidOnceWithItsRange)
     // The same of the environment, without a file's name.
     unsetenv("FERROWYN_TEST_NUMBER");
     EXPECT_EQ(wce::device::NumberFromEnvironment("FERROWYN_TEST_NUMBER", 0, 9, 5), 5);
+    setenv("FERROWYN_TEST_NUMBER", "", 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(wce::device::NumberFromEnvironment("FERROWYN_TEST_NUMBER", 0, 9, 5), 5);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "empty is unset";
     setenv("FERROWYN_TEST_NUMBER", "9", 1);
     EXPECT_EQ(wce::device::NumberFromEnvironment("FERROWYN_TEST_NUMBER", 0, 9, 5), 9);
     setenv("FERROWYN_TEST_NUMBER", "10", 1);
