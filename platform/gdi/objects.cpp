@@ -6,6 +6,7 @@
 #include "gdi/handle_table.h"
 
 #include "crt/utf8.h"
+#include "device/trace.h"
 
 #include <algorithm>
 #include <cstring>
@@ -197,7 +198,12 @@ HFONT WINAPI CreateFontIndirectW(const LOGFONTW *lplf)
     o.type = OBJ_FONT;
     o.font = *lplf;
     o.font.lfFaceName[LF_FACESIZE - 1] = u'\0';
-    return static_cast<HFONT>(Store(o));
+    HFONT font = static_cast<HFONT>(Store(o));
+    WCE_TRACE(Gdi, "CreateFontIndirect %s height %ld width %ld weight %ld = %p",
+              wce::trace::Quoted(o.font.lfFaceName).c_str(), static_cast<long>(o.font.lfHeight),
+              static_cast<long>(o.font.lfWidth), static_cast<long>(o.font.lfWeight),
+              static_cast<void *>(font));
+    return font;
 }
 
 HBRUSH WINAPI CreateSolidBrush(COLORREF crColor)

@@ -1,4 +1,5 @@
 #include "headless/headless_display.h"
+#include "device/trace.h"
 
 namespace wce
 {
@@ -11,7 +12,11 @@ class HeadlessDisplay final : public Display
   public:
     explicit HeadlessDisplay(SIZE size) : m_size(size) {}
     SIZE ScreenSize() const override { return m_size; }
-    bool WaitForInput() override { return false; }
+    bool WaitForInput() override
+    {
+        WCE_TRACE(Headless, "waiting for input, which never comes");
+        return false;
+    }
     void Present(const Surface &) override {}
 
   private:

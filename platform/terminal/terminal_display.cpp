@@ -3,6 +3,7 @@
 #include "terminal/terminal_restore.h"
 #include "terminal/terminal_text.h"
 #include "crt/utf8.h"
+#include "device/trace.h"
 #include "window/directory.h"
 #include "window/status_line.h"
 
@@ -140,6 +141,8 @@ bool TerminalDisplay::StartCurses()
         std::exit(3);
     }
     m_curses = Curses::Running;
+    WCE_TRACE(Terminal, "curses started: %d by %d, TERM %s", COLS, LINES,
+              std::getenv("TERM") ? std::getenv("TERM") : "(unset)");
     GuardTerminal();
     cbreak();
     noecho();
@@ -347,9 +350,10 @@ void TerminalDisplay::ReadInput()
     wint_t key;
     int status;
     while ((status = get_wch(&key)) != ERR) {
-        if (status == KEY_CODE_YES && key == KEY_RESIZE)
+        if (status == KEY_CODE_YES && key == KEY_RESIZE) {
+            WCE_TRACE(Terminal, "resized to %d by %d", COLS, LINES);
             Draw(Redraw::Always);
-        else if (status == KEY_CODE_YES && key == KEY_MOUSE)
+        } else if (status == KEY_CODE_YES && key == KEY_MOUSE)
             ReadMouse();
         else if (!m_showing)
             continue; // nobody can see what a key would do

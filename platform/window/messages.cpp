@@ -116,6 +116,7 @@ bool TakeMessage(MSG *out, HWND filter, UINT first, UINT last, Removal removal)
     HWND paint = nullptr;
     bool windowsOnly = filter != reinterpret_cast<HWND>(-1);
     if (windowsOnly && InRange(WM_PAINT, first, last) && NextWindowToPaint(&paint, filter)) {
+        WCE_TRACE(Paint, "WM_PAINT for %s", DescribeWindow(paint).c_str());
         *out = Make(paint, WM_PAINT, 0, 0);
         return true;
     }
