@@ -74,15 +74,23 @@ void Enable(std::string_view names);
 std::string Quoted(const char16_t *text, size_t limit = 64);
 std::string Quoted(std::u16string_view text, size_t limit = 64);
 
+// Runs `line` where the caller's code does not go (WCE_TRACE).
+template <typename Line> [[gnu::cold, gnu::noinline]] void OutOfLine(Line line)
+{
+    line();
+}
+
 } // namespace wce::trace
 
 // A trace line on a channel of wce::trace::Channel, its arguments
-// evaluated only when that channel is on:
+// evaluated only when that channel is on, and out of line, so that the
+// caller keeps only the test of the bit and a call it does not take:
 //   WCE_TRACE(Registry, "RegSetValueExW(%s) = %ld", Quoted(name).c_str(), result);
 #define WCE_TRACE(channel, ...)                                                                    \
     do {                                                                                           \
         if (::wce::trace::On(::wce::trace::Channel::channel)) [[unlikely]]                         \
-            ::wce::trace::Print(::wce::trace::Channel::channel, __VA_ARGS__);                      \
+            ::wce::trace::OutOfLine(                                                               \
+                [&] { ::wce::trace::Print(::wce::trace::Channel::channel, __VA_ARGS__); });        \
     } while (0)
 
 #endif
