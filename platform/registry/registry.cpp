@@ -89,6 +89,7 @@ class Registry
     CommitOutcome Commit();
     void Close();
     void Fill();
+    std::string LostChanges();
     void SetAccess(HiveAccess access)
     {
         Close();
@@ -589,13 +590,13 @@ void Registry::Close()
 {
     if (!m_open)
         return;
+    m_toldUnsaved = true; // what fails now is said below, as lost
     if (Commit() == CommitOutcome::Failed) {
-        std::fprintf(stderr,
-                     "ferrowyn: the registry could not be saved to %s (%s): its changes since "
-                     "it was last saved are lost (%zu keys created or changed, %zu removed).\n",
-                     m_file.c_str(), m_lastError.c_str(), m_hive.PendingKeys().size(),
-                     m_hive.DeletedRows().size());
-        std::fflush(stderr);
+        // Said on stderr and in the device's box, which start-up shows
+        // after the exit hooks, before the process ends.
+        device::PostNotice(kNoticeCaption, "The registry could not be saved (" + m_lastError +
+                                               "): its changes since it was last saved are lost " +
+                                               LostChanges() + ".");
     }
     m_handles.CloseAll();
     m_parents.Forget();
@@ -605,6 +606,42 @@ void Registry::Close()
     m_storage.CloseKeepingRoom();
     m_lock.Release();
     m_open = false;
+}
+
+// "(2 keys created or changed, 0 removed): Comm, Comm\\Gone", the first
+// few keys by their paths.
+std::string Registry::LostChanges()
+{
+    const std::vector<Key *> &pending = m_hive.PendingKeys();
+    std::string said = "(";
+    said += std::to_string(pending.size());
+    said += " keys created or changed, ";
+    said += std::to_string(m_hive.DeletedRows().size());
+    said += " removed)";
+    constexpr size_t kNamed = 3;
+    size_t named = 0;
+    for (const Key *key : pending) {
+        if (key->deleted)
+            continue;
+        if (named == kNamed) {
+            said += ", and more";
+            break;
+        }
+        said += named++ == 0 ? ": " : ", ";
+        if (!key->parent) {
+            said += "the root key";
+            continue;
+        }
+        std::vector<std::string_view> names;
+        for (const Key *each = key; each->parent; each = each->parent)
+            names.push_back(each->Name());
+        for (size_t i = names.size(); i-- > 0;) {
+            said += names[i];
+            if (i > 0)
+                said += '\\';
+        }
+    }
+    return said;
 }
 
 void Registry::Fill()

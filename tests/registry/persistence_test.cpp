@@ -335,6 +335,28 @@ TEST_F(PersistenceTest, AnExitWithChangesUnsavedSaysWhatIsLost)
     EXPECT_TRUE(Subkeys(TEXT("Comm")).empty());
 }
 
+// What is lost is named: the first few keys by their paths.
+TEST_F(PersistenceTest, AnExitWithChangesUnsavedNamesTheKeysLost)
+{
+    SetAddress(TEXT("Comm\\Tcpip\\Hosts\\kept"), 1);
+    ASSERT_EQ(CommitNow(), CommitOutcome::Committed);
+    for (int i = 0; i < 5; ++i)
+        SetAddress(test_support::Numbered(TEXT("Comm\\Tcpip\\Hosts\\lost"), i).c_str(), 2);
+    wce::registry::ProtectStorage(ERROR_WRITE_PROTECT);
+    testing::internal::CaptureStderr();
+    wce::device::RunExitHooks();
+    std::string said = testing::internal::GetCapturedStderr();
+    wce::registry::ProtectStorage(0);
+    EXPECT_NE(said.find("its changes since it was last saved are lost (5 keys created or "
+                        "changed, 0 removed): Comm\\Tcpip\\Hosts\\lost0, "
+                        "Comm\\Tcpip\\Hosts\\lost1, Comm\\Tcpip\\Hosts\\lost2, and more.\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("Its changes are kept"), std::string::npos) << "not said at exit";
+    EXPECT_EQ(Address(TEXT("Comm\\Tcpip\\Hosts\\lost0")), -1) << "reopened: it was lost";
+    EXPECT_EQ(Address(TEXT("Comm\\Tcpip\\Hosts\\kept")), 1);
+}
+
 TEST_F(PersistenceTest, ASecondProcessWaitsThenReportsTheHiveInUse)
 {
     ChildProcess holder({REGISTRY_HELPER, "hold"});
