@@ -108,15 +108,15 @@ TEST_F(ListViewCells, ACellPastTheLastLeavesTheCellsBetweenEmpty)
     int row = 0;
     for (const Case &c : cases) {
         Insert(row, c.item);
-        Units far = Made(127, WCHAR('f'), WCHAR('g'));
-        SetSubItem(row, c.set, far.c_str());
+        Units distant = Made(127, WCHAR('f'), WCHAR('g'));
+        SetSubItem(row, c.set, distant.c_str());
         EXPECT_EQ(Cell(row, 0), c.item) << c.set;
         for (int i = 1; i < c.set; ++i)
             EXPECT_EQ(Cell(row, i), Units()) << c.set << ", cell " << i;
-        EXPECT_EQ(Cell(row, c.set), far) << c.set;
+        EXPECT_EQ(Cell(row, c.set), distant) << c.set;
         // And the next one in place after it.
         SetSubItem(row, c.set + 1, TEXT("next"));
-        EXPECT_EQ(Cell(row, c.set), far) << c.set;
+        EXPECT_EQ(Cell(row, c.set), distant) << c.set;
         EXPECT_EQ(Cell(row, c.set + 1), TEXT("next")) << c.set;
         ++row;
     }

@@ -4,6 +4,7 @@
 // InvalidateRect's whole pending client area (the window resized or its
 // frame changed while the update waits).
 #include "message_log.h"
+#include "platform_marks.h"
 
 namespace
 {
@@ -49,6 +50,7 @@ TEST_F(FastPath, GetDlgItemFollowsAnIdSetOnAChild)
 // parent's list; Windows does not support the change at all).
 TEST_F(FastPath, GetDlgItemFollowsAStyleSetOnAChild)
 {
+    LINUX_ONLY("Windows keeps a child whose WS_CHILD is cleared among its parent's children");
     HWND top = Top();
     HWND a = Child(top, 5, RECT{0, 0, 4, 1});
     ASSERT_EQ(GetDlgItem(top, 5), a);
@@ -98,6 +100,7 @@ TEST_F(FastPath, GetDlgItemAnswersEachParentAndIdOfManyInTurn)
 // pending update stays as it was until it is invalidated again.
 TEST_F(FastPath, InvalidateRectCoversTheClientAreaAfterAResizeWhileAnUpdateIsPending)
 {
+    LINUX_ONLY("Windows keeps no update area for a hidden window");
     HWND hwnd = Top(TEXT("t"), WS_POPUP, RECT{0, 0, 20, 10});
     InvalidateRect(hwnd, nullptr, TRUE);
     ExpectRect(Update(hwnd), 0, 0, 20, 10);
@@ -119,6 +122,7 @@ TEST_F(FastPath, InvalidateRectCoversTheClientAreaAfterAResizeWhileAnUpdateIsPen
 // update is of the client area the window has now.
 TEST_F(FastPath, InvalidateRectCoversTheClientAreaAfterAFrameChangeWhileAnUpdateIsPending)
 {
+    LINUX_ONLY("Windows moves the client area of a frame set only at SWP_FRAMECHANGED");
     struct Case {
         const char *what;
         DWORD style, exStyle;
