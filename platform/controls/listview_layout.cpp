@@ -1,12 +1,12 @@
 /*
  * The list view's geometry and painting, report mode only.
  *
- * A row is the font's line height and two pixels high, as Wine's list view
- * makes it.  The header, unless
- * LVS_NOCOLUMNHEADER, is a line and six pixels high at the client area's
- * top; the rows follow from the top index on.  In column 0 the state
+ * A row is the font's line height and one pixel high, as Wine's list view
+ * makes it (14 pixels for Tahoma at 8 points and 96 pixels per inch).  The
+ * header, unless LVS_NOCOLUMNHEADER, is a line and four pixels high at the
+ * client area's top (17), as Wine's; the rows follow from the top index on.  In column 0 the state
  * image (the check box, SM_CXSMICON wide) comes first, then the label
- * after a gap of two pixels; there are no small icons. A selected row is
+ * after a gap of three pixels; there are no small icons. A selected row is
  * highlighted on its label's text (on the whole row with
  * LVS_EX_FULLROWSELECT), where a focused one gets its focus rectangle.
  * Columns keep the widths the program gave them; there is no horizontal
@@ -26,7 +26,13 @@ namespace wce::listview
 namespace
 {
 
-constexpr int kLabelGap = 2;
+// Where the texts stand, as in Wine's list view: a label three pixels
+// right of the state image, another column's text four right of the
+// column's edge, a title five; each ends two pixels before the next column.
+constexpr int kLabelGap = 3;
+constexpr int kCellGap = 4;
+constexpr int kTitleGap = 5;
+constexpr int kEndGap = 2;
 
 int LineHeight(const ListView &lv)
 {
@@ -45,7 +51,7 @@ int LineHeight(const ListView &lv)
 
 int RowHeight(const ListView &lv)
 {
-    return LineHeight(lv) + 2;
+    return LineHeight(lv) + 1;
 }
 
 RECT ClientRect(const ListView &lv)
@@ -110,8 +116,8 @@ void PaintHeader(const ListView &lv, HDC dc, const RECT &client)
         FillRect(dc, &line, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
         line = {rc.left, rc.top, rc.left + 1, rc.bottom - 1};
         FillRect(dc, &line, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
-        rc.left += 6;
-        rc.right -= 6;
+        rc.left += kTitleGap;
+        rc.right -= kTitleGap;
         DrawCellText(dc, column.text, rc, Alignment(column.fmt));
     }
 }
@@ -129,7 +135,7 @@ RECT HighlightRect(const ListView &lv, HDC dc, int index, int y)
     SIZE extent = {};
     if (!text.empty())
         GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &extent);
-    rc.right = std::min<LONG>(ColumnRight(lv, 0), stateWidth + 2 * kLabelGap + extent.cx);
+    rc.right = std::min<LONG>(ColumnRight(lv, 0), stateWidth + kLabelGap + extent.cx + kEndGap);
     return rc;
 }
 
@@ -163,9 +169,8 @@ void PaintRow(const ListView &lv, HDC dc, int index)
     if (shown && highlight.right > highlight.left)
         FillRect(dc, &highlight, GetSysColorBrush(back));
     for (int c = 0; c < static_cast<int>(lv.columns.size()); ++c) {
-        RECT rc = {ColumnLeft(lv, c) + kLabelGap, y, ColumnRight(lv, c) - kLabelGap, y + rowHeight};
-        if (c == 0)
-            rc.left += stateWidth;
+        RECT rc = {ColumnLeft(lv, c) + (c == 0 ? stateWidth + kLabelGap : kCellGap), y,
+                   ColumnRight(lv, c) - kEndGap, y + rowHeight};
         bool lit = shown && (c == 0 || lv.FullRowSelect());
         SetTextColor(dc, GetSysColor(lit ? fore : COLOR_WINDOWTEXT));
         SetBkColor(dc, GetSysColor(lit ? back : COLOR_WINDOW));
@@ -182,7 +187,7 @@ void PaintRow(const ListView &lv, HDC dc, int index)
 
 int HeaderHeight(const ListView &lv)
 {
-    return (lv.Style() & LVS_NOCOLUMNHEADER) ? 0 : LineHeight(lv) + 6;
+    return (lv.Style() & LVS_NOCOLUMNHEADER) ? 0 : LineHeight(lv) + 4;
 }
 
 int CountPerPage(const ListView &lv)

@@ -39,16 +39,16 @@ Note Code(UINT code, int item = -1);
 
 constexpr int kListId = 1014;
 // Horizontal sizes are given in characters: some pixels of the display.
-// Our layer draws the tests' font (Tahoma at 8 points, 96 pixels per inch,
-// 13 pixels a line) with a header of 19 pixels, rows of 15 and the state
-// image 16 wide.
+// Both draw the tests' font (Tahoma at 8 points, 96 pixels per inch, 13
+// pixels a line) with a header of 17 pixels and rows of 14; our layer's
+// state image is 16 wide.
 #if defined(_WIN32)
 constexpr int kCharWidth = 8;
 #else
 constexpr int kCharWidth = 7;
 #endif
-constexpr int kHeader = 19;
-constexpr int kRow = 15;
+constexpr int kHeader = 17;
+constexpr int kRow = 14;
 constexpr int kStateWidth = 16;
 constexpr int X(int characters)
 {
