@@ -3,6 +3,7 @@
 
 #include "registry/key_name.h"
 
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -10,10 +11,36 @@
 namespace wce::registry
 {
 
+namespace
+{
+
+typedef char16_t Units8 __attribute__((vector_size(16)));
+typedef unsigned char Bytes8 __attribute__((vector_size(8)));
+
+// Whether the eight units at `units` are each a character of a name in
+// ASCII (1 to 0x7F, no `\`); if so their bytes go to `out`.
+bool TakeEightAscii(const char16_t *units, char *out)
+{
+    Units8 eight;
+    std::memcpy(&eight, units, sizeof eight);
+    auto outside = ((eight - 1) > 0x7E) | (eight == u'\\');
+    uint64_t flags[2];
+    static_assert(sizeof outside == sizeof flags);
+    std::memcpy(flags, &outside, sizeof flags);
+    if (flags[0] | flags[1])
+        return false;
+    Bytes8 bytes = __builtin_convertvector(eight, Bytes8);
+    std::memcpy(out, &bytes, sizeof bytes);
+    return true;
+}
+
+} // namespace
+
 // One pass over the path into room sized for it at once (a unit takes at
 // most three UTF-8 bytes, as AppendName encodes each unit on its own):
 // ASCII characters (host paths hold nothing else) are stored as they
-// are, other units in their UTF-8 form.  A name's length is checked where
+// are, eight at once while eight of a name are ASCII, other units in
+// their UTF-8 form.  A name's length is checked where
 // it ends, before the next name is read, so errors come in the order of
 // the names.  A path of more names than fit within the value moves their
 // ends to the heap when it gets there.
@@ -32,6 +59,11 @@ LONG PathNames::Parse(LPCWSTR path)
     uint32_t used = 0;
     size_t start = 0; // where the name being read begins
     for (size_t i = 0;; ++i) {
+        // Eight units at once while eight of a name's ASCII are left.
+        while (i + 8 <= total && TakeEightAscii(path + i, bytes + used)) {
+            i += 8;
+            used += 8;
+        }
         char16_t w = path[i];
         if (w != u'\\' && static_cast<char16_t>(w - 1) < 0x7F) {
             bytes[used++] = static_cast<char>(w);

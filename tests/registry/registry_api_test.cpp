@@ -239,6 +239,40 @@ TEST_F(ApiTest, DeepAndLongPathsNameTheKeysTheyCreated)
               ERROR_FILE_NOT_FOUND);
 }
 
+// A path's names are read eight characters at a time while they are
+// ASCII: a `\` or a character beyond ASCII at every place of a name of 20
+// splits or spells the name as one read a character at a time does.
+TEST_F(ApiTest, PathsSplitAndSpellTheirNamesWhateverStandsWhere)
+{
+    using Text = std::basic_string<WCHAR>;
+    const Text name = TEXT("abcdefghijklmnopqrst");
+    for (size_t at = 1; at < name.size(); ++at) {
+        Text parent = test_support::Numbered(TEXT("Split"), static_cast<int>(at));
+        CreateAndClose(
+            (parent + TEXT("\\") + name.substr(0, at) + TEXT("\\") + name.substr(at)).c_str());
+        EXPECT_EQ(Subkeys(parent.c_str()), std::vector<Text>{name.substr(0, at)}) << at;
+        EXPECT_EQ(Subkeys((parent + TEXT("\\") + name.substr(0, at)).c_str()),
+                  std::vector<Text>{name.substr(at)})
+            << at;
+    }
+    for (size_t at = 0; at < name.size(); ++at) {
+        Text parent = test_support::Numbered(TEXT("Spell"), static_cast<int>(at));
+        Text spelt = name.substr(0, at) + TEXT("\u0101") + name.substr(at);
+        CreateAndClose((parent + TEXT("\\") + spelt).c_str());
+        EXPECT_EQ(Subkeys(parent.c_str()), std::vector<Text>{spelt}) << at;
+        Text upper = spelt;
+        for (WCHAR &c : upper)
+            c = c == TEXT('\u0101') ? TEXT('\u0100') : static_cast<WCHAR>(std::towupper(c));
+        HKEY key = nullptr;
+        EXPECT_EQ(
+            RegOpenKeyEx(Root(), (parent + TEXT("\\") + upper).c_str(), 0, TEST_KEY_ACCESS, &key),
+            ERROR_SUCCESS)
+            << at;
+        if (key)
+            RegCloseKey(key);
+    }
+}
+
 // The first byte of the "ipaddr" of the key at `path`, or minus the code
 // that opening the key or reading the value failed with.
 int FirstAddressByte(const WCHAR *path)
