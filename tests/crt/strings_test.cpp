@@ -1,9 +1,11 @@
-// The runtime's wcslen at every start within 16 bytes and at lengths on
-// either side of each step of eight units, with the text's terminator in
-// the last unit of a page whose next page may not be read.
+// The runtime's wcslen and wcschr at every start within 16 bytes and at
+// lengths on either side of each step of eight units, with the text's
+// terminator in the last unit of a page whose next page may not be read.
 #include "crt/runtime.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -73,6 +75,49 @@ TEST(WcslenTest, ReadsNoFurtherThanTheTextsLastPage)
         text[i] = i % 2 ? u'\xFF00' : u'\x0100';
     text[9] = 0;
     EXPECT_EQ(wce_wcslen(text), 9u);
+}
+
+// wcschr finds the first unit that is the one sought wherever it stands
+// in the eight units read at once, stops at the terminator (what follows
+// it, the sought unit among it, is not the text's), and finds the
+// terminator itself when it is sought.
+TEST(WcschrTest, FindsTheFirstUnitSoughtOrTheTerminatorAtEveryPlace)
+{
+    GuardedPages pages;
+    const size_t lengths[] = {0, 1, 7, 8, 9, 15, 16, 17, 24, 33};
+    for (size_t start = 0; start < 8; ++start) {
+        for (size_t length : lengths) {
+            WCHAR *text = pages.Starting(start);
+            for (size_t i = 0; i < length; ++i)
+                text[i] = static_cast<WCHAR>(u'a' + i % 26);
+            text[length] = 0;
+            text[length + 1] = u'\\';
+            text[length + 2] = 0;
+            const std::string where =
+                "start " + std::to_string(start) + ", length " + std::to_string(length);
+            EXPECT_EQ(wce_wcschr(text, u'\\'), nullptr) << where;
+            EXPECT_EQ(wce_wcschr(text, 0), text + length) << where;
+            for (size_t at = 0; at < length; ++at) {
+                text[at] = u'\\';
+                if (at + 3 < length)
+                    text[at + 3] = u'\\'; // a later one is not the first
+                EXPECT_EQ(wce_wcschr(text, u'\\'), text + at) << where << ", at " << at;
+                text[at] = static_cast<WCHAR>(u'a' + at % 26);
+                if (at + 3 < length)
+                    text[at + 3] = static_cast<WCHAR>(u'a' + (at + 3) % 26);
+            }
+        }
+    }
+    // The terminator in the page's last unit; a unit that shares a byte
+    // with the one sought is not it.
+    for (size_t length : {0, 1, 7, 8, 9, 16, 17}) {
+        WCHAR *text = pages.Ending(length + 1);
+        for (size_t i = 0; i < length; ++i)
+            text[i] = i % 2 ? u'\x5C00' : u'\x015C';
+        text[length] = 0;
+        EXPECT_EQ(wce_wcschr(text, u'\\'), nullptr) << "length " << length;
+        EXPECT_EQ(wce_wcschr(text, 0), text + length) << "length " << length;
+    }
 }
 
 } // namespace
