@@ -406,16 +406,28 @@ std::optional<ParseError> Parser::ParseArgument(Arg kind, std::string_view arg, 
 std::optional<ParseError> Parser::ReadFileBody(Step &step)
 {
     int fileLine = m_line;
-    std::string body;
+    // The body's size first, so its bytes are put in place at once.
+    size_t offset = m_offset;
+    size_t size = 0;
+    bool ended = false;
     while (auto line = NextLine()) {
         if (*line == "end") {
-            step.bytes.assign(body.begin(), body.end());
-            return std::nullopt;
+            ended = true;
+            break;
         }
-        body.append(*line);
-        body += '\n';
+        size += line->size() + 1;
     }
-    return ParseError{fileLine, "file without end"};
+    if (!ended)
+        return ParseError{fileLine, "file without end"};
+    m_offset = offset;
+    m_line = fileLine;
+    step.bytes.clear();
+    step.bytes.reserve(size);
+    for (auto line = NextLine(); *line != "end"; line = NextLine()) {
+        step.bytes.insert(step.bytes.end(), line->begin(), line->end());
+        step.bytes.push_back('\n');
+    }
+    return std::nullopt;
 }
 
 } // namespace wce::driver

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace wce::driver
@@ -55,9 +54,18 @@ std::shared_ptr<ScenarioSession> ScenarioSession::Open(const char *path)
     std::ifstream in(path ? path : "", std::ios::binary);
     if (!path || !in)
         Stop(transcript, std::string("cannot read the scenario ") + (path ? path : "(none)"));
-    std::stringstream source;
-    source << in.rdbuf();
-    ParseResult parsed = ParseScenario(source.str());
+    // Read at once into room of the file's size: the scenario of an import
+    // holds the whole hosts file.
+    std::string source;
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        source.resize(static_cast<size_t>(size));
+        in.read(source.data(), size);
+        source.resize(static_cast<size_t>(in.gcount()));
+    }
+    ParseResult parsed = ParseScenario(source);
     if (auto *error = std::get_if<ParseError>(&parsed))
         Stop(transcript, "line " + std::to_string(error->line) + ": " + error->message);
     auto &scenario = std::get<Scenario>(parsed);
@@ -71,10 +79,14 @@ void ScenarioSession::Fail(const std::string &message)
     Stop(m_transcript, message);
 }
 
-void ScenarioSession::Run(const Step &step, Program program)
+void ScenarioSession::Run(Step &step, Program program)
 {
     if (std::string error = RunStep(step, m_backend, program); !error.empty())
         Fail(error);
+    // A step runs once: a file's body is on the device now and is not kept
+    // here while the program runs.
+    if (step.command->readsBody)
+        std::vector<uint8_t>().swap(step.bytes);
 }
 
 void ScenarioSession::RunSetUp()
@@ -82,7 +94,7 @@ void ScenarioSession::RunSetUp()
     // The device's time passes only where the scenario says "clock".
     device::HoldClock();
     while (m_next < m_scenario.steps.size()) {
-        const Step &step = m_scenario.steps[m_next++];
+        Step &step = m_scenario.steps[m_next++];
         m_transcript.Echo(step.echo);
         Run(step, Program::NotStarted);
         if (step.command->starts)
@@ -113,7 +125,7 @@ bool ScenarioSession::RunWhileWaiting()
         }
         if (m_next >= m_scenario.steps.size())
             Fail("the scenario has ended, but the program still waits for input");
-        const Step &step = m_scenario.steps[m_next++];
+        Step &step = m_scenario.steps[m_next++];
         m_transcript.Echo(step.echo);
         Run(step, Program::Running);
     }
@@ -124,7 +136,7 @@ void ScenarioSession::RunAfterExit()
     if (std::string error = m_backend.NoteEnded(); !error.empty())
         Fail(error);
     while (m_next < m_scenario.steps.size()) {
-        const Step &step = m_scenario.steps[m_next++];
+        Step &step = m_scenario.steps[m_next++];
         m_transcript.Echo(step.echo);
         Run(step, Program::Ended);
     }

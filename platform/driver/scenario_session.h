@@ -42,7 +42,7 @@ class ScenarioSession : public std::enable_shared_from_this<ScenarioSession>
     explicit ScenarioSession(Scenario scenario) : m_scenario(std::move(scenario)) {}
 
     [[noreturn]] void Fail(const std::string &message);
-    void Run(const Step &step, Program program);
+    void Run(Step &step, Program program);
 
     Scenario m_scenario;
     size_t m_next = 0;

@@ -65,6 +65,12 @@ TEST(ScenarioParse, ReadsEveryKindOfLine)
     EXPECT_EQ(s.steps[4].path, u"\\HOSTS");
     std::string body(s.steps[4].bytes.begin(), s.steps[4].bytes.end());
     EXPECT_EQ(body, "# not a comment\n\n1.2.3.4 a\n");
+    // A body's lines end in LF whatever they ended in; one of no lines is empty.
+    auto crlfResult = ParseScenario("file \\A\r\nx\r\n\r\ny\nend\r\nfile \\B\nend\nstart\n");
+    const Scenario &crlf = Parsed(crlfResult);
+    ASSERT_EQ(crlf.steps.size(), 3u);
+    EXPECT_EQ(std::string(crlf.steps[0].bytes.begin(), crlf.steps[0].bytes.end()), "x\n\ny\n");
+    EXPECT_TRUE(crlf.steps[1].bytes.empty());
     EXPECT_EQ(s.steps[5].command->word, "filehex");
     EXPECT_TRUE(s.steps[5].bytes.empty());
     EXPECT_EQ(s.steps[6].number, 120);
@@ -118,6 +124,8 @@ TEST(ScenarioParse, RefusesMalformedLinesWithTheirLineNumber)
         {"regbin K v 0g\nstart\n", 1, "even number of hex digits"},
         {"file HOSTS\nend\nstart\n", 1, "device path starts with \\"},
         {"\nfile \\HOSTS\na b\n", 2, "file without end"},
+        // Lines after a body are counted on from it, CR LF or not.
+        {"file \\HOSTS\na\r\n\r\nb\nend\r\nstart\njump 3\n", 7, "unknown command \"jump\""},
         {"start\nend\n", 2, "end without file"},
         {"logpixelsy 0\nstart\n", 1, "must be positive"},
         {"start\nlogpixelsy 120\n", 2, "logpixelsy must come before start"},
