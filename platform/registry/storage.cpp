@@ -35,16 +35,19 @@ constexpr int kFormatWithoutSums = 1;
 
 std::string Schema()
 {
+    // Made with a rollback journal, so that closing leaves the whole file
+    // behind (a journal of frames that could not be checkpointed would
+    // not follow it when it is renamed into place); WAL is set last.
     return "PRAGMA application_id = 1179801433;"
            "PRAGMA user_version = 2;"
-           "PRAGMA journal_mode = WAL;"
            "BEGIN;"
            "CREATE TABLE keys (id INTEGER PRIMARY KEY, parent INTEGER,"
            " name TEXT NOT NULL, vals BLOB NOT NULL, sum INTEGER NOT NULL);"
            "INSERT INTO keys VALUES (0, NULL, '', x'', " +
            std::to_string(RowSum(0, std::nullopt, {}, {})) +
            ");"
-           "COMMIT;";
+           "COMMIT;"
+           "PRAGMA journal_mode = WAL;";
 }
 
 // The path of a loaded key from the root, its names as stored, for the
@@ -220,10 +223,21 @@ std::optional<OpenFailure> Storage::CreateNew(const fs::path &file)
             error = message ? message : sqlite3_errmsg(db);
         sqlite3_free(message);
     }
-    if (error && db)
+    if (error && db) {
         systemError = sqlite3_system_errno(db);
+        // SQLite's own "database or disk is full" may carry no errno.
+        if ((sqlite3_errcode(db) & 0xFF) == SQLITE_FULL)
+            systemError = ENOSPC;
+    }
     if (sqlite3_close(db) != SQLITE_OK && !error)
         error = "closing failed";
+    // A journal left behind holds what the file lacks.
+    struct stat journal {
+    };
+    if (!error && stat((fresh.string() + "-wal").c_str(), &journal) == 0 && journal.st_size > 0) {
+        error = "its journal could not be written into it";
+        systemError = ENOSPC;
+    }
     if (!error) {
         std::error_code ec;
         fs::rename(fresh, file, ec);
