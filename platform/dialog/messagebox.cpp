@@ -143,8 +143,12 @@ struct BoxLayout {
     RECT dialog{};
 };
 
-BoxLayout Layout(std::u16string_view text, bool hasIcon, const std::vector<ButtonSpec> &buttons)
+// Whether the box shows an icon left of its text.
+enum class Icon { None, Shown };
+
+BoxLayout Layout(std::u16string_view text, Icon icon, const std::vector<ButtonSpec> &buttons)
 {
+    bool hasIcon = icon == Icon::Shown;
     using namespace wce::dialog;
     BaseUnits units = SystemUnits();
     HDC dc = GetDC(nullptr);
@@ -261,7 +265,7 @@ int RunMessageBox(HWND owner, std::u16string_view text, std::u16string_view capt
 {
     auto buttons = ButtonsOf(type);
     HICON icon = IconOf(type);
-    BoxLayout layout = Layout(text, icon != nullptr, buttons);
+    BoxLayout layout = Layout(text, icon ? Icon::Shown : Icon::None, buttons);
     size_t defaultIndex = DefaultIndex(type, buttons.size());
 
     dialog::TemplateBuilder builder(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER,

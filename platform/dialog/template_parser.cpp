@@ -145,8 +145,12 @@ void ReadHeader(TemplateReader &in, DialogTemplate &dlg, WORD &count)
     dlg.font = font;
 }
 
-TemplateItem ReadItem(TemplateReader &in, bool extended)
+// DLGTEMPLATE's items or DLGTEMPLATEEX's.
+enum class Form { Standard, Extended };
+
+TemplateItem ReadItem(TemplateReader &in, Form form)
 {
+    bool extended = form == Form::Extended;
     TemplateItem item;
     in.AlignToDword();
     if (extended) {
@@ -219,7 +223,7 @@ std::optional<DialogTemplate> ParseDialogTemplate(std::span<const uint8_t> bytes
     }
     dlg.items.reserve(count);
     for (WORD i = 0; i < count; ++i) {
-        dlg.items.push_back(ReadItem(in, dlg.extended));
+        dlg.items.push_back(ReadItem(in, dlg.extended ? Form::Extended : Form::Standard));
         if (in.Failed()) {
             return std::nullopt;
         }
