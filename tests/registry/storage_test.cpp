@@ -105,6 +105,15 @@ class StorageTest : public RegistryTest
         CloseHive();
         setenv("FERROWYN_DEVICE", dir.c_str(), 1);
     }
+    // A device in `mount` holding a hive of one host.
+    fs::path HiveOn(const fs::path &mount)
+    {
+        fs::path folder = mount / "device";
+        fs::create_directories(folder);
+        UseDevice(folder);
+        MakeHive();
+        return folder;
+    }
     static void MakeHive()
     {
         HelperRun made = Helper({"set", "Comm\\Tcpip\\Hosts\\nas"});
@@ -418,10 +427,7 @@ TEST_F(StorageTest, ReadOnlyMountsStartWithTheNotice)
 {
     auto mounted = MountTmpfs("4m");
     SKIP_WITHOUT(mounted);
-    fs::path folder = *mounted / "device";
-    fs::create_directories(folder);
-    UseDevice(folder);
-    MakeHive();
+    const fs::path folder = HiveOn(*mounted);
     // registry.db alone on a read-only mount, its folder writable.
     SKIP_WITHOUT(RemountReadOnly(folder / "registry.db", true));
     ExpectReadOnlyStart({"registry.db on a read-only mount",
@@ -557,10 +563,7 @@ TEST_F(StorageTest, AReaderSeesTheCommittedStateOnAReadOnlyMount)
 {
     auto mounted = MountTmpfs("4m");
     SKIP_WITHOUT(mounted);
-    fs::path folder = *mounted / "device";
-    fs::create_directories(folder);
-    UseDevice(folder);
-    MakeHive();
+    const fs::path folder = HiveOn(*mounted);
     CloseHive();
     for (const char *name : {"registry.lock", "registry.reserve"})
         fs::remove(folder / name);
@@ -920,10 +923,7 @@ TEST_F(ProgramStorageTest, AnImportOnAReadOnlyMountKeepsNothingAndSaysNoSuccess)
 {
     auto mounted = MountTmpfs("4m");
     SKIP_WITHOUT(mounted);
-    fs::path device = *mounted / "device";
-    fs::create_directories(device);
-    UseDevice(device);
-    MakeHive();
+    const fs::path device = HiveOn(*mounted);
     ASSERT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, u"Comm"), ERROR_SUCCESS);
     CloseHive();
     SKIP_WITHOUT(RemountReadOnly(device / "registry.db", true));
