@@ -660,7 +660,29 @@ TEST_F(StorageTest, AChangeNeedsItsBoundOfRoomOnASmallTmpfs)
 // room the changes need and then `free` bytes more, and all of it taken
 // by another process before the commit: the removal is never refused,
 // the commit always goes through, and the host is in one set only.
-TEST_F(StorageTest, AMoveBetweenTheSetsIsFinishedOrUndoneWhateverTheRoom)
+// `leaveFree(n)` leaves the device n bytes beyond the room the changes
+// hold; `takeAll()` takes what is left.
+// The names of the subkeys of `path` below HKEY_LOCAL_MACHINE.
+std::vector<std::u16string> SubkeysOf(const char16_t *path)
+{
+    std::vector<std::u16string> names;
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, path, 0, 0, &key) != ERROR_SUCCESS)
+        return names;
+    for (DWORD i = 0;; ++i) {
+        char16_t name[256];
+        DWORD chars = 256;
+        if (RegEnumKeyEx(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        names.emplace_back(name, chars);
+    }
+    RegCloseKey(key);
+    return names;
+}
+
+void ExpectMovesFinishedOrUndone(const std::function<void(int64_t)> &leaveFree,
+                                 const std::function<void()> &takeAll,
+                                 const std::function<void()> &giveBack)
 {
     const BYTE address[4] = {10, 0, 0, 1};
     auto write = [&](const char16_t *path) {
@@ -679,7 +701,7 @@ TEST_F(StorageTest, AMoveBetweenTheSetsIsFinishedOrUndoneWhateverTheRoom)
     auto sets = [&] {
         std::string in;
         for (const char16_t *set : {u"Comm\\Tcpip\\Hosts", u"Comm\\Tcpip\\HostsInactive"}) {
-            for (const std::u16string &name : Subkeys(set))
+            for (const std::u16string &name : SubkeysOf(set))
                 in += std::string(set == std::u16string(u"Comm\\Tcpip\\Hosts") ? "active:"
                                                                                : "inactive:") +
                       std::string(name.begin(), name.end()) + " ";
@@ -687,15 +709,18 @@ TEST_F(StorageTest, AMoveBetweenTheSetsIsFinishedOrUndoneWhateverTheRoom)
         return in;
     };
     ASSERT_EQ(write(u"Comm\\Tcpip\\Hosts\\a"), ERROR_SUCCESS);
-    CreateAndClose(u"Comm\\Tcpip\\HostsInactive");
+    HKEY inactive = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, u"Comm\\Tcpip\\HostsInactive", 0, nullptr, 0, 0,
+                             nullptr, &inactive, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(inactive);
     ASSERT_EQ(CommitNow(), CommitOutcome::Committed);
     int moved = 0, refused = 0;
     for (int64_t free = 0; free <= 48 * 1024; free += 1024) {
         const bool active = sets() == "active:a ";
         const char16_t *from = active ? u"Comm\\Tcpip\\Hosts\\a" : u"Comm\\Tcpip\\HostsInactive\\a";
         const char16_t *to = active ? u"Comm\\Tcpip\\HostsInactive\\a" : u"Comm\\Tcpip\\Hosts\\a";
-        wce::registry::FillStorage();
-        wce::registry::LimitStorageSpace(free);
+        leaveFree(free);
         testing::internal::CaptureStderr();
         LONG written = write(to);
         if (written == ERROR_SUCCESS) {
@@ -705,10 +730,10 @@ TEST_F(StorageTest, AMoveBetweenTheSetsIsFinishedOrUndoneWhateverTheRoom)
             EXPECT_EQ(written, ERROR_DISK_FULL) << free;
             ++refused;
         }
-        wce::registry::LimitStorageSpace(0); // another process takes what is left
+        takeAll(); // another process takes what is left
         EXPECT_NE(CommitNow(), CommitOutcome::Failed) << free;
         testing::internal::GetCapturedStderr();
-        wce::registry::LimitStorageSpace(-1);
+        giveBack();
         CloseHive();
         const std::string now = sets();
         EXPECT_EQ(now, written == ERROR_SUCCESS ? (active ? "inactive:a " : "active:a ")
@@ -717,6 +742,32 @@ TEST_F(StorageTest, AMoveBetweenTheSetsIsFinishedOrUndoneWhateverTheRoom)
     }
     EXPECT_GT(moved, 0);
     EXPECT_GT(refused, 0);
+}
+
+TEST_F(StorageTest, AMoveBetweenTheSetsIsFinishedOrUndoneWhateverTheRoomInjected)
+{
+    ExpectMovesFinishedOrUndone(
+        [](int64_t free) {
+            wce::registry::FillStorage();
+            wce::registry::LimitStorageSpace(free);
+        },
+        [] { wce::registry::LimitStorageSpace(0); }, [] { wce::registry::LimitStorageSpace(-1); });
+}
+
+TEST_F(StorageTest, AMoveBetweenTheSetsIsFinishedOrUndoneWhateverTheRoomOnASmallTmpfs)
+{
+    auto mounted = MountTmpfs("3m");
+    SKIP_WITHOUT(mounted);
+    UseDevice(*mounted / "device");
+    const fs::path root = *mounted;
+    ExpectMovesFinishedOrUndone(
+        [root](int64_t free) {
+            // The files keep exactly what the changes need, the disk the rest.
+            wce::registry::FillStorage();
+            wce::registry::LimitStorageSpace(-1);
+            FillUntil(root, uint64_t(free));
+        },
+        [root] { FillUntil(root, 0); }, [root] { fs::remove(root / "filler"); });
 }
 
 // Power cuts at many points of a large import, in commits of 8000 hosts:
