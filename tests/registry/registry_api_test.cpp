@@ -273,6 +273,62 @@ TEST_F(ApiTest, PathsSplitAndSpellTheirNamesWhateverStandsWhere)
     }
 }
 
+// A path after a walk is compared with the parent it names and the subkey
+// enumerated last eight units at a time: at every start within 16 bytes,
+// a name of either side of each step of eight is found only as it is, and
+// one that differs anywhere, is a character shorter or longer, or names
+// another parent is not taken for it.
+TEST_F(ApiTest, APathAfterAWalkIsTheSubkeyOnlyIfEveryUnitIsItsName)
+{
+    using Text = std::basic_string<WCHAR>;
+    const Text letters = TEXT("abcdefghijklmnopqrstuvwxyz");
+    alignas(16) WCHAR buffer[96];
+    for (size_t length : {1, 7, 8, 9, 15, 16, 17, 24}) {
+        Text parent = test_support::Numbered(TEXT("Walk\\Set"), static_cast<long long>(length));
+        Text name = letters.substr(0, length);
+        CreateAndClose((parent + TEXT("\\") + name).c_str());
+        std::vector<std::pair<Text, bool>> paths = {
+            {parent + TEXT("\\") + name, true},
+            {parent + TEXT("\\") + name + TEXT("x"), false},
+            {parent + TEXT("X\\") + name, false},
+        };
+        if (length > 1) // of one name, that path would name the set itself
+            paths.push_back({parent + TEXT("\\") + name.substr(0, length - 1), false});
+        for (size_t at = 0; at < length; ++at) {
+            Text other = name;
+            other[at] = TEXT('_');
+            paths.push_back({parent + TEXT("\\") + other, false});
+        }
+        // The walk: the set opened, a subkey opened by its full path (the
+        // set is then where such paths resolve from), then before each path
+        // the set's first subkey enumerated.
+        HKEY set = nullptr;
+        ASSERT_EQ(RegOpenKeyEx(Root(), parent.c_str(), 0, TEST_KEY_ACCESS, &set), ERROR_SUCCESS);
+        HKEY first = nullptr;
+        ASSERT_EQ(RegOpenKeyEx(Root(), paths[0].first.c_str(), 0, TEST_KEY_ACCESS, &first),
+                  ERROR_SUCCESS);
+        RegCloseKey(first);
+        for (const auto &[path, found] : paths) {
+            for (size_t start = 0; start < 8; ++start) {
+                WCHAR got[64];
+                DWORD chars = 64;
+                EXPECT_EQ(RegEnumKeyEx(set, 0, got, &chars, nullptr, nullptr, nullptr, nullptr),
+                          ERROR_SUCCESS);
+                std::copy(path.begin(), path.end(), buffer + start);
+                buffer[start + path.size()] = 0;
+                HKEY key = nullptr;
+                EXPECT_EQ(RegOpenKeyEx(Root(), buffer + start, 0, TEST_KEY_ACCESS, &key) ==
+                              ERROR_SUCCESS,
+                          found)
+                    << testing::PrintToString(path) << " at " << start;
+                if (key)
+                    RegCloseKey(key);
+            }
+        }
+        RegCloseKey(set);
+    }
+}
+
 // The first byte of the "ipaddr" of the key at `path`, or minus the code
 // that opening the key or reading the value failed with.
 int FirstAddressByte(const WCHAR *path)
