@@ -406,28 +406,17 @@ std::optional<ParseError> Parser::ParseArgument(Arg kind, std::string_view arg, 
 std::optional<ParseError> Parser::ReadFileBody(Step &step)
 {
     int fileLine = m_line;
-    // The body's size first, so its bytes are put in place at once.
-    size_t offset = m_offset;
-    size_t size = 0;
-    bool ended = false;
-    while (auto line = NextLine()) {
-        if (*line == "end") {
-            ended = true;
-            break;
-        }
-        size += line->size() + 1;
-    }
-    if (!ended)
-        return ParseError{fileLine, "file without end"};
-    m_offset = offset;
-    m_line = fileLine;
+    // Room for the rest of the scenario at most, taken at once; what the
+    // body does not use is never touched.
     step.bytes.clear();
-    step.bytes.reserve(size);
-    for (auto line = NextLine(); *line != "end"; line = NextLine()) {
+    step.bytes.reserve(m_source.size() - std::min(m_offset, m_source.size()));
+    while (auto line = NextLine()) {
+        if (*line == "end")
+            return std::nullopt;
         step.bytes.insert(step.bytes.end(), line->begin(), line->end());
         step.bytes.push_back('\n');
     }
-    return std::nullopt;
+    return ParseError{fileLine, "file without end"};
 }
 
 } // namespace wce::driver
