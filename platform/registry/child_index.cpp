@@ -14,6 +14,9 @@ namespace
 
 constexpr size_t kBlockSize = 512;
 constexpr size_t kMergeBelow = kBlockSize / 4;
+// New children a lookup without the table of names compares one by one;
+// past them the table is filled.
+constexpr size_t kSearchedTail = 16;
 
 // Up to 8 upper-cased characters, one byte each, zero-padded.  Upper-cased
 // characters beyond ASCII end the prefix with 0xFF, which sorts after every
@@ -158,8 +161,31 @@ Key *ChildIndex::Find(std::string_view name, uint32_t hash) const
     if (recent && (!m_blocks->namesFilled || recent->nameHash == hash) &&
         CompareNames(recent->Name(), name) == 0)
         return recent;
+    if (!m_blocks->namesFilled && m_blocks->tail.size() <= kSearchedTail)
+        return FindInOrder(name);
     FillNames();
     return m_blocks->names.Find(name, hash);
+}
+
+// A loaded hive's child found without its table of names: by the order
+// of the blocks, O(log n), and among the few new children not yet
+// ordered one by one.  An Add or a Remove after the start thereby looks
+// its one name up without hashing every child first.
+Key *ChildIndex::FindInOrder(std::string_view name) const
+{
+    for (const Entry &entry : m_blocks->tail) {
+        if (CompareNames(entry.key->Name(), name) == 0)
+            return entry.key;
+    }
+    const std::vector<Block> &blocks = m_blocks->blocks;
+    if (blocks.empty())
+        return nullptr;
+    uint64_t prefix = PrefixOf(name);
+    const Block &block = blocks[BlockFor(prefix, name)];
+    auto it = std::lower_bound(block.begin(), block.end(), 0, [&](const Entry &each, int) {
+        return Compare(each, prefix, name) < 0;
+    });
+    return it != block.end() && Compare(*it, prefix, name) == 0 ? it->key : nullptr;
 }
 
 // The table of names of a loaded hive's children, with their hashes.
@@ -247,8 +273,9 @@ void ChildIndex::Insert(Key *key)
 {
     if (!m_blocks)
         m_blocks = std::make_unique<Blocks>();
-    FillNames();
-    m_blocks->names.Insert(key);
+    // A table not filled yet takes the new child in when it is filled.
+    if (m_blocks->namesFilled)
+        m_blocks->names.Insert(key);
     m_blocks->tail.push_back(MakeEntry(key));
 }
 
@@ -322,8 +349,8 @@ void ChildIndex::Remove(Key *key)
     if (!m_blocks)
         return;
     Settle();
-    FillNames();
-    m_blocks->names.Remove(key);
+    if (m_blocks->namesFilled)
+        m_blocks->names.Remove(key);
     if (m_blocks->recent == key)
         m_blocks->recent = nullptr;
     uint64_t prefix = PrefixOf(key->Name());

@@ -104,6 +104,7 @@ class ChildIndex
     void CutIntoBlocks(const Entry *ordered, size_t count);
     void InsertOrdered(const Entry &entry);
     void FillNames() const;
+    Key *FindInOrder(std::string_view name) const;
 
     std::unique_ptr<Blocks> m_blocks;
 };

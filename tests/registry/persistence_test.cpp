@@ -136,6 +136,52 @@ TEST_F(PersistenceTest, ALoadedSetWalkedFirstFindsAddsAndRemovesByName)
     EXPECT_EQ(Address((parent + TEXT("h-299")).c_str()), 299 % 256);
 }
 
+// A loaded set looks its names up by their order until more than a few
+// children are added (then by a table of all the names): on either side
+// of that point, and after a removal, every name is found in any case, a
+// missing one is not, and a name there in another case is opened, not
+// made again.
+TEST_F(PersistenceTest, ALoadedSetFindsNamesAnyCaseWithFewOrManyAdded)
+{
+    using Text = std::basic_string<WCHAR>;
+    for (int added : {0, 1, 16, 17, 40}) {
+        SCOPED_TRACE(added);
+        const Text setPath = test_support::Numbered(TEXT("Comm\\Set-"), added);
+        const Text parent = setPath + TEXT("\\");
+        for (int i = 0; i < 600; ++i)
+            SetAddress((parent + test_support::Numbered(TEXT("h-"), i)).c_str(), BYTE(i));
+        SetAddress((parent + TEXT("\u00c4rger-host")).c_str(), 1);
+        CloseHive();
+
+        for (int i = 0; i < added; ++i)
+            SetAddress((parent + test_support::Numbered(TEXT("new-"), i)).c_str(), 2);
+        EXPECT_EQ(Address((parent + TEXT("H-599")).c_str()), 599 % 256);
+        EXPECT_EQ(Address((parent + TEXT("h-0")).c_str()), 0);
+        EXPECT_EQ(Address((parent + TEXT("\u00e4RGER-HOST")).c_str()), 1);
+        EXPECT_EQ(Address((parent + TEXT("h-600")).c_str()), -1);
+        EXPECT_EQ(Address((parent + TEXT("h-")).c_str()), -1);
+        if (added > 0) {
+            EXPECT_EQ(Address((parent + test_support::Numbered(TEXT("NEW-"), added - 1)).c_str()),
+                      2);
+        }
+        HKEY key = nullptr;
+        DWORD disposition = 0;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, (parent + TEXT("H-300")).c_str(), 0, nullptr,
+                                 0, TEST_KEY_ACCESS, nullptr, &key, &disposition),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+        EXPECT_EQ(disposition, DWORD(REG_OPENED_EXISTING_KEY));
+
+        HKEY set = Create(HKEY_LOCAL_MACHINE, setPath.c_str());
+        EXPECT_EQ(RegDeleteKey(set, TEXT("h-300")), ERROR_SUCCESS);
+        RegCloseKey(set);
+        EXPECT_EQ(Address((parent + TEXT("h-300")).c_str()), -1);
+        EXPECT_EQ(Address((parent + TEXT("h-301")).c_str()), 301 % 256);
+        EXPECT_EQ(Subkeys(setPath.c_str()).size(), size_t(600 + added));
+        CloseHive();
+    }
+}
+
 // Text is 16-bit units, as on the device: a name cut at its capacity can
 // end in half a surrogate pair, and the database keeps every sequence of
 // units, pairs and lone halves alike, in names and in REG_SZ data.
