@@ -359,4 +359,10 @@ void SetNoticePresenter(NoticePresenter presenter)
     TheNotices().presenter = std::move(presenter);
 }
 
+void ShowNoticeNow(std::string caption, std::string text)
+{
+    PostNotice(std::move(caption), std::move(text));
+    PresentNotices();
+}
+
 } // namespace wce::device

@@ -68,6 +68,9 @@ void RunExitHooks();
 void PostNotice(std::string caption, std::string text);
 using NoticePresenter = std::function<void(const std::string &caption, const std::string &text)>;
 void SetNoticePresenter(NoticePresenter presenter);
+// The same word, shown at once: for what the person must read before the
+// process ends (changes lost at exit), when no wait for input comes again.
+void ShowNoticeNow(std::string caption, std::string text);
 
 } // namespace wce::device
 

@@ -580,11 +580,12 @@ void Registry::Close()
         return;
     m_toldUnsaved = true; // what fails now is said below, as lost
     if (Commit() == CommitOutcome::Failed) {
-        // Said on stderr and in the device's box, which start-up shows
-        // after the exit hooks, before the process ends.
-        device::PostNotice(kNoticeCaption, "The registry could not be saved (" + m_lastError +
-                                               "): its changes since it was last saved are lost " +
-                                               LostChanges() + ".");
+        // Said on stderr and in the device's box, at once: no wait for
+        // input comes again to show it.
+        device::ShowNoticeNow(kNoticeCaption,
+                              "The registry could not be saved (" + m_lastError +
+                                  "): its changes since it was last saved are lost " +
+                                  LostChanges() + ".");
     }
     m_handles.CloseAll();
     m_parents.Forget();

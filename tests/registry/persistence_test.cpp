@@ -389,15 +389,24 @@ TEST_F(PersistenceTest, AnExitWithChangesUnsavedNamesTheKeysLost)
     for (int i = 0; i < 5; ++i)
         SetAddress(test_support::Numbered(TEXT("Comm\\Tcpip\\Hosts\\lost"), i).c_str(), 2);
     wce::registry::ProtectStorage(ERROR_WRITE_PROTECT);
+    // The device's box is shown while the exit hooks run: no wait for input
+    // comes after them to show it.
+    std::vector<std::string> boxes;
+    wce::device::SetNoticePresenter([&](const std::string &caption, const std::string &text) {
+        boxes.push_back(caption + ": " + text);
+    });
     testing::internal::CaptureStderr();
     wce::device::RunExitHooks();
     std::string said = testing::internal::GetCapturedStderr();
+    wce::device::SetNoticePresenter(nullptr);
     wce::registry::ProtectStorage(0);
-    EXPECT_NE(said.find("its changes since it was last saved are lost (5 keys created or "
-                        "changed, 0 removed): Comm\\Tcpip\\Hosts\\lost0, "
-                        "Comm\\Tcpip\\Hosts\\lost1, Comm\\Tcpip\\Hosts\\lost2, and more.\n"),
-              std::string::npos)
-        << said;
+    const std::string lost = "its changes since it was last saved are lost (5 keys created or "
+                             "changed, 0 removed): Comm\\Tcpip\\Hosts\\lost0, "
+                             "Comm\\Tcpip\\Hosts\\lost1, Comm\\Tcpip\\Hosts\\lost2, and more.";
+    EXPECT_NE(said.find(lost + "\n"), std::string::npos) << said;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Device Storage: ", 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find(lost), std::string::npos) << boxes[0];
     EXPECT_EQ(said.find("Its changes are kept"), std::string::npos) << "not said at exit";
     EXPECT_EQ(Address(TEXT("Comm\\Tcpip\\Hosts\\lost0")), -1) << "reopened: it was lost";
     EXPECT_EQ(Address(TEXT("Comm\\Tcpip\\Hosts\\kept")), 1);
