@@ -11,8 +11,7 @@
 extern "C" {
 
 // Eight units at a time where the processor can compare them so (the
-// controls measure every text they are given, a list several a row; an
-// import looks for a backslash in every host name).  The
+// controls measure every text they are given, a list several a row).  The
 // reads are aligned to their 16 bytes, so they never reach into a page the
 // text does not reach; but they do read past the text's end, which
 // AddressSanitizer rightly reports, so a sanitizer build takes the plain
@@ -82,30 +81,6 @@ int wce_wcsncmp(const WCHAR *a, const WCHAR *b, size_t count)
     return 0;
 }
 
-#if WCE_WIDE_WCSLEN
-// As wcslen, eight units at a time from the first 16-byte boundary: the
-// first unit that is `c` or the terminator ends the search.
-WCHAR *wce_wcschr(const WCHAR *s, WCHAR c)
-{
-    for (; (reinterpret_cast<uintptr_t>(s) & 15) != 0; ++s) {
-        if (*s == c)
-            return const_cast<WCHAR *>(s);
-        if (*s == 0)
-            return nullptr;
-    }
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i sought = _mm_set1_epi16(static_cast<short>(c));
-    for (;; s += 8) {
-        __m128i units = _mm_load_si128(reinterpret_cast<const __m128i *>(s));
-        __m128i stops = _mm_or_si128(_mm_cmpeq_epi16(units, zero), _mm_cmpeq_epi16(units, sought));
-        unsigned found = static_cast<unsigned>(_mm_movemask_epi8(stops));
-        if (found != 0) {
-            const WCHAR *at = s + __builtin_ctz(found) / 2;
-            return *at == c ? const_cast<WCHAR *>(at) : nullptr;
-        }
-    }
-}
-#else
 WCHAR *wce_wcschr(const WCHAR *s, WCHAR c)
 {
     for (;; ++s) {
@@ -115,7 +90,6 @@ WCHAR *wce_wcschr(const WCHAR *s, WCHAR c)
             return nullptr;
     }
 }
-#endif
 
 // The C locale's white space and digits, as the device's runtime knows them.
 int wce_iswspace(unsigned int c)

@@ -2,7 +2,6 @@
 #include "registry/parent_cache.h"
 
 #include "registry/key.h"
-#include "registry/path_names.h"
 
 namespace wce::registry
 {
@@ -13,8 +12,10 @@ Key *ParentCache::Match(const char16_t *path, size_t &skipped) const
         return nullptr;
     // The remembered text holds no NUL, so a shorter path stops at its end.
     size_t length = m_text.size();
-    if (!PathBeginsWith(path, m_text.data(), length))
-        return nullptr;
+    for (size_t i = 0; i < length; ++i) {
+        if (path[i] != m_text[i])
+            return nullptr;
+    }
     // A `\` that ends the path names the remembered key itself, which is
     // left to a lookup in full (RegDeleteKey tells it from an empty path).
     if (path[length] != u'\\' || path[length + 1] == u'\0')

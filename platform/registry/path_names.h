@@ -16,12 +16,6 @@
 namespace wce::registry
 {
 
-// Whether `path` begins with the `count` units of `text`, which holds no
-// NUL (a shorter path differs at its terminator).
-bool PathBeginsWith(const char16_t *path, const char16_t *text, size_t count);
-// Whether `path` is exactly `name`, an ASCII name, unit for byte.
-bool PathIsAsciiName(const char16_t *path, std::string_view name);
-
 class PathNames
 {
   public:

@@ -339,6 +339,18 @@ void Registry::RememberParent(HKEY base, LPCWSTR path, size_t skipped, const Pat
     m_parents.Remember(path, skipped + names.LastNameStart() - 1, parent);
 }
 
+// Whether `path` is exactly `name`, an ASCII name, unit for byte.
+bool IsAsciiName(LPCWSTR path, std::string_view name)
+{
+    size_t i = 0;
+    for (; i < name.size(); ++i) {
+        unsigned char byte = static_cast<unsigned char>(name[i]);
+        if (byte >= 0x80 || path[i] != byte)
+            return false;
+    }
+    return path[i] == u'\0';
+}
+
 // The key that `path` names below `base`, and the names of the path that
 // were looked up.  A walk by index opens each subkey by the name it was
 // just given: that name, spelt as it was given, is the subkey enumerated
@@ -350,7 +362,7 @@ LONG Registry::FindKey(HKEY base, LPCWSTR path, Key *&key, PathNames &names)
     size_t skipped = 0;
     key = StartOfPath(base, key, path, skipped);
     if (Key *recent = key->children.Recent();
-        recent && path && PathIsAsciiName(path + skipped, recent->Name())) {
+        recent && path && IsAsciiName(path + skipped, recent->Name())) {
         key = recent;
         return ERROR_SUCCESS;
     }

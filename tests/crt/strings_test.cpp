@@ -77,8 +77,8 @@ TEST(WcslenTest, ReadsNoFurtherThanTheTextsLastPage)
     EXPECT_EQ(wce_wcslen(text), 9u);
 }
 
-// wcschr finds the first unit that is the one sought wherever it stands
-// in the eight units read at once, stops at the terminator (what follows
+// wcschr finds the first unit that is the one sought wherever it stands,
+// stops at the terminator (what follows
 // it, the sought unit among it, is not the text's), and finds the
 // terminator itself when it is sought.
 TEST(WcschrTest, FindsTheFirstUnitSoughtOrTheTerminatorAtEveryPlace)

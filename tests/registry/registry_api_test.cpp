@@ -239,9 +239,8 @@ TEST_F(ApiTest, DeepAndLongPathsNameTheKeysTheyCreated)
               ERROR_FILE_NOT_FOUND);
 }
 
-// A path's names are read eight characters at a time while they are
-// ASCII: a `\` or a character beyond ASCII at every place of a name of 20
-// splits or spells the name as one read a character at a time does.
+// A `\` or a character beyond ASCII at every place of a name of 20 splits
+// or spells the name where it stands.
 TEST_F(ApiTest, PathsSplitAndSpellTheirNamesWhateverStandsWhere)
 {
     using Text = std::basic_string<WCHAR>;
@@ -274,8 +273,8 @@ TEST_F(ApiTest, PathsSplitAndSpellTheirNamesWhateverStandsWhere)
 }
 
 // A path after a walk is compared with the parent it names and the subkey
-// enumerated last eight units at a time: at every start within 16 bytes,
-// a name of either side of each step of eight is found only as it is, and
+// enumerated last: at every start within 16 bytes, a name of either side
+// of each step of eight is found only as it is, and
 // one that differs anywhere, is a character shorter or longer, or names
 // another parent is not taken for it.
 TEST_F(ApiTest, APathAfterAWalkIsTheSubkeyOnlyIfEveryUnitIsItsName)
