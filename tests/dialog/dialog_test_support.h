@@ -44,8 +44,8 @@ class ScriptDisplay
         m_current = nullptr;
     }
 
-    void Then(std::function<void()> step) { steps_.push_back(std::move(step)); }
-    size_t Remaining() const { return steps_.size(); }
+    void Then(std::function<void()> step) { m_steps.push_back(std::move(step)); }
+    size_t Remaining() const { return m_steps.size(); }
 
   private:
     static void CALLBACK OnIdle(HWND, UINT, UINT_PTR, DWORD)
@@ -53,20 +53,20 @@ class ScriptDisplay
         ScriptDisplay *self = m_current;
         if (!self || self->m_running)
             return;
-        if (self->steps_.empty()) {
+        if (self->m_steps.empty()) {
             ADD_FAILURE() << "the dialog still waits for input after the last step";
             PostQuitMessage(0);
             return;
         }
-        auto step = std::move(self->steps_.front());
-        self->steps_.pop_front();
+        auto step = std::move(self->m_steps.front());
+        self->m_steps.pop_front();
         self->m_running = true;
         step();
         self->m_running = false;
     }
 
     static inline ScriptDisplay *m_current = nullptr;
-    std::deque<std::function<void()>> steps_;
+    std::deque<std::function<void()>> m_steps;
     UINT_PTR m_timer = 0;
     bool m_running = false;
 };
@@ -77,27 +77,27 @@ class ScriptDisplay : public wce::Display
     ScriptDisplay() { wce::AttachDisplay(this); }
     ~ScriptDisplay() override /*x*/ { wce::AttachDisplay(nullptr); }
 
-    void Then(std::function<void()> step) { steps_.push_back(std::move(step)); }
-    size_t Remaining() const { return steps_.size(); }
+    void Then(std::function<void()> step) { m_steps.push_back(std::move(step)); }
+    size_t Remaining() const { return m_steps.size(); }
     int Presented() const { return m_presented; }
 
     SIZE ScreenSize() const override { return SIZE{640, 480}; }
     bool WaitForInput() override
     {
-        if (steps_.empty()) {
+        if (m_steps.empty()) {
             ADD_FAILURE() << "the dialog still waits for input after the last step";
             PostQuitMessage(0);
             return true;
         }
-        auto step = std::move(steps_.front());
-        steps_.pop_front();
+        auto step = std::move(m_steps.front());
+        m_steps.pop_front();
         step();
         return true;
     }
     void Present(const wce::Surface &) override { ++m_presented; }
 
   private:
-    std::deque<std::function<void()>> steps_;
+    std::deque<std::function<void()>> m_steps;
     int m_presented = 0;
 };
 #endif

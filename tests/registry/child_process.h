@@ -17,8 +17,8 @@ class ChildProcess
         int in[2], out[2], err[2];
         if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
             return;
-        pid_ = fork();
-        if (pid_ == 0) {
+        m_pid = fork();
+        if (m_pid == 0) {
             dup2(in[0], 0);
             dup2(out[1], 1);
             dup2(err[1], 2);
@@ -34,63 +34,63 @@ class ChildProcess
         close(in[0]);
         close(out[1]);
         close(err[1]);
-        stdin_ = in[1];
-        stdout_ = fdopen(out[0], "r");
-        stderr_ = err[0];
+        m_stdin = in[1];
+        m_stdout = fdopen(out[0], "r");
+        m_stderr = err[0];
     }
     ~ChildProcess()
     {
         CloseStdin();
-        if (pid_ > 0 && !waited_) {
-            kill(pid_, SIGKILL);
+        if (m_pid > 0 && !m_waited) {
+            kill(m_pid, SIGKILL);
             Wait();
         }
-        if (stdout_)
-            fclose(stdout_);
-        if (stderr_ >= 0)
-            close(stderr_);
+        if (m_stdout)
+            fclose(m_stdout);
+        if (m_stderr >= 0)
+            close(m_stderr);
     }
 
     bool ReadLine(std::string &line)
     {
         char buffer[256];
-        if (!stdout_ || !fgets(buffer, sizeof buffer, stdout_))
+        if (!m_stdout || !fgets(buffer, sizeof buffer, m_stdout))
             return false;
         line = buffer;
         return true;
     }
     void CloseStdin()
     {
-        if (stdin_ >= 0)
-            close(stdin_);
-        stdin_ = -1;
+        if (m_stdin >= 0)
+            close(m_stdin);
+        m_stdin = -1;
     }
-    void Kill() { kill(pid_, SIGKILL); }
+    void Kill() { kill(m_pid, SIGKILL); }
     // The exit status as waitpid gives it.
     int Wait()
     {
-        if (!waited_)
-            waitpid(pid_, &status_, 0);
-        waited_ = true;
-        return status_;
+        if (!m_waited)
+            waitpid(m_pid, &m_status, 0);
+        m_waited = true;
+        return m_status;
     }
     std::string Stderr()
     {
         std::string text;
         char buffer[512];
         ssize_t n;
-        while ((n = read(stderr_, buffer, sizeof buffer)) > 0)
+        while ((n = read(m_stderr, buffer, sizeof buffer)) > 0)
             text.append(buffer, size_t(n));
         return text;
     }
 
   private:
-    pid_t pid_ = -1;
-    int stdin_ = -1;
-    FILE *stdout_ = nullptr;
-    int stderr_ = -1;
-    int status_ = 0;
-    bool waited_ = false;
+    pid_t m_pid = -1;
+    int m_stdin = -1;
+    FILE *m_stdout = nullptr;
+    int m_stderr = -1;
+    int m_status = 0;
+    bool m_waited = false;
 };
 
 #endif

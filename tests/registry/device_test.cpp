@@ -21,37 +21,37 @@ class DeviceTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        base_ = scratch_.emplace("ferrowyn-device", "dev").Base();
-        ASSERT_FALSE(base_.empty());
+        m_base = m_scratch.emplace("ferrowyn-device", "dev").Base();
+        ASSERT_FALSE(m_base.empty());
     }
-    void TearDown() override { scratch_.reset(); }
-    std::optional<test_support::ScratchDevice> scratch_;
-    fs::path base_;
+    void TearDown() override { m_scratch.reset(); }
+    std::optional<test_support::ScratchDevice> m_scratch;
+    fs::path m_base;
 };
 
 // A new device holds its file store and its settings from the start, so
 // a person finds where \HOSTS goes and what can be set.
 TEST_F(DeviceTest, DataDirectoryIsCreatedOnFirstUse)
 {
-    EXPECT_FALSE(fs::exists(base_ / "dev"));
-    EXPECT_EQ(wce::device::DataDirectory(), base_ / "dev");
-    EXPECT_TRUE(fs::is_directory(base_ / "dev"));
-    EXPECT_TRUE(fs::is_directory(base_ / "dev" / "files"));
-    EXPECT_TRUE(fs::is_regular_file(base_ / "dev" / "device.conf"));
+    EXPECT_FALSE(fs::exists(m_base / "dev"));
+    EXPECT_EQ(wce::device::DataDirectory(), m_base / "dev");
+    EXPECT_TRUE(fs::is_directory(m_base / "dev"));
+    EXPECT_TRUE(fs::is_directory(m_base / "dev" / "files"));
+    EXPECT_TRUE(fs::is_regular_file(m_base / "dev" / "device.conf"));
     EXPECT_EQ(wce::device::Setting("logpixelsy", "none"), "96");
-    EXPECT_EQ(wce::device::FileStoreRoot(), base_ / "dev" / "files");
+    EXPECT_EQ(wce::device::FileStoreRoot(), m_base / "dev" / "files");
 }
 
 // A device that is there already is left as it is.
 TEST_F(DeviceTest, AnExistingDeviceKeepsWhatItHolds)
 {
-    fs::create_directories(base_ / "dev");
-    std::ofstream(base_ / "dev" / "device.conf") << "logpixelsy=120\n";
-    EXPECT_EQ(wce::device::DataDirectory(), base_ / "dev");
+    fs::create_directories(m_base / "dev");
+    std::ofstream(m_base / "dev" / "device.conf") << "logpixelsy=120\n";
+    EXPECT_EQ(wce::device::DataDirectory(), m_base / "dev");
     EXPECT_EQ(wce::device::Setting("logpixelsy", "96"), "120");
-    fs::remove(base_ / "dev" / "device.conf");
+    fs::remove(m_base / "dev" / "device.conf");
     wce::device::DataDirectory();
-    EXPECT_FALSE(fs::exists(base_ / "dev" / "device.conf"));
+    EXPECT_FALSE(fs::exists(m_base / "dev" / "device.conf"));
 }
 
 TEST_F(DeviceTest, DefaultFollowsXdgDataHome)
@@ -59,8 +59,8 @@ TEST_F(DeviceTest, DefaultFollowsXdgDataHome)
     unsetenv("FERROWYN_DEVICE");
     const char *old = std::getenv("XDG_DATA_HOME");
     std::string saved = old ? old : "";
-    setenv("XDG_DATA_HOME", (base_ / "xdg").c_str(), 1);
-    EXPECT_EQ(wce::device::DataDirectory(), base_ / "xdg" / "ferrowyn" / "device");
+    setenv("XDG_DATA_HOME", (m_base / "xdg").c_str(), 1);
+    EXPECT_EQ(wce::device::DataDirectory(), m_base / "xdg" / "ferrowyn" / "device");
     if (old)
         setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else
@@ -72,27 +72,27 @@ TEST_F(DeviceTest, DefaultFollowsXdgDataHome)
 // setting set through the device is kept in the file and seen at once.
 TEST_F(DeviceTest, SettingsAreThoseTheDeviceOpenedWith)
 {
-    fs::create_directories(base_ / "dev");
-    std::ofstream(base_ / "dev" / "device.conf")
+    fs::create_directories(m_base / "dev");
+    std::ofstream(m_base / "dev" / "device.conf")
         << "# display\nlogpixelsy = 120\r\nbroken line\ncolors=16\n";
     EXPECT_EQ(wce::device::Setting("logpixelsy", "96"), "120");
     EXPECT_EQ(wce::device::Setting("colors", "2"), "16");
     EXPECT_EQ(wce::device::Setting("broken line", "x"), "x");
     EXPECT_EQ(wce::device::Setting("missing", "fallback"), "fallback");
 
-    std::ofstream(base_ / "dev" / "device.conf", std::ios::trunc) << "logpixelsy=130\n";
+    std::ofstream(m_base / "dev" / "device.conf", std::ios::trunc) << "logpixelsy=130\n";
     EXPECT_EQ(wce::device::Setting("logpixelsy", "96"), "120");
     EXPECT_EQ(wce::device::Setting("colors", "2"), "16");
 
-    setenv("FERROWYN_DEVICE", (base_ / "other").c_str(), 1);
+    setenv("FERROWYN_DEVICE", (m_base / "other").c_str(), 1);
     EXPECT_EQ(wce::device::Setting("logpixelsy", "0"), "96") << "a new device's default";
-    setenv("FERROWYN_DEVICE", (base_ / "dev").c_str(), 1);
+    setenv("FERROWYN_DEVICE", (m_base / "dev").c_str(), 1);
     EXPECT_EQ(wce::device::Setting("logpixelsy", "96"), "130") << "opened again";
 
     EXPECT_TRUE(wce::device::SetSetting("colors", "256"));
     EXPECT_EQ(wce::device::Setting("colors", "2"), "256");
     EXPECT_EQ(wce::device::Setting("logpixelsy", "96"), "130");
-    std::ifstream conf(base_ / "dev" / "device.conf");
+    std::ifstream conf(m_base / "dev" / "device.conf");
     std::string text((std::istreambuf_iterator<char>(conf)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "logpixelsy=130\ncolors=256\n");
 }
@@ -112,7 +112,7 @@ TEST_F(DeviceTest, AnUnusableNumberSettingIsSaidOnceWithItsRange)
     };
     int i = 0;
     for (const Case &c : cases) {
-        fs::path dir = base_ / ("dev" + std::to_string(i++));
+        fs::path dir = m_base / ("dev" + std::to_string(i++));
         fs::create_directories(dir);
         std::ofstream(dir / "device.conf") << "logpixelsy=" << c.value << "\n";
         setenv("FERROWYN_DEVICE", dir.c_str(), 1);
@@ -155,13 +155,13 @@ TEST_F(DeviceTest, AnUnusableNumberSettingIsSaidOnceWithItsRange)
 // named, and the device has a problem; a sound one has none.
 TEST_F(DeviceTest, ADeviceThatCannotServeSaysWhyOnce)
 {
-    std::ofstream(base_ / "plain") << "x";
+    std::ofstream(m_base / "plain") << "x";
     struct Case {
         fs::path dir;
         const char *said;
     } cases[] = {
-        {base_ / "plain", " is a file, not a folder: name a folder with FERROWYN_DEVICE"},
-        {base_ / "plain" / "dev", " cannot be made ("},
+        {m_base / "plain", " is a file, not a folder: name a folder with FERROWYN_DEVICE"},
+        {m_base / "plain" / "dev", " cannot be made ("},
     };
     for (const Case &c : cases) {
         setenv("FERROWYN_DEVICE", c.dir.c_str(), 1);
@@ -176,7 +176,7 @@ TEST_F(DeviceTest, ADeviceThatCannotServeSaysWhyOnce)
         EXPECT_EQ(said.find(*problem + "\n"), said.size() - problem->size() - 1) << said;
         EXPECT_EQ(said.find(*problem), said.rfind(*problem)) << "said once: " << said;
     }
-    setenv("FERROWYN_DEVICE", (base_ / "dev").c_str(), 1);
+    setenv("FERROWYN_DEVICE", (m_base / "dev").c_str(), 1);
     EXPECT_FALSE(wce::device::DeviceProblem());
 }
 

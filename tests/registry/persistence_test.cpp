@@ -235,7 +235,7 @@ TEST_F(PersistenceTest, AKilledWriterLeavesAConsistentPrefix)
 {
     const long group = 250;
     for (int reports : {1, 4, 9}) {
-        std::filesystem::remove_all(device_);
+        std::filesystem::remove_all(m_device);
         ChildProcess writer({REGISTRY_HELPER, "write", "200000", std::to_string(group)});
         std::string line;
         long committed = 0;

@@ -54,19 +54,19 @@ class RegistryTest : public ::testing::Test
 #else
     void SetUp() override
     {
-        device_ = scratch_.emplace("ferrowyn-registry").Base();
-        ASSERT_FALSE(device_.empty());
+        m_device = m_scratch.emplace("ferrowyn-registry").Base();
+        ASSERT_FALSE(m_device.empty());
         setenv("FERROWYN_REGISTRY_WAIT_MS", "200", 1);
     }
     void TearDown() override
     {
         wce::registry::CloseHive();
-        scratch_.reset();
+        m_scratch.reset();
     }
 
     std::filesystem::path DatabaseFile() const
     {
-        return device_ / "registry.db";
+        return m_device / "registry.db";
     }
 #endif
 
@@ -110,8 +110,8 @@ class RegistryTest : public ::testing::Test
     }
 
 #if !defined(_WIN32)
-    std::optional<test_support::ScratchDevice> scratch_;
-    std::filesystem::path device_;
+    std::optional<test_support::ScratchDevice> m_scratch;
+    std::filesystem::path m_device;
 #endif
 };
 

@@ -75,7 +75,7 @@ class StorageTest : public RegistryTest
         SetHiveAccess(HiveAccess::ReadWrite);
         wce::registry::LimitStorageSpace(-1);
         wce::registry::ProtectStorage(0);
-        for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it)
+        for (auto it = m_mounts.rbegin(); it != m_mounts.rend(); ++it)
             umount2(it->c_str(), MNT_DETACH);
         RegistryTest::TearDown();
     }
@@ -83,12 +83,12 @@ class StorageTest : public RegistryTest
     // A small tmpfs, or nothing when this process may not mount.
     std::optional<fs::path> MountTmpfs(const char *size)
     {
-        fs::path dir = device_ / "mnt";
+        fs::path dir = m_device / "mnt";
         fs::create_directories(dir);
         std::string options = std::string("size=") + size;
         if (mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) != 0)
             return std::nullopt;
-        mounts_.push_back(dir);
+        m_mounts.push_back(dir);
         return dir;
     }
     bool RemountReadOnly(const fs::path &dir, bool bind)
@@ -96,7 +96,7 @@ class StorageTest : public RegistryTest
         if (bind && mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0)
             return false;
         if (bind)
-            mounts_.push_back(dir);
+            m_mounts.push_back(dir);
         return mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | (bind ? MS_BIND : 0),
                      nullptr) == 0;
     }
@@ -143,7 +143,7 @@ class StorageTest : public RegistryTest
         close(fd);
     }
 
-    std::vector<fs::path> mounts_;
+    std::vector<fs::path> m_mounts;
 };
 
 #define SKIP_WITHOUT(mounted)                                                                      \
@@ -404,7 +404,7 @@ void ExpectReadOnlyStart(const ReadOnlyStart &start, const fs::path &database)
 TEST_F(StorageTest, ReadOnlyOrFullStorageStartsWithTheNoticeAndRefusesChanges)
 {
     MakeHive();
-    fs::remove(device_ / "registry.reserve");
+    fs::remove(m_device / "registry.reserve");
     const ReadOnlyStart starts[] = {
         {"a file that may not be written",
          {"FERROWYN_REGISTRY_READONLY=denied"},
@@ -438,7 +438,7 @@ TEST_F(StorageTest, ReadOnlyMountsStartWithTheNotice)
                         folder / "registry.db");
     // The whole device folder read-only.
     umount2((folder / "registry.db").c_str(), MNT_DETACH);
-    mounts_.pop_back();
+    m_mounts.pop_back();
     ASSERT_TRUE(RemountReadOnly(*mounted, false));
     ExpectReadOnlyStart({"the device on a read-only mount",
                          {},
@@ -539,18 +539,18 @@ TEST_F(StorageTest, AReaderSeesTheCommittedStateBesideAWriterAndWritesNothing)
         std::string line;
         ASSERT_TRUE(holder.ReadLine(line));
         ASSERT_EQ(line, "ready\n");
-        const std::string before = FolderState(device_);
+        const std::string before = FolderState(m_device);
         testing::internal::CaptureStderr();
         ReaderView view = ReadCommitted();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a reader is told nothing";
         ExpectReader(view, {u"nas"}, "beside a running copy");
-        EXPECT_EQ(FolderState(device_), before) << "a reader writes nothing";
+        EXPECT_EQ(FolderState(m_device), before) << "a reader writes nothing";
         holder.CloseStdin();
         EXPECT_EQ(holder.Wait(), 0) << holder.Stderr();
     }
     ExpectReader(ReadCommitted(), {u"nas", u"pending"}, "after the copy ended");
 
-    fs::path empty = device_ / "empty";
+    fs::path empty = m_device / "empty";
     UseDevice(empty);
     ReaderView none = ReadCommitted();
     EXPECT_TRUE(none.hosts.empty());
@@ -640,7 +640,8 @@ TEST_F(StorageTest, AChangeNeedsItsBoundOfRoomInjected)
 {
     CreateAndClose(u"Comm");
     ASSERT_EQ(CommitNow(), CommitOutcome::Committed);
-    ExpectTheBound([](uint64_t free) { wce::registry::LimitStorageSpace(int64_t(free)); }, device_);
+    ExpectTheBound([](uint64_t free) { wce::registry::LimitStorageSpace(int64_t(free)); },
+                   m_device);
 }
 
 TEST_F(StorageTest, AChangeNeedsItsBoundOfRoomOnASmallTmpfs)
@@ -777,16 +778,16 @@ TEST_F(StorageTest, APowerCutLeavesACommittedStateNoOlderThanTheLastSync)
 {
     const long hosts = 24000, group = 8000;
     MakeHive();
-    const fs::path base = device_ / "base";
+    const fs::path base = m_device / "base";
     fs::create_directories(base);
     for (const char *name : {"registry.db", "registry.reserve"})
-        fs::copy_file(device_ / name, base / name);
+        fs::copy_file(m_device / name, base / name);
     auto restore = [&] {
         CloseHive();
         for (const char *name : {"registry.db", "registry.db-wal", "registry.db-shm"})
-            fs::remove(device_ / name);
+            fs::remove(m_device / name);
         for (const char *name : {"registry.db", "registry.reserve"})
-            fs::copy_file(base / name, device_ / name, fs::copy_options::overwrite_existing);
+            fs::copy_file(base / name, m_device / name, fs::copy_options::overwrite_existing);
     };
 
     HelperRun counted = Helper({"write", std::to_string(hosts), std::to_string(group)});
@@ -866,7 +867,7 @@ class ProgramStorageTest : public StorageTest
   protected:
     HelperRun RunProgram(const fs::path &device, const std::string &scenario)
     {
-        fs::path file = device_ / "storage.scn";
+        fs::path file = m_device / "storage.scn";
         std::ofstream(file) << scenario;
         setenv("FERROWYN_DEVICE", device.c_str(), 1);
         setenv("FERROWYN_SCENARIO", file.c_str(), 1);
@@ -947,7 +948,7 @@ class ProgramStorageTest : public StorageTest
 
 TEST_F(ProgramStorageTest, AnImportOnAFullDeviceCountsWhatIsKeptInjected)
 {
-    fs::path device = device_ / "full";
+    fs::path device = m_device / "full";
     std::string limit = "FERROWYN_REGISTRY_FREE_BYTES=2000000";
     putenv(limit.data());
     ExpectImportKeepsItsWord(device, 30000);
@@ -963,7 +964,7 @@ TEST_F(ProgramStorageTest, AnImportOnASmallTmpfsCountsWhatIsKept)
 
 TEST_F(ProgramStorageTest, AnImportOnReadOnlyStorageKeepsNothingAndSaysNoSuccessInjected)
 {
-    fs::path device = device_ / "readonly";
+    fs::path device = m_device / "readonly";
     std::string readOnly = "FERROWYN_REGISTRY_READONLY=protected";
     putenv(readOnly.data());
     ExpectImportOfNothing(device);
@@ -1010,7 +1011,7 @@ TEST_F(ProgramStorageTest, AnythingButAPlainFileBesideTheHiveStopsTheStartNaming
     };
     const char *sideFiles[] = {"registry.db-journal", "registry.db-wal", "registry.db-shm",
                                "registry.reserve",    "registry.lock",   "start.lock"};
-    const fs::path device = device_ / "device";
+    const fs::path device = m_device / "device";
     for (const char *name : sideFiles) {
         for (const Kind &kind : kinds) {
             fs::remove_all(device);
@@ -1045,7 +1046,7 @@ TEST_F(ProgramStorageTest, AnythingButAPlainFileBesideTheHiveStopsTheStartNaming
 // the link names: a FIFO there is refused by SQLite's own opening of it.
 TEST_F(ProgramStorageTest, AFifoBesideALinkedHiveStopsTheStart)
 {
-    const fs::path device = device_ / "device";
+    const fs::path device = m_device / "device";
     UseDevice(device);
     MakeHive();
     CloseHive();
