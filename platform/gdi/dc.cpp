@@ -170,24 +170,6 @@ std::vector<RECT> CoveredParts(const DeviceContext &dc, const RECT &screenClip)
 namespace
 {
 
-// `rect` less `hole`, as up to four rectangles.
-void Subtract(const RECT &rect, const RECT &hole, std::vector<RECT> *out)
-{
-    RECT cut;
-    if (!IntersectRect(&cut, &rect, &hole)) {
-        out->push_back(rect);
-        return;
-    }
-    if (cut.top > rect.top)
-        out->push_back(RECT{rect.left, rect.top, rect.right, cut.top});
-    if (cut.bottom < rect.bottom)
-        out->push_back(RECT{rect.left, cut.bottom, rect.right, rect.bottom});
-    if (cut.left > rect.left)
-        out->push_back(RECT{rect.left, cut.top, cut.left, cut.bottom});
-    if (cut.right < rect.right)
-        out->push_back(RECT{cut.right, cut.top, rect.right, cut.bottom});
-}
-
 } // namespace
 
 void FillArea(DeviceContext &dc, const RECT &rect, COLORREF colour)
@@ -199,7 +181,7 @@ void FillArea(DeviceContext &dc, const RECT &rect, COLORREF colour)
     for (const RECT &hole : dc.covered) {
         std::vector<RECT> rest;
         for (const RECT &piece : pieces)
-            Subtract(piece, hole, &rest);
+            SubtractRect(piece, hole, &rest);
         pieces = std::move(rest);
     }
     for (const RECT &piece : pieces)

@@ -48,24 +48,6 @@ template <typename Item> bool Cover(Item &item, const RECT &box, const RECT &fil
     return false;
 }
 
-// `rect` less `hole`, as up to four rectangles.
-void Subtract(const RECT &rect, const RECT &hole, std::vector<RECT> *out)
-{
-    RECT cut;
-    if (!IntersectRect(&cut, &rect, &hole)) {
-        out->push_back(rect);
-        return;
-    }
-    if (cut.top > rect.top)
-        out->push_back(RECT{rect.left, rect.top, rect.right, cut.top});
-    if (cut.bottom < rect.bottom)
-        out->push_back(RECT{rect.left, cut.bottom, rect.right, rect.bottom});
-    if (cut.left > rect.left)
-        out->push_back(RECT{rect.left, cut.top, cut.left, cut.bottom});
-    if (cut.right < rect.right)
-        out->push_back(RECT{cut.right, cut.top, rect.right, cut.bottom});
-}
-
 // Whether what `later` leaves hidden of `box` is hidden in `earlier` too.
 bool HiddenWithin(const std::vector<RECT> &later, const RECT &box, const std::vector<RECT> &earlier)
 {
@@ -80,7 +62,7 @@ bool HiddenWithin(const std::vector<RECT> &later, const RECT &box, const std::ve
             break;
         std::vector<RECT> rest;
         for (const RECT &piece : pieces)
-            Subtract(piece, hole, &rest);
+            SubtractRect(piece, hole, &rest);
         pieces = std::move(rest);
     }
     return pieces.empty();
@@ -126,6 +108,23 @@ bool PaintsOver(const TextRun &later, const TextRun &earlier)
 }
 
 } // namespace
+
+void SubtractRect(const RECT &rect, const RECT &hole, std::vector<RECT> *out)
+{
+    RECT cut;
+    if (!IntersectRect(&cut, &rect, &hole)) {
+        out->push_back(rect);
+        return;
+    }
+    if (cut.top > rect.top)
+        out->push_back(RECT{rect.left, rect.top, rect.right, cut.top});
+    if (cut.bottom < rect.bottom)
+        out->push_back(RECT{rect.left, cut.bottom, rect.right, rect.bottom});
+    if (cut.left > rect.left)
+        out->push_back(RECT{rect.left, cut.top, cut.left, cut.bottom});
+    if (cut.right < rect.right)
+        out->push_back(RECT{cut.right, cut.top, rect.right, cut.bottom});
+}
 
 uint32_t PixelOf(COLORREF colour)
 {

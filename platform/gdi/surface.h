@@ -147,6 +147,9 @@ class Surface
 uint32_t PixelOf(COLORREF colour);
 COLORREF ColourOfPixel(uint32_t pixel);
 
+// `rect` less `hole`, as up to four rectangles appended to `out`.
+void SubtractRect(const RECT &rect, const RECT &hole, std::vector<RECT> *out);
+
 // The screen every window paints into.  Until a display gives it its size
 // it is 640 by 480 pixels, in the desktop's colour.
 Surface &TheSurface();
