@@ -177,7 +177,8 @@ std::u32string CellGrid::RowText(int y) const
 //   of its line in a band.
 // - Frames and push buttons: box characters on the cells their edge pixels
 //   lie in; one lower than two lines (or spanning fewer than three rows) is
-//   a pair of brackets on the row of its middle.  A held-down button shows in reverse video,
+//   a pair of brackets on the row of its middle, a button's label on that
+//   row too.  A held-down button shows in reverse video,
 //   the default one's label bold (for the black line round its face); a
 //   button's label that does not fit between its brackets may take their
 //   cells.  Check boxes are "[ ]" or "[x]" from the cell of their left
@@ -325,6 +326,12 @@ std::pair<int, int> CentredSpan(int from, int to, int size, int count)
     return {first, last};
 }
 
+// A frame lower than two lines, or spanning fewer than three rows.
+bool ShowsAsBrackets(const Placing &p, const RECT &r)
+{
+    return p.Row(r.bottom - 1) - p.Row(r.top) < 2 || r.bottom - r.top < 2 * p.block.height;
+}
+
 enum class Brackets { Draw, ClaimOnly, OnBlanks };
 
 void PlaceFrame(Placing &p, const Shape &s, Brackets brackets = Brackets::Draw)
@@ -339,7 +346,7 @@ void PlaceFrame(Placing &p, const Shape &s, Brackets brackets = Brackets::Draw)
         return std::clamp(p.CentreX(column), int(r.left), int(r.right) - 1);
     };
     uint8_t attributes = (s.kind == ShapeKind::Button && s.on) ? CellReverse : CellPlain;
-    if (bottom - top < 2 || r.bottom - r.top < 2 * p.block.height) {
+    if (ShowsAsBrackets(p, r)) {
         int row = p.Row((r.top + r.bottom - 1) / 2);
         auto bracket = [&](int column, int x, char16_t ch) {
             if (!Shows(s.clip, s.hidden, x, yOn(row)))
@@ -500,6 +507,12 @@ RunPlace Locate(const Placing &p, const TextRun &run)
         return place;
     place.window = run.window;
     place.row = p.RowAt(centre(first), middle);
+    // A button's label stands on the row of its brackets, whichever row
+    // the label's own middle falls in.
+    for (const Shape &s : p.surface.Shapes())
+        if (s.kind == ShapeKind::Button && s.window == run.window &&
+            Inside(s.rect, centre(first), middle) && ShowsAsBrackets(p, s.rect))
+            place.row = p.Row((s.rect.top + s.rect.bottom - 1) / 2);
     if (place.row < 0)
         return RunPlace{};
     place.column = p.Column(std::max<int>(run.x[first], run.clip.left));

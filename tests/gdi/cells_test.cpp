@@ -182,4 +182,29 @@ TEST_F(Cells, LinesOfABandFollowOneAnotherWhateverTheirPitch)
     }
 }
 
+// A push button lower than two lines is a pair of brackets on the row of
+// its middle, and its label stands between them, wherever a row's edge
+// falls in the button (here the label's own middle is a pixel below the
+// button's, as a font a little taller than the button's face leaves it).
+TEST_F(Cells, AShortButtonsLabelStandsBetweenItsBrackets)
+{
+    for (int top = 13; top < 26; ++top) {
+        SCOPED_TRACE("top " + std::to_string(top));
+        HWND box = Make(u"CellsTestFace", RECT{0, 0, 200, 60});
+        HDC dc = GetDC(box);
+        RECT button{14, top, 77, top + 14};
+        wce::gdi::DrawPushButtonFace(dc, button, wce::gdi::ButtonRole::Plain, false);
+        Text(dc, 35, top + 2, 10, u"OK");
+        ReleaseDC(box, dc);
+
+        wce::CellGrid grid = wce::RenderCells(wce::TheSurface(), kBlock, Stack());
+        int row = (top + top + 13) / 2 / kBlock.height;
+        std::u16string text = Row(grid, row);
+        EXPECT_EQ(text.substr(2, 1), u"[") << wce::Utf8Of(text);
+        EXPECT_NE(text.find(u"OK"), std::u16string::npos) << wce::Utf8Of(text);
+        DestroyWindow(box);
+        windows.clear();
+    }
+}
+
 } // namespace
