@@ -1,6 +1,8 @@
 // text_decoder.cpp - text mode's decoding of file bytes, piece by piece.
 #include "crt/text_decoder.h"
 
+#include "crt/byte_words.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -63,16 +65,6 @@ unsigned UnmarkedUtf16Fits(std::string_view bytes)
             fits &= ~2u;
     }
     return fits;
-}
-
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-constexpr uint64_t kHighBits = 0x8080808080808080ull;
-
-uint64_t LoadWord(const char *bytes)
-{
-    uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
 }
 
 // Where the run of ASCII bytes without a CR that goes on at `pos` ends:

@@ -1,6 +1,7 @@
 // key_name.cpp - UTF-8 names and the case-insensitive order of the registry.
 #include "registry/key_name.h"
 
+#include "crt/byte_words.h"
 #include "crt/utf8.h"
 
 #include <algorithm>
@@ -15,6 +16,10 @@ namespace wce::registry
 
 namespace
 {
+
+using crt::kHighBits;
+using crt::kOnes;
+using crt::LoadWord;
 
 // Decodes the character at `pos` and advances past it.  Surrogate code
 // points are kept (Windows names may hold unpaired ones); malformed bytes
@@ -36,19 +41,6 @@ char32_t NextChar(std::string_view text, size_t &pos)
         ++pos;
     }
     return c;
-}
-
-constexpr uint64_t kHighBits = 0x8080808080808080ull;
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-
-// Eight bytes of text, the first in the lowest byte.
-uint64_t LoadWord(const char *bytes)
-{
-    uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    if constexpr (std::endian::native == std::endian::big)
-        word = __builtin_bswap64(word);
-    return word;
 }
 
 // Eight bytes and eight UTF-16 units as vectors of the compiler's.
