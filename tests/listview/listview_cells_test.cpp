@@ -17,17 +17,6 @@ using Units = std::basic_string<WCHAR>;
 class ListViewCells : public ListViewTest
 {
   protected:
-    Units Cell(int row, int subItem)
-    {
-        std::vector<WCHAR> buffer(1024, WCHAR('#'));
-        LVITEMW item = {};
-        item.iSubItem = subItem;
-        item.pszText = buffer.data();
-        item.cchTextMax = static_cast<int>(buffer.size());
-        SendMessageW(m_list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
-                     reinterpret_cast<LPARAM>(&item));
-        return buffer.data();
-    }
     void AddColumn(int index)
     {
         LVCOLUMNW column = {};
@@ -76,9 +65,9 @@ TEST_F(ListViewCells, KeepTheirTextsAtEachEdgeOfTheShortForms)
                 for (int i = 1; i < count; ++i)
                     ASSERT_TRUE(SetSubItem(row, i, cells[static_cast<size_t>(i)].c_str())) << what;
                 for (int i = 0; i < count; ++i)
-                    EXPECT_EQ(Cell(row, i), cells[static_cast<size_t>(i)])
+                    EXPECT_EQ(WholeText(row, i), cells[static_cast<size_t>(i)])
                         << what << ", cell " << i;
-                EXPECT_EQ(Cell(row, count), Units()) << what << ": no cell past the last";
+                EXPECT_EQ(WholeText(row, count), Units()) << what << ": no cell past the last";
                 // A cell set again, shorter and then longer.
                 int middle = count / 2;
                 cells[static_cast<size_t>(middle)] = Made(2, WCHAR('q'), WCHAR('q'));
@@ -86,7 +75,7 @@ TEST_F(ListViewCells, KeepTheirTextsAtEachEdgeOfTheShortForms)
                 cells[static_cast<size_t>(middle)] = Made(length + 1, WCHAR('r'), last);
                 SetSubItem(row, middle, cells[static_cast<size_t>(middle)].c_str());
                 for (int i = 0; i < count; ++i)
-                    EXPECT_EQ(Cell(row, i), cells[static_cast<size_t>(i)])
+                    EXPECT_EQ(WholeText(row, i), cells[static_cast<size_t>(i)])
                         << what << ", set again, cell " << i;
                 ++row;
             }
@@ -110,14 +99,14 @@ TEST_F(ListViewCells, ACellPastTheLastLeavesTheCellsBetweenEmpty)
         Insert(row, c.item);
         Units distant = Made(127, WCHAR('f'), WCHAR('g'));
         SetSubItem(row, c.set, distant.c_str());
-        EXPECT_EQ(Cell(row, 0), c.item) << c.set;
+        EXPECT_EQ(WholeText(row, 0), c.item) << c.set;
         for (int i = 1; i < c.set; ++i)
-            EXPECT_EQ(Cell(row, i), Units()) << c.set << ", cell " << i;
-        EXPECT_EQ(Cell(row, c.set), distant) << c.set;
+            EXPECT_EQ(WholeText(row, i), Units()) << c.set << ", cell " << i;
+        EXPECT_EQ(WholeText(row, c.set), distant) << c.set;
         // And the next one in place after it.
         SetSubItem(row, c.set + 1, TEXT("next"));
-        EXPECT_EQ(Cell(row, c.set), distant) << c.set;
-        EXPECT_EQ(Cell(row, c.set + 1), TEXT("next")) << c.set;
+        EXPECT_EQ(WholeText(row, c.set), distant) << c.set;
+        EXPECT_EQ(WholeText(row, c.set + 1), TEXT("next")) << c.set;
         ++row;
     }
 }

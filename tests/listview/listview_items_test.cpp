@@ -347,17 +347,6 @@ TEST_F(ListViewItems, CellsKeepEveryUnitOfTheirTexts)
         {ascii, TEXT(""), TEXT(""), wide},  {longWide, latin, ascii, longWide},
         {cyrillic, ascii, ascii, cyrillic},
     };
-    // The whole text of a cell, however long.
-    auto cell = [this](int row, int subItem) {
-        std::vector<WCHAR> buffer(1024);
-        LVITEMW item = {};
-        item.iSubItem = subItem;
-        item.pszText = buffer.data();
-        item.cchTextMax = static_cast<int>(buffer.size());
-        SendMessageW(m_list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
-                     reinterpret_cast<LPARAM>(&item));
-        return std::basic_string<WCHAR>(buffer.data());
-    };
     MakeList(LVS_REPORT);
     AddColumns();
     int row = 0;
@@ -368,8 +357,8 @@ TEST_F(ListViewItems, CellsKeepEveryUnitOfTheirTexts)
     }
     row = 0;
     for (const Case &c : cases) {
-        EXPECT_EQ(cell(row, 0), c.name) << "row " << row;
-        EXPECT_EQ(cell(row, 1), c.address) << "row " << row;
+        EXPECT_EQ(WholeText(row, 0), c.name) << "row " << row;
+        EXPECT_EQ(WholeText(row, 1), c.address) << "row " << row;
         ++row;
     }
     row = 0;
@@ -384,8 +373,8 @@ TEST_F(ListViewItems, CellsKeepEveryUnitOfTheirTexts)
     }
     row = 0;
     for (const Case &c : cases) {
-        EXPECT_EQ(cell(row, 0), c.nextName) << "row " << row;
-        EXPECT_EQ(cell(row, 1), c.nextAddress) << "row " << row;
+        EXPECT_EQ(WholeText(row, 0), c.nextName) << "row " << row;
+        EXPECT_EQ(WholeText(row, 1), c.nextAddress) << "row " << row;
         ++row;
     }
 }

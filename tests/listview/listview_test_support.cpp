@@ -278,6 +278,20 @@ std::basic_string<WCHAR> ListViewTest::Text(int row, int subItem)
     return buffer;
 }
 
+std::basic_string<WCHAR> ListViewTest::WholeText(int row, int subItem)
+{
+    // Filled, so a cell the list leaves unwritten does not read as empty.
+    std::vector<WCHAR> buffer(1024, WCHAR('#'));
+    buffer.back() = 0;
+    LVITEMW item = {};
+    item.iSubItem = subItem;
+    item.pszText = buffer.data();
+    item.cchTextMax = static_cast<int>(buffer.size());
+    SendMessageW(m_list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                 reinterpret_cast<LPARAM>(&item));
+    return buffer.data();
+}
+
 int ListViewTest::Count()
 {
     return static_cast<int>(SendMessageW(m_list, LVM_GETITEMCOUNT, 0, 0));

@@ -88,6 +88,8 @@ class ListViewTest : public ::testing::Test
     BOOL SelectRow(int row); // LVM_SETITEM with LVIS_SELECTED, as the program does
     UINT State(int row, UINT mask = ~0u);
     std::basic_string<WCHAR> Text(int row, int subItem = 0);
+    // The whole text of a cell, however long (up to 1023 units).
+    std::basic_string<WCHAR> WholeText(int row, int subItem = 0);
     int Count();
     int NextItem(int start, UINT flags);
     void Tap(int x, int y);
