@@ -199,53 +199,77 @@ CellPool &ThePool()
     return pool;
 }
 
-// Bits of all the text's characters or'ed together (above 0xFF: it does
-// not fit in 8-bit units).
-unsigned BitsOf(std::u16string_view text)
-{
-    unsigned bits = 0;
-    for (char16_t c : text)
-        bits |= c;
-    return bits;
-}
-
 // Writes the text as 8-bit units; returns more than 0xFF when one of its
-// characters did not fit (what the 8 bits then hold is of no use).  Eight
-// units at a time where the processor can narrow them so.
+// characters did not fit (what the 8 bits then hold is of no use).  Where
+// the processor can narrow eight units at a time, a text of four units or
+// more goes in runs of eight (or four), the last run ending at the text's
+// end and so overlapping the one before: no unit is read or written
+// outside the text, and a host name or an address takes two or three runs
+// instead of a loop over its last units.
 unsigned PutNarrowText(std::u16string_view text, unsigned char *at)
 {
-    size_t i = 0, n = text.size();
-    unsigned bits = 0;
+    size_t n = text.size();
+    const char16_t *from = text.data();
 #if defined(__SSE2__)
-    __m128i all = _mm_setzero_si128();
-    for (; i + 8 <= n; i += 8) {
-        __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.data() + i));
-        all = _mm_or_si128(all, units);
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(at + i), _mm_packus_epi16(units, units));
+    if (n >= 8) {
+        __m128i all = _mm_setzero_si128();
+        for (size_t i = 0;; i += 8) {
+            size_t run = std::min(i, n - 8);
+            __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + run));
+            all = _mm_or_si128(all, units);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(at + run), _mm_packus_epi16(units, units));
+            if (run == n - 8)
+                break;
+        }
+        __m128i high = _mm_srli_epi16(all, 8);
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF ? 0x100 : 0;
     }
-    __m128i high = _mm_srli_epi16(all, 8);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
-        bits = 0x100;
+    if (n >= 4) {
+        __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(from));
+        __m128i last = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(from + n - 4));
+        int low = _mm_cvtsi128_si32(_mm_packus_epi16(first, first));
+        int end = _mm_cvtsi128_si32(_mm_packus_epi16(last, last));
+        std::memcpy(at, &low, 4);
+        std::memcpy(at + n - 4, &end, 4);
+        __m128i high = _mm_srli_epi16(_mm_or_si128(first, last), 8);
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF ? 0x100 : 0;
+    }
 #endif
-    for (; i < n; ++i) {
-        bits |= text[i];
-        at[i] = static_cast<unsigned char>(text[i]);
+    unsigned bits = 0;
+    for (size_t i = 0; i < n; ++i) {
+        bits |= from[i];
+        at[i] = static_cast<unsigned char>(from[i]);
     }
     return bits;
 }
 
-// Widens 8-bit units into UTF-16, eight at a time where it can.
+// Widens 8-bit units into UTF-16, in overlapping runs of eight or four
+// where the processor can, as PutNarrowText narrows them.
 void WidenText(const unsigned char *from, size_t n, char16_t *to)
 {
-    size_t i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= n; i += 8) {
-        __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(from + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), _mm_unpacklo_epi8(bytes, zero));
+    if (n >= 8) {
+        for (size_t i = 0;; i += 8) {
+            size_t run = std::min(i, n - 8);
+            __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(from + run));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + run), _mm_unpacklo_epi8(bytes, zero));
+            if (run == n - 8)
+                return;
+        }
+    }
+    if (n >= 4) {
+        int low = 0, end = 0;
+        std::memcpy(&low, from, 4);
+        std::memcpy(&end, from + n - 4, 4);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(to),
+                         _mm_unpacklo_epi8(_mm_cvtsi32_si128(low), zero));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(to + n - 4),
+                         _mm_unpacklo_epi8(_mm_cvtsi32_si128(end), zero));
+        return;
     }
 #endif
-    for (; i < n; ++i)
+    for (size_t i = 0; i < n; ++i)
         to[i] = from[i];
 }
 
@@ -319,21 +343,21 @@ CellText CellTexts::At(int index) const
 {
     if (!m_bytes || index < 0)
         return {};
-    // The common row: 8-bit texts, a few cells, every length below 128.
+    // The common row: 8-bit texts, a few cells, every length below 128
+    // (one byte each, so the texts start right after them).
     const unsigned char *bytes = m_bytes.get();
     if ((bytes[0] & (0x80 | kNarrowBit)) == kNarrowBit && bytes[0] >> 1 <= 4) {
         size_t count = bytes[0] >> 1;
         if (static_cast<size_t>(index) >= count)
             return {};
-        size_t offset = 1 + count;
-        bool shortLengths = true;
-        for (size_t i = 1; i <= count; ++i)
-            shortLengths = shortLengths && bytes[i] < 0x80;
-        if (shortLengths) {
-            for (int i = 0; i < index; ++i)
-                offset += bytes[1 + i];
-            return CellText(bytes + offset, bytes[1 + index]);
+        unsigned lengths = 0;
+        size_t before = 0;
+        for (size_t i = 0; i < count; ++i) {
+            lengths |= bytes[1 + i];
+            before += i < static_cast<size_t>(index) ? bytes[1 + i] : 0;
         }
+        if (lengths < 0x80)
+            return CellText(bytes + 1 + count + before, bytes[1 + index]);
     }
     size_t first = 0;
     const unsigned char *at = TakeNumber(m_bytes.get(), &first);
@@ -398,16 +422,17 @@ bool CellTexts::SetFirst(std::u16string_view text)
     return true;
 }
 
-// The count and every length stay one byte each: the new length goes in
-// after the others, the texts move up by that byte and the new text
-// follows them.
+// The count and every length stay one byte each: the new text goes in
+// after the others, then the texts move up by a byte for its length.  A
+// text that does not fit in 8-bit units leaves the row as it was, at its
+// old size, for Build.
 bool CellTexts::Append(int index, std::u16string_view text)
 {
     const unsigned char *old = m_bytes.get();
     size_t first = old[0];
     size_t count = first >> 1;
     if (first >= 0x80 || !(first & kNarrowBit) || static_cast<size_t>(index) != count ||
-        count + 1 >= 0x40 || text.size() >= 0x80 || BitsOf(text) > 0xFF)
+        count + 1 >= 0x40 || text.size() >= 0x80)
         return false;
     const unsigned char *at = old + 1;
     size_t units = 0;
@@ -417,12 +442,22 @@ bool CellTexts::Append(int index, std::u16string_view text)
         units += n;
     }
     auto header = static_cast<size_t>(at - old);
-    size_t size = header + units;
-    unsigned char *grown = ThePool().Grow(m_bytes.get(), size, size + 1 + text.size());
+    size_t size = header + units, grownSize = size + 1 + text.size();
+    CellPool &pool = ThePool();
+    unsigned char *grown = pool.Grow(m_bytes.get(), size, grownSize);
     (void)m_bytes.release();
     m_bytes.reset(grown);
+    if (PutNarrowText(text, grown + size + 1) > 0xFF) {
+        if (grown != old) {
+            unsigned char *back = pool.Allocate(size);
+            std::memcpy(back, grown, size);
+            pool.Free(grown, grownSize);
+            (void)m_bytes.release();
+            m_bytes.reset(back);
+        }
+        return false;
+    }
     std::copy_backward(grown + header, grown + size, grown + size + 1);
-    PutNarrowText(text, grown + size + 1);
     grown[header] = static_cast<unsigned char>(text.size());
     grown[0] = static_cast<unsigned char>(((count + 1) << 1) | kNarrowBit);
     return true;

@@ -85,6 +85,65 @@ TEST_F(ListViewCells, KeepTheirTextsAtEachEdgeOfTheShortForms)
     EXPECT_EQ(Count(), row);
 }
 
+// Texts go into a row and out of it in runs of several units, the last
+// run of a text ending at its end: every length around the runs' sizes,
+// with a character that does not fit in 8 bits first, in the middle or
+// last (so in the first run, in a middle one or only in the last), as
+// the item text and as a subitem added after it, read whole and through
+// every buffer from one unit to one past the text: each copy is the
+// text's start and its terminator, and nothing after it is written.
+TEST_F(ListViewCells, KeepEveryLengthAroundTheRunsTheyAreCopiedIn)
+{
+    MakeList(LVS_REPORT);
+    AddColumn(0);
+    AddColumn(1);
+    const WCHAR odds[] = {WCHAR('z'), WCHAR(0xFF), WCHAR(0x100), WCHAR(0x4E2D)};
+    enum class Place { Start, Middle, End };
+    int row = 0;
+    for (size_t length = 1; length <= 34; ++length) {
+        for (WCHAR odd : odds) {
+            for (Place place : {Place::Start, Place::Middle, Place::End}) {
+                Units text;
+                for (size_t i = 0; i < length; ++i)
+                    text += WCHAR('a' + i % 26);
+                size_t at = place == Place::Start    ? 0
+                            : place == Place::Middle ? length / 2
+                                                     : length - 1;
+                text[at] = odd;
+                std::string what = std::to_string(length) + " units, " +
+                                   std::to_string(static_cast<unsigned>(odd)) + " at " +
+                                   std::to_string(at);
+                ASSERT_EQ(Insert(row, text.c_str()), row) << what;
+                ASSERT_TRUE(SetSubItem(row, 1, text.c_str())) << what;
+                for (int sub = 0; sub < 2; ++sub) {
+                    EXPECT_EQ(WholeText(row, sub), text) << what << ", cell " << sub;
+                    for (size_t capacity = 1; capacity <= length + 1; ++capacity) {
+                        WCHAR buffer[40];
+                        std::fill(std::begin(buffer), std::end(buffer), WCHAR('#'));
+                        LVITEMW item = {};
+                        item.iSubItem = sub;
+                        item.pszText = buffer;
+                        item.cchTextMax = static_cast<int>(capacity);
+                        LRESULT copied =
+                            SendMessageW(m_list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                                         reinterpret_cast<LPARAM>(&item));
+                        ASSERT_EQ(copied, static_cast<LRESULT>(capacity - 1))
+                            << what << ", cell " << sub << ", capacity " << capacity;
+                        EXPECT_EQ(Units(buffer), text.substr(0, capacity - 1))
+                            << what << ", cell " << sub << ", capacity " << capacity;
+                        EXPECT_EQ(buffer[capacity], WCHAR('#'))
+                            << what << ", cell " << sub << ", capacity " << capacity;
+                    }
+                }
+                ++row;
+            }
+        }
+    }
+    // The rows made before are still whole after all the others.
+    EXPECT_EQ(WholeText(0, 0), Units(1, WCHAR('z')));
+    EXPECT_EQ(WholeText(0, 1), Units(1, WCHAR('z')));
+}
+
 TEST_F(ListViewCells, ACellPastTheLastLeavesTheCellsBetweenEmpty)
 {
     MakeList(LVS_REPORT);
