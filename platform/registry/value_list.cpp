@@ -21,13 +21,9 @@ void PutNumber(std::string &out, uint32_t n)
     out += static_cast<char>(n);
 }
 
-bool TakeNumber(std::string_view packed, size_t &offset, uint32_t &n)
+// A number of more than one byte; false past the end or beyond 32 bits.
+[[gnu::noinline]] bool TakeLongNumber(std::string_view packed, size_t &offset, uint32_t &n)
 {
-    // Mostly one byte.
-    if (offset < packed.size() && static_cast<unsigned char>(packed[offset]) < 0x80) {
-        n = static_cast<unsigned char>(packed[offset++]);
-        return true;
-    }
     n = 0;
     for (int shift = 0; shift < 35; shift += 7) {
         if (offset >= packed.size())
@@ -42,7 +38,18 @@ bool TakeNumber(std::string_view packed, size_t &offset, uint32_t &n)
     return false;
 }
 
-bool TakeBytes(std::string_view packed, size_t &offset, uint32_t length, std::string_view &out)
+inline bool TakeNumber(std::string_view packed, size_t &offset, uint32_t &n)
+{
+    // Mostly one byte.
+    if (offset < packed.size() && static_cast<unsigned char>(packed[offset]) < 0x80) [[likely]] {
+        n = static_cast<unsigned char>(packed[offset++]);
+        return true;
+    }
+    return TakeLongNumber(packed, offset, n);
+}
+
+inline bool TakeBytes(std::string_view packed, size_t &offset, uint32_t length,
+                      std::string_view &out)
 {
     if (packed.size() - offset < length)
         return false;
@@ -52,8 +59,10 @@ bool TakeBytes(std::string_view packed, size_t &offset, uint32_t length, std::st
 }
 
 // Reads the value at `offset` into `value`, advancing the offset; false
-// at the end or on bad bytes.
-bool TakeValue(std::string_view packed, size_t &offset, ValueView &value)
+// at the end or on bad bytes.  Every call of the walk's reads and of the
+// load's check goes through here, so it is taken in line.
+[[gnu::always_inline]] inline bool TakeValue(std::string_view packed, size_t &offset,
+                                             ValueView &value)
 {
     uint32_t nameLength = 0, dataLength = 0;
     return offset < packed.size() && TakeNumber(packed, offset, nameLength) &&

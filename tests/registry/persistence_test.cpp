@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cwctype>
 
 #include <set>
 
@@ -222,6 +223,65 @@ TEST_F(PersistenceTest, AnySequenceOfUnitsComesBackAsItWas)
     }
 }
 
+// Each number of a packed value (its name's length, its type, its data's
+// length) takes one byte below 128 and more from there: values on both
+// sides of those lengths and types are found by name as they were set and
+// in another case, before and after the hive is read again.
+TEST_F(PersistenceTest, ValuesOfEveryLengthAndTypeComeBackAsTheyWere)
+{
+    struct Case {
+        size_t nameLength;
+        DWORD type;
+        size_t dataLength;
+    };
+    const Case cases[] = {
+        {1, REG_BINARY, 0},   {6, REG_BINARY, 4},   {127, 127, 127},        {128, 128, 128},
+        {129, 0x3FFF, 16383}, {300, 0x4000, 16384}, {16383, 0xFFFFFFFF, 1}, {7, 0x0FFFFFFF, 129},
+    };
+    const WCHAR *path = TEXT("Comm\\Tcpip\\Hosts\\values");
+    auto nameOf = [](size_t i, const Case &c) {
+        std::basic_string<WCHAR> name(c.nameLength, static_cast<WCHAR>('a' + i));
+        name[0] = static_cast<WCHAR>('0' + i);
+        return name;
+    };
+    auto dataOf = [](size_t i, const Case &c) {
+        std::vector<BYTE> data(c.dataLength);
+        for (size_t k = 0; k < data.size(); ++k)
+            data[k] = static_cast<BYTE>(k * 7 + i);
+        return data;
+    };
+    HKEY key = Create(HKEY_LOCAL_MACHINE, path);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::vector<BYTE> data = dataOf(i, cases[i]);
+        ASSERT_EQ(RegSetValueEx(key, nameOf(i, cases[i]).c_str(), 0, cases[i].type, data.data(),
+                                static_cast<DWORD>(data.size())),
+                  ERROR_SUCCESS)
+            << "value " << i;
+    }
+    RegCloseKey(key);
+    for (bool reloaded : {false, true}) {
+        if (reloaded)
+            CloseHive();
+        ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, path, 0, 0, &key), ERROR_SUCCESS);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            std::basic_string<WCHAR> name = nameOf(i, cases[i]), upper = name;
+            for (WCHAR &c : upper)
+                c = static_cast<WCHAR>(std::towupper(c));
+            for (const std::basic_string<WCHAR> &asked : {name, upper}) {
+                std::vector<BYTE> got(cases[i].dataLength + 1, 0xEE);
+                DWORD type = 0, size = static_cast<DWORD>(got.size());
+                EXPECT_EQ(RegQueryValueEx(key, asked.c_str(), nullptr, &type, got.data(), &size),
+                          ERROR_SUCCESS)
+                    << "value " << i << (reloaded ? " read again" : "");
+                EXPECT_EQ(type, cases[i].type) << "value " << i;
+                got.resize(size);
+                EXPECT_EQ(got, dataOf(i, cases[i])) << "value " << i;
+            }
+        }
+        RegCloseKey(key);
+    }
+}
+
 TEST_F(PersistenceTest, ChangesAreCommittedWhenTheProgramWaitsForInput)
 {
     SetAddress(TEXT("Comm\\Tcpip\\Hosts\\nas"), 1);
@@ -270,6 +330,11 @@ TEST_F(PersistenceTest, RowsThatBreakTheHiveCountAsDamage)
         "INSERT INTO keys VALUES (100, 0, 'a\\b', x'', row_sum(100, 0, 'a\\b', x''))",
         "UPDATE keys SET vals = x'0500000061', sum = row_sum(4, parent, name, x'0500000061') "
         "WHERE id = 4",
+        // A number whose last byte is missing, and one of more than 32 bits.
+        "UPDATE keys SET vals = x'0161008080', sum = row_sum(4, parent, name, x'0161008080') "
+        "WHERE id = 4",
+        "UPDATE keys SET vals = x'0161FFFFFFFF1F00', "
+        "sum = row_sum(4, parent, name, x'0161FFFFFFFF1F00') WHERE id = 4",
         "DELETE FROM keys WHERE id = 0",
         "PRAGMA user_version = 0",
     };
