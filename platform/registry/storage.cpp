@@ -539,18 +539,28 @@ void Storage::Migrate(Hive &hive)
 
 std::optional<OpenFailure> Storage::Prepare()
 {
+    // A row of its own id is first looked for in the table (its id must
+    // be new there); a row SQLite gives the id after the table's last one
+    // goes to the table's end without a search: new keys whose ids follow
+    // the table's last row are written so (InsertKeys).
     const char *insert = m_rowSums
                              ? "INSERT INTO keys (id, parent, name, vals, sum) VALUES "
                                "(?, ?, ?, ?, ?)"
                              : "INSERT INTO keys (id, parent, name, vals) VALUES (?, ?, ?, ?)";
-    std::string insertBatch = insert;
+    const char *append = m_rowSums ? "INSERT INTO keys (parent, name, vals, sum) VALUES "
+                                     "(?, ?, ?, ?)"
+                                   : "INSERT INTO keys (parent, name, vals) VALUES (?, ?, ?)";
+    std::string appendBatch = append;
     for (size_t i = 1; i < kInsertBatch; ++i)
-        insertBatch += m_rowSums ? ", (?, ?, ?, ?, ?)" : ", (?, ?, ?, ?)";
+        appendBatch += m_rowSums ? ", (?, ?, ?, ?)" : ", (?, ?, ?)";
     const char *update = m_rowSums ? "UPDATE keys SET vals = ?2, sum = ?3 WHERE id = ?1"
                                    : "UPDATE keys SET vals = ?2 WHERE id = ?1";
     const char *remove = "DELETE FROM keys WHERE id = ?1";
     if (sqlite3_prepare_v2(m_db, insert, -1, &m_insert, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(m_db, insertBatch.c_str(), -1, &m_insertBatch, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(m_db, append, -1, &m_append, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(m_db, appendBatch.c_str(), -1, &m_appendBatch, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(m_db, "SELECT max(id) FROM keys", -1, &m_lastRow, nullptr) !=
+            SQLITE_OK ||
         sqlite3_prepare_v2(m_db, update, -1, &m_update, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(m_db, remove, -1, &m_delete, nullptr) != SQLITE_OK)
         return Failure("it cannot be used");
@@ -657,27 +667,65 @@ std::optional<std::string> Storage::Step(sqlite3_stmt *statement, const char *wh
     return std::nullopt;
 }
 
+// Binds the columns of `key`'s row from `first` on: its id unless SQLite
+// gives it (`withId`), its parent, name, values and their sum.
+void Storage::BindRow(sqlite3_stmt *statement, int first, const Key &key, bool withId)
+{
+    const std::string &packed = key.values.Packed();
+    if (withId)
+        sqlite3_bind_int64(statement, ++first, key.id);
+    sqlite3_bind_int64(statement, first + 1, key.parent->id);
+    std::string_view name = key.Name();
+    sqlite3_bind_text(statement, first + 2, name.data(), static_cast<int>(name.size()),
+                      SQLITE_STATIC);
+    sqlite3_bind_blob(statement, first + 3, packed.data(), static_cast<int>(packed.size()),
+                      SQLITE_STATIC);
+    if (m_rowSums)
+        sqlite3_bind_int64(statement, first + 4, RowSum(key.id, key.parent->id, name, packed));
+}
+
 // New keys go in kInsertBatch rows to a statement: a large import is one
-// commit of many rows, and the statement's own cost then counts once per batch.
+// commit of many rows, and the statement's own cost then counts once per
+// batch.  Keys whose ids follow the table's last row one by one (a set of
+// keys created since the last commit, none deleted between them) are
+// appended with the ids SQLite gives them, which are theirs: the row after
+// the last has the last one's id plus one.  Any other key is written with
+// its own id.
 std::optional<std::string> Storage::InsertKeys(const Key *const *keys, size_t count)
 {
-    sqlite3_stmt *statement = count == kInsertBatch ? m_insertBatch : m_insert;
-    for (size_t i = 0; i < count; ++i) {
-        const Key *key = keys[i];
-        const std::string &packed = key->values.Packed();
-        int first = static_cast<int>((m_rowSums ? 5 : 4) * i);
-        sqlite3_bind_int64(statement, first + 1, key->id);
-        sqlite3_bind_int64(statement, first + 2, key->parent->id);
-        std::string_view name = key->Name();
-        sqlite3_bind_text(statement, first + 3, name.data(), static_cast<int>(name.size()),
-                          SQLITE_STATIC);
-        sqlite3_bind_blob(statement, first + 4, packed.data(), static_cast<int>(packed.size()),
-                          SQLITE_STATIC);
-        if (m_rowSums)
-            sqlite3_bind_int64(statement, first + 5,
-                               RowSum(key->id, key->parent->id, name, packed));
+    bool follow = true;
+    for (size_t i = 0; follow && i < count; ++i)
+        follow = keys[i]->id == m_tableEnd + 1 + static_cast<int64_t>(i);
+    if (follow && count == kInsertBatch) {
+        int columns = m_rowSums ? 4 : 3;
+        for (size_t i = 0; i < count; ++i)
+            BindRow(m_appendBatch, static_cast<int>(columns * i), *keys[i], false);
+        if (auto error = Step(m_appendBatch, "writing a key"))
+            return error;
+        return Appended(keys[count - 1]->id);
     }
-    return Step(statement, "writing a key");
+    for (size_t i = 0; i < count; ++i) {
+        const Key &key = *keys[i];
+        bool appended = key.id == m_tableEnd + 1;
+        sqlite3_stmt *statement = appended ? m_append : m_insert;
+        BindRow(statement, 0, key, !appended);
+        if (auto error = Step(statement, "writing a key"))
+            return error;
+        if (!appended)
+            m_tableEnd = std::max(m_tableEnd, key.id);
+        else if (auto error = Appended(key.id))
+            return error;
+    }
+    return std::nullopt;
+}
+
+// After rows were appended up to the key of id `last`.
+std::optional<std::string> Storage::Appended(int64_t last)
+{
+    if (sqlite3_last_insert_rowid(m_db) != last)
+        return "writing a key: its row was given another id than the key's";
+    m_tableEnd = last;
+    return std::nullopt;
 }
 
 std::optional<std::string> Storage::WriteChanges(const Hive &hive)
@@ -687,6 +735,12 @@ std::optional<std::string> Storage::WriteChanges(const Hive &hive)
         if (auto error = Step(m_delete, "deleting a key"))
             return error;
     }
+    // The table's last row, after the deletions.
+    int rc = sqlite3_step(m_lastRow);
+    m_tableEnd = sqlite3_column_int64(m_lastRow, 0);
+    sqlite3_reset(m_lastRow);
+    if (rc != SQLITE_ROW)
+        return Error("reading the last key");
     const Key *batch[kInsertBatch];
     size_t batched = 0;
     for (const Key *key : hive.PendingKeys()) {
@@ -710,11 +764,7 @@ std::optional<std::string> Storage::WriteChanges(const Hive &hive)
         if (auto error = Step(m_update, "writing a key"))
             return error;
     }
-    for (size_t i = 0; i < batched; ++i) {
-        if (auto error = InsertKeys(&batch[i], 1))
-            return error;
-    }
-    return std::nullopt;
+    return InsertKeys(batch, batched);
 }
 
 sqlite3_file *Storage::FileOf(int which) const
@@ -876,7 +926,8 @@ void Storage::CloseKeepingRoom()
 
 void Storage::Close()
 {
-    for (sqlite3_stmt **statement : {&m_insert, &m_insertBatch, &m_update, &m_delete}) {
+    for (sqlite3_stmt **statement :
+         {&m_insert, &m_append, &m_appendBatch, &m_lastRow, &m_update, &m_delete}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }

@@ -115,6 +115,8 @@ class Storage
     std::optional<std::string> Execute(const char *sql);
     std::optional<std::string> WriteChanges(const Hive &hive);
     std::optional<std::string> InsertKeys(const Key *const *keys, size_t count);
+    void BindRow(sqlite3_stmt *statement, int first, const Key &key, bool withId);
+    std::optional<std::string> Appended(int64_t last);
     std::optional<std::string> Step(sqlite3_stmt *statement, const char *what);
     void Migrate(Hive &hive);
     static int64_t SumOf(const Key &key);
@@ -129,7 +131,9 @@ class Storage
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_insert = nullptr;
-    sqlite3_stmt *m_insertBatch = nullptr;
+    sqlite3_stmt *m_append = nullptr;
+    sqlite3_stmt *m_appendBatch = nullptr;
+    sqlite3_stmt *m_lastRow = nullptr;
     sqlite3_stmt *m_update = nullptr;
     sqlite3_stmt *m_delete = nullptr;
     std::optional<WriteBlock> m_blocked;
@@ -138,7 +142,8 @@ class Storage
     uint64_t m_heldPages = 0;   // bytes held in the database file past its pages
     uint64_t m_journalUsed = 0; // journal bytes a checkpoint did not let go of
     uint32_t m_pageSize = 4096;
-    bool m_rowSums = true; // the file's rows carry checksums (its format is 2)
+    int64_t m_tableEnd = 0; // the id of the table's last row, in a commit
+    bool m_rowSums = true;  // the file's rows carry checksums (its format is 2)
 };
 
 } // namespace wce::registry

@@ -320,6 +320,96 @@ TEST_F(PersistenceTest, AKilledWriterLeavesAConsistentPrefix)
     }
 }
 
+// New keys are written with their own ids however the ids before them
+// went: keys created and deleted before their commit (at the start, inside
+// or at the edges of a batch of rows, last), the table's last rows deleted
+// in the same commit or an earlier one.  A row of another id than its key's
+// would show in the next change of the key, which names its row by id:
+// every host is changed after a start, one removed, and all must come back
+// so after the next.
+TEST_F(PersistenceTest, NewKeysKeepTheirIdsAfterAnyGapBeforeThem)
+{
+    struct Case {
+        const char *what;
+        int stored;            // hosts committed first
+        int dropped;           // of those, the last ones deleted
+        bool droppedAlone;     // in a commit of their own, else with the new hosts
+        int created;           // new hosts
+        std::vector<int> gaps; // of those, deleted before their commit
+    };
+    const Case cases[] = {
+        {"no gap", 0, 0, false, 200, {}},
+        {"on stored hosts", 3, 0, false, 130, {}},
+        {"a gap at the start", 3, 0, false, 130, {0}},
+        {"a gap inside a batch", 0, 0, false, 200, {70}},
+        {"gaps at the edges of batches", 2, 0, false, 200, {60, 61, 62, 63, 64, 127, 128}},
+        {"the last new host deleted", 0, 0, false, 65, {64}},
+        {"every new host deleted but one", 0, 0, false, 3, {0, 1}},
+        {"the table's last rows deleted with them", 5, 2, false, 130, {}},
+        {"the table's last rows deleted before", 5, 2, true, 130, {3}},
+    };
+    using Text = std::basic_string<WCHAR>;
+    const Text hosts = TEXT("Comm\\Tcpip\\Hosts\\");
+    for (const Case &c : cases) {
+        CloseHive();
+        std::filesystem::remove_all(m_device);
+        std::filesystem::create_directories(m_device);
+        std::vector<std::pair<Text, int>> expected; // the hosts and their addresses
+        for (int i = 0; i < c.stored; ++i) {
+            SetAddress((hosts + test_support::Numbered(TEXT("old"), i)).c_str(), BYTE(i));
+            expected.emplace_back(test_support::Numbered(TEXT("old"), i), i);
+        }
+        if (c.stored > 0) {
+            ASSERT_EQ(CommitNow(), CommitOutcome::Committed) << c.what;
+        }
+        HKEY set = Create(HKEY_LOCAL_MACHINE, hosts.c_str());
+        for (int i = c.stored - c.dropped; i < c.stored; ++i)
+            ASSERT_EQ(RegDeleteKey(set, test_support::Numbered(TEXT("old"), i).c_str()),
+                      ERROR_SUCCESS);
+        expected.resize(size_t(c.stored - c.dropped));
+        if (c.droppedAlone) {
+            ASSERT_EQ(CommitNow(), CommitOutcome::Committed) << c.what;
+        }
+        for (int i = 0; i < c.created; ++i)
+            SetAddress((hosts + test_support::Numbered(TEXT("new"), i)).c_str(), BYTE(100 + i));
+        for (int i = 0; i < c.created; ++i) {
+            if (std::count(c.gaps.begin(), c.gaps.end(), i)) {
+                ASSERT_EQ(RegDeleteKey(set, test_support::Numbered(TEXT("new"), i).c_str()),
+                          ERROR_SUCCESS);
+            } else {
+                expected.emplace_back(test_support::Numbered(TEXT("new"), i), (100 + i) & 0xFF);
+            }
+        }
+        RegCloseKey(set);
+        ASSERT_EQ(CommitNow(), CommitOutcome::Committed) << c.what;
+        CloseHive();
+        auto check = [&](const char *when) {
+            std::vector<Text> names = Subkeys(hosts.substr(0, hosts.size() - 1).c_str());
+            std::vector<Text> want;
+            for (const auto &[name, address] : expected) {
+                want.push_back(name);
+                EXPECT_EQ(Address((hosts + name).c_str()), address) << c.what << when;
+            }
+            std::sort(names.begin(), names.end());
+            std::sort(want.begin(), want.end());
+            EXPECT_EQ(names, want) << c.what << when;
+        };
+        check(", after the start");
+        // Each host's row changed by its id, and the first removed.
+        for (auto &[name, address] : expected) {
+            address = (address + 7) & 0xFF;
+            SetAddress((hosts + name).c_str(), BYTE(address));
+        }
+        HKEY again = Create(HKEY_LOCAL_MACHINE, hosts.c_str());
+        ASSERT_EQ(RegDeleteKey(again, expected.front().first.c_str()), ERROR_SUCCESS);
+        RegCloseKey(again);
+        expected.erase(expected.begin());
+        ASSERT_EQ(CommitNow(), CommitOutcome::Committed) << c.what;
+        CloseHive();
+        check(", after the changes and the next start");
+    }
+}
+
 TEST_F(PersistenceTest, RowsThatBreakTheHiveCountAsDamage)
 {
     SetAddress(TEXT("Comm\\Tcpip\\Hosts\\nas"), 1);
