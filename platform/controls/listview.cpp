@@ -80,7 +80,7 @@ BOOL SetSubItemText(ListView &lv, int index, int subItem, const char16_t *text)
     return TRUE;
 }
 
-LRESULT OnSetItem(ListView &lv, const LVITEMW *item)
+[[gnu::noinline]] LRESULT OnSetItem(ListView &lv, const LVITEMW *item)
 {
     if (item == nullptr || !lv.ValidRow(item->iItem) || item->iSubItem < 0)
         return FALSE;
@@ -119,7 +119,7 @@ LRESULT OnGetItem(ListView &lv, LVITEMW *item)
     return TRUE;
 }
 
-LRESULT OnGetItemText(ListView &lv, int index, LVITEMW *item)
+[[gnu::noinline]] LRESULT OnGetItemText(ListView &lv, int index, LVITEMW *item)
 {
     if (item == nullptr)
         return 0;
@@ -341,18 +341,13 @@ LRESULT OnSize(ListView &lv)
     return 0;
 }
 
-LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+// Every message but the four a fill sends for each row (ListViewProc).
+[[gnu::noinline]] LRESULT OtherMessage(ListView *lv, HWND hwnd, UINT msg, WPARAM wParam,
+                                       LPARAM lParam)
 {
-    if (msg == WM_NCCREATE)
-        return OnNcCreate(hwnd, reinterpret_cast<const CREATESTRUCTW *>(lParam), wParam, lParam);
-    ListView *lv = controls::InstanceOf<ListView>(hwnd);
-    if (lv == nullptr)
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
     const int index = static_cast<int>(wParam);
 
     switch (msg) {
-    case LVM_INSERTITEMW:
-        return lParam ? InsertItem(*lv, *reinterpret_cast<const LVITEMW *>(lParam)) : -1;
     case LVM_DELETEITEM:
         return DeleteItem(*lv, index) ? TRUE : FALSE;
     case LVM_DELETEALLITEMS:
@@ -360,16 +355,10 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return TRUE;
     case LVM_GETITEMCOUNT:
         return lv->rows.Count();
-    case LVM_SETITEMW:
-        return OnSetItem(*lv, reinterpret_cast<const LVITEMW *>(lParam));
     case LVM_GETITEMW:
         return OnGetItem(*lv, reinterpret_cast<LVITEMW *>(lParam));
     case LVM_SETITEMTEXTW:
         return OnSetItemText(*lv, index, reinterpret_cast<const LVITEMW *>(lParam));
-    case LVM_GETITEMTEXTW:
-        return OnGetItemText(*lv, index, reinterpret_cast<LVITEMW *>(lParam));
-    case LVM_SETITEMSTATE:
-        return OnSetItemState(*lv, index, reinterpret_cast<const LVITEMW *>(lParam));
     case LVM_GETITEMSTATE:
         return OnGetItemState(*lv, index, static_cast<UINT>(lParam));
     case LVM_GETNEXTITEM:
@@ -447,6 +436,31 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return controls::EndInstance<ListView>(hwnd, wParam, lParam);
     default:
         return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+}
+
+// A fill sends an insertion, a subitem's text and a state for each row,
+// and the parent reads the row's texts back on each change: those four
+// go straight to their handlers, ahead of the long switch and its frame.
+LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_NCCREATE)
+        return OnNcCreate(hwnd, reinterpret_cast<const CREATESTRUCTW *>(lParam), wParam, lParam);
+    ListView *lv = controls::InstanceOf<ListView>(hwnd);
+    if (lv == nullptr)
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    switch (msg) {
+    case LVM_INSERTITEMW:
+        return lParam ? InsertItem(*lv, *reinterpret_cast<const LVITEMW *>(lParam)) : -1;
+    case LVM_SETITEMW:
+        return OnSetItem(*lv, reinterpret_cast<const LVITEMW *>(lParam));
+    case LVM_SETITEMSTATE:
+        return OnSetItemState(*lv, static_cast<int>(wParam),
+                              reinterpret_cast<const LVITEMW *>(lParam));
+    case LVM_GETITEMTEXTW:
+        return OnGetItemText(*lv, static_cast<int>(wParam), reinterpret_cast<LVITEMW *>(lParam));
+    default:
+        return OtherMessage(lv, hwnd, msg, wParam, lParam);
     }
 }
 

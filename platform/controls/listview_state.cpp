@@ -39,13 +39,20 @@ UINT MergedState(UINT old, const ItemChange &change)
     return (old & ~change.stateMask) | (change.state & change.stateMask);
 }
 
+// Whether the row's item text differs from `text`; apart, so the state
+// changes that make most of a list's traffic compare without its frame.
+[[gnu::noinline]] bool TextDiffers(const Row &row, const char16_t *text)
+{
+    return !(row.Cell(0) == TextOf(text));
+}
+
 // The LVIF_* fields in which `change` differs from the row.
 UINT Differences(const Row &row, const ItemChange &change)
 {
     UINT changed = 0;
     if ((change.mask & LVIF_STATE) && MergedState(row.state, change) != row.state)
         changed |= LVIF_STATE;
-    if ((change.mask & LVIF_TEXT) && !(row.Cell(0) == TextOf(change.text)))
+    if ((change.mask & LVIF_TEXT) && TextDiffers(row, change.text))
         changed |= LVIF_TEXT;
     if ((change.mask & LVIF_PARAM) && row.param != change.param)
         changed |= LVIF_PARAM;
@@ -67,9 +74,8 @@ NMLISTVIEW Describe(const Row &row, int index, const ItemChange &change, UINT ch
     return nm;
 }
 
-void Store(ListView &lv, int index, const ItemChange &change, UINT changed)
+void Store(ListView &lv, int index, Row &row, const ItemChange &change, UINT changed)
 {
-    Row &row = lv.rows.At(index);
     if (changed & LVIF_TEXT)
         row.SetCell(0, TextOf(change.text));
     if (changed & LVIF_PARAM)
@@ -197,19 +203,22 @@ Outcome ChangeItem(ListView &lv, int index, const ItemChange &change)
     if (change.mask == 0)
         return Outcome::Done;
 
-    NMLISTVIEW asking =
-        Describe(lv.rows.At(index), index, change, Differences(lv.rows.At(index), change));
+    // The row is looked up once before the parent is asked and once after
+    // (its answer may have moved or changed it).
+    const Row *row = &lv.rows.At(index);
+    NMLISTVIEW asking = Describe(*row, index, change, Differences(*row, change));
     if (Notify(lv, LVN_ITEMCHANGING, &asking.hdr) != 0)
         return Outcome::Refused;
     if (!IsWindow(self) || !lv.ValidRow(index))
         return Outcome::Refused;
 
     // The parent may have changed the row while it was asked: compare anew.
-    UINT changed = Differences(lv.rows.At(index), change);
+    Row &now = lv.rows.At(index);
+    UINT changed = Differences(now, change);
     if (changed == 0)
         return Outcome::Done;
-    NMLISTVIEW told = Describe(lv.rows.At(index), index, change, changed);
-    Store(lv, index, change, changed);
+    NMLISTVIEW told = Describe(now, index, change, changed);
+    Store(lv, index, now, change, changed);
     InvalidateRow(lv, index);
 
     if ((changed & LVIF_STATE) && !FollowStateChange(lv, index, told.uOldState, told.uNewState))

@@ -294,6 +294,40 @@ TEST_F(ListViewState, ChangeOfARowRemovedInsideItemChangingIsNotMade)
     EXPECT_EQ(ChangedNotes(), std::vector<Note>{});
 }
 
+// The row is looked up again after LVN_ITEMCHANGING: a parent that
+// inserts rows behind it meanwhile (enough to move the rows' storage and
+// split their block) still sees the change made to that row and
+// announced with its states, and the rows inserted keep theirs.
+TEST_F(ListViewState, RowsInsertedInsideItemChangingLeaveTheChangeOnItsRow)
+{
+    MakeCheckList(0, 128);
+    HWND list = m_list;
+    bool inserted = false;
+    onNotify = [list, &inserted](const NMHDR *h) -> LRESULT {
+        if (h->code != LVN_ITEMCHANGING || inserted)
+            return 0;
+        inserted = true;
+        for (int i = 0; i < 64; ++i) {
+            std::basic_string<WCHAR> name = test_support::Numbered(TEXT("new"), i);
+            LVITEMW item = {};
+            item.mask = LVIF_TEXT;
+            item.iItem = 6 + i;
+            item.pszText = name.data();
+            SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        }
+        return 0;
+    };
+    ASSERT_TRUE(SetState(5, kImage2, LVIS_STATEIMAGEMASK));
+    EXPECT_EQ(ChangedNotes(), std::vector<Note>{Changed(5, kImage1, kImage2)});
+    EXPECT_EQ(Count(), 192);
+    EXPECT_EQ(Text(5), TEXT("host5"));
+    EXPECT_EQ(State(5, LVIS_STATEIMAGEMASK), kImage2);
+    EXPECT_EQ(Text(6), TEXT("new0"));
+    EXPECT_EQ(State(6, LVIS_STATEIMAGEMASK), kImage1);
+    EXPECT_EQ(Text(70), TEXT("host6"));
+    EXPECT_EQ(State(70, LVIS_STATEIMAGEMASK), kImage1);
+}
+
 class ListViewRowRemovedUnderSelection : public ListViewState
 {
   protected:
