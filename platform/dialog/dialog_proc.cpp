@@ -12,6 +12,8 @@
 #include "dialog/dialog_state.h"
 #include "window/system_class.h"
 
+#include <cstring>
+
 namespace wce::dialog
 {
 namespace
@@ -122,6 +124,32 @@ LRESULT OnSetDefId(HWND dialog, DialogState &state, WPARAM id)
     return TRUE;
 }
 
+// DWLP_MSGRESULT, written where the window keeps it: every message a
+// dialog gets starts with it cleared.  Without the words (a class with too
+// few, a window gone) SetWindowLongPtrW answers as it always did.
+inline void ClearMessageResult(HWND dialog, const DialogState &state)
+{
+    if (state.messageResult) {
+        const LONG_PTR zero = 0;
+        std::memcpy(state.messageResult, &zero, sizeof(zero));
+        return;
+    }
+    SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 0);
+}
+
+// Read again after the dialog procedure ran, which may have destroyed the
+// dialog.
+LRESULT MessageResult(HWND dialog)
+{
+    DialogState *state = FindDialog(dialog);
+    if (state && state->messageResult) {
+        LONG_PTR result = 0;
+        std::memcpy(&result, state->messageResult, sizeof(result));
+        return result;
+    }
+    return GetWindowLongPtrW(dialog, DWLP_MSGRESULT);
+}
+
 // Out of line: DefDlgProcW itself stays small, since nearly every
 // message a dialog gets (its controls' notifications) comes through it.
 [[gnu::noinline]] LRESULT DefaultDialogMessage(HWND dialog, DialogState &state, UINT message,
@@ -180,14 +208,14 @@ LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam)
     if (!state) {
         return DefWindowProcW(hDlg, Msg, wParam, lParam);
     }
-    SetWindowLongPtrW(hDlg, DWLP_MSGRESULT, 0);
+    ClearMessageResult(hDlg, *state);
     INT_PTR handled = state->proc ? state->proc(hDlg, Msg, wParam, lParam) : FALSE;
     if (Msg == WM_NCDESTROY) {
         DetachDialog(hDlg);
         return DefWindowProcW(hDlg, Msg, wParam, lParam);
     }
     if (handled) {
-        return ReturnsValueDirectly(Msg) ? handled : GetWindowLongPtrW(hDlg, DWLP_MSGRESULT);
+        return ReturnsValueDirectly(Msg) ? handled : MessageResult(hDlg);
     }
     // A control's notification the dialog procedure left alone: there is
     // no default work for it, here or in DefWindowProcW.  Most messages a

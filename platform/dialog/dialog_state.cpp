@@ -2,6 +2,7 @@
  * dialog_state.cpp - the dialog manager's record of each dialog window.
  */
 #include "dialog/dialog_state.h"
+#include "window/system_class.h"
 
 #include <unordered_map>
 
@@ -34,7 +35,17 @@ DialogState &AttachDialog(HWND dialog, std::unique_ptr<DialogState> state)
     lastFound = LastFound{};
     auto &slot = Dialogs()[dialog];
     slot = std::move(state);
+    slot->messageResult = window::WindowWordsAt(dialog, DWLP_MSGRESULT, sizeof(LONG_PTR));
+    window::AtWindowFreed(ForgetWindowWords);
     return *slot;
+}
+
+void ForgetWindowWords(HWND dialog)
+{
+    auto &dialogs = Dialogs();
+    if (auto it = dialogs.find(dialog); it != dialogs.end()) {
+        it->second->messageResult = nullptr;
+    }
 }
 
 void DetachDialog(HWND dialog)

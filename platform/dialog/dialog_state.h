@@ -36,6 +36,10 @@ struct DialogState {
     HWND disabledOwner = nullptr;
     bool ended = false;
     INT_PTR result = 0;
+    // DWLP_MSGRESULT in the dialog window's words, which DefDlgProcW clears
+    // on every message; null when the class has no room for it, and from
+    // the moment the window's handle goes stale.
+    void *messageResult = nullptr;
 };
 
 // The dialog last looked up: nearly every message a dialog gets is for the
@@ -54,6 +58,9 @@ inline DialogState *FindDialog(HWND dialog)
     return FindDialogInTable(dialog);
 }
 DialogState &AttachDialog(HWND dialog, std::unique_ptr<DialogState> state);
+// A dialog's window went away without its WM_NCDESTROY reaching
+// DefDlgProcW: its words are no longer there (window::AtWindowFreed).
+void ForgetWindowWords(HWND dialog);
 // Releases what the state owns (the template's font) and forgets it.
 void DetachDialog(HWND dialog);
 

@@ -1,6 +1,7 @@
 #include "window/handles.h"
 
 #include "device/check.h"
+#include "window/system_class.h"
 
 #include <algorithm>
 
@@ -21,6 +22,12 @@ std::vector<uint16_t> &SlotGenerations()
 {
     static std::vector<uint16_t> generations;
     return generations;
+}
+
+std::vector<void (*)(HWND)> &FreedListeners()
+{
+    static std::vector<void (*)(HWND)> listeners;
+    return listeners;
 }
 
 HWND MakeHandle(size_t slot, uint16_t generation)
@@ -69,6 +76,15 @@ void FreeWindow(HWND hwnd)
     uint16_t &generation = SlotGenerations()[slot];
     generation = static_cast<uint16_t>(generation % 0x7FFF + 1);
     FreeWindowSlots().push_back(slot);
+    for (auto told : FreedListeners())
+        told(hwnd);
+}
+
+void AtWindowFreed(void (*told)(HWND hwnd))
+{
+    auto &listeners = FreedListeners();
+    if (std::find(listeners.begin(), listeners.end(), told) == listeners.end())
+        listeners.push_back(told);
 }
 
 std::vector<HWND> &MutableTopLevelWindows()

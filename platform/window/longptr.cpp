@@ -2,6 +2,7 @@
 // others address the class's cbWndExtra bytes (dialogs keep DWLP_MSGRESULT,
 // DWLP_DLGPROC and DWLP_USER there).
 #include "window/handles.h"
+#include "window/system_class.h"
 
 #include <cstring>
 
@@ -82,6 +83,16 @@ bool WriteField(Window &w, int index, LONG_PTR value)
 }
 
 } // namespace
+
+// The window words stay where they are from CreateWindowEx to the end of
+// WM_NCDESTROY: they are sized once, with the window.
+void *wce::window::WindowWordsAt(HWND hwnd, int index, size_t size)
+{
+    Window *w = Find(hwnd);
+    if (!w || index < 0 || static_cast<size_t>(index) + size > w->extra.size())
+        return nullptr;
+    return w->extra.data() + index;
+}
 
 WINAPI_BEGIN
 

@@ -1,7 +1,8 @@
 /*
  * window.h - the window system's own view of a window, shared by the files
  * of platform/window/.  GDI learns a window's place on the screen from
- * PlaceOnScreen; controls and the dialog manager use the Win32 API only.
+ * PlaceOnScreen; controls and the dialog manager use the Win32 API only
+ * (and system_class.h).
  *
  * Handles: a window handle packs a slot index and that slot's generation,
  * so a handle kept after DestroyWindow is recognised as stale even when

@@ -636,6 +636,95 @@ TEST_F(DialogTest, MessageResultComesFromDwlpMsgResult)
     EXPECT_EQ(GetWindowLongPtrW(dialog, DWLP_DLGPROC), reinterpret_cast<LONG_PTR>(&ProbeProc));
 }
 
+// Every message starts with DWLP_MSGRESULT cleared, a field's notification
+// too; a value set without handling the message stays until the next one.
+TEST_F(DialogTest, EveryMessageStartsWithMessageResultCleared)
+{
+    constexpr UINT kSet = WM_USER + 80, kAsk = WM_USER + 81;
+    LONG_PTR seen = -1;
+    probe.hook = [&](HWND d, UINT message, WPARAM, LPARAM) -> INT_PTR {
+        if (message == kSet) {
+            SetWindowLongPtrW(d, DWLP_MSGRESULT, 77);
+            return FALSE;
+        }
+        if (message == kAsk) {
+            seen = GetWindowLongPtrW(d, DWLP_MSGRESULT);
+            SetWindowLongPtrW(d, DWLP_MSGRESULT, 5);
+            return TRUE;
+        }
+        return FALSE;
+    };
+    ASSERT_TRUE(Open(TestDialog()));
+    EXPECT_EQ(SendMessageW(dialog, kSet, 0, 0), 0);
+    EXPECT_EQ(GetWindowLongPtrW(dialog, DWLP_MSGRESULT), 77);
+    EXPECT_EQ(SendMessageW(dialog, kAsk, 0, 0), 5);
+    EXPECT_EQ(seen, 0);
+
+    SendMessageW(dialog, kSet, 0, 0);
+    probe.notifications.clear();
+    SetDlgItemTextW(dialog, kName, TEXT("x"));
+    ASSERT_FALSE(probe.notifications.empty()) << "the field told the dialog of its change";
+    EXPECT_EQ(GetWindowLongPtrW(dialog, DWLP_MSGRESULT), 0);
+}
+
+TEST_F(DialogTest, MessageResultOfADialogItsMessageDestroyed)
+{
+    LINUX_ONLY("Windows keeps a window's words until the message that destroyed it returns");
+    constexpr UINT kEnd = WM_USER + 82;
+    probe.hook = [](HWND d, UINT message, WPARAM, LPARAM) -> INT_PTR {
+        if (message != kEnd) {
+            return FALSE;
+        }
+        SetWindowLongPtrW(d, DWLP_MSGRESULT, 99);
+        DestroyWindow(d);
+        return TRUE;
+    };
+    ASSERT_TRUE(Open(TestDialog()));
+    SetLastError(0);
+    EXPECT_EQ(SendMessageW(dialog, kEnd, 0, 0), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+    EXPECT_FALSE(IsWindow(dialog));
+}
+
+WNDPROC g_dialogClassProc = nullptr;
+
+LRESULT CALLBACK SwallowNcDestroy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCDESTROY) {
+        return 0;
+    }
+    return CallWindowProcW(g_dialogClassProc, hwnd, message, wParam, lParam);
+}
+
+// A subclass that keeps WM_NCDESTROY from DefDlgProc leaves the dialog
+// manager a dialog whose window is gone: DefDlgProc called for its stale
+// handle fails as for any stale window, and writes no window words.
+TEST_F(DialogTest, DefDlgProcForADialogWhoseNcDestroyItNeverSaw)
+{
+    LINUX_ONLY("what our layer keeps of a dialog whose WM_NCDESTROY it never saw");
+    ASSERT_TRUE(Open(TestDialog()));
+    g_dialogClassProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(dialog, GWLP_WNDPROC));
+    SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SwallowNcDestroy));
+    HWND gone = dialog;
+    ASSERT_TRUE(DestroyWindow(gone));
+    ASSERT_FALSE(IsWindow(gone));
+    // A window made now may take the freed words' place.
+    HWND other = MakeOwner();
+    ASSERT_NE(other, nullptr);
+    SetLastError(0);
+    probe.hook = [](HWND d, UINT message, WPARAM, LPARAM) -> INT_PTR {
+        if (message != WM_USER + 83) {
+            return FALSE;
+        }
+        SetWindowLongPtrW(d, DWLP_MSGRESULT, 42);
+        return TRUE;
+    };
+    EXPECT_EQ(DefDlgProcW(gone, WM_USER + 83, 0, 0), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+    EXPECT_EQ(DefDlgProcW(gone, WM_COMMAND, MAKEWPARAM(kAdd, BN_CLICKED), 0), 0);
+    EXPECT_EQ(GetWindowLongPtrW(other, GWLP_USERDATA), 0);
+}
+
 TEST_F(DialogTest, UnregisteredControlClassFailsTheDialog)
 {
     Dialog d = TestDialog();
