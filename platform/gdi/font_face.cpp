@@ -188,14 +188,25 @@ const Glyph &FontFace::GlyphOf(char16_t ch) const
     if (m_scaleX != 0x10000)
         advance = FT_MulFix(advance, m_scaleX);
     glyph.advance = static_cast<int>((advance + 63) >> 6);
-    // The ink, from the outlines (not the face's embedded bitmaps): hinted
-    // for black and white and drawn so, as the device draws text, unless
-    // the device smooths its fonts.
+    glyph.inkAdvance = glyph.advance;
+    // The ink, in black and white as the device draws text: from the
+    // face's own bitmaps where it has a strike of them at this size (the
+    // rasterizer draws those in place of the outline, as Wine does), else
+    // from the outline hinted for black and white.  A smoothed face is
+    // drawn from its outlines, anti-aliased; so is a face made narrower or
+    // wider, whose strike would not fit it.
     bool smooth = Smoothing() == FontSmoothing::On;
-    FT_Int32 render = smooth ? FT_LOAD_TARGET_NORMAL : (FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME);
-    if (FT_Load_Char(face, static_cast<FT_ULong>(ch),
-                     render | FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) == 0) {
-        FT_GlyphSlot slot = face->glyph;
+    FT_Int32 load = smooth ? FT_LOAD_TARGET_NORMAL : (FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME);
+    if (smooth || m_scaleX != 0x10000)
+        load |= FT_LOAD_NO_BITMAP;
+    FT_GlyphSlot slot = face->glyph;
+    if (FT_Load_Char(face, static_cast<FT_ULong>(ch), load) != 0)
+        return m_glyphs.emplace(ch, std::move(glyph)).first->second;
+    bool strike = slot->format == FT_GLYPH_FORMAT_BITMAP;
+    // A strike's glyph carries its own advance, which the ink keeps.
+    glyph.inkAdvance = strike ? static_cast<int>((slot->advance.x + 32) >> 6) : glyph.advance;
+    if (strike ||
+        FT_Render_Glyph(slot, smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) == 0) {
         glyph.left = slot->bitmap_left;
         glyph.top = slot->bitmap_top;
         glyph.width = static_cast<int>(slot->bitmap.width);

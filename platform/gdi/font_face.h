@@ -21,12 +21,19 @@
  * An advance is the glyph's hinted advance in whole pixels, as Windows'
  * rasterizer gives it (and Wine, which hints the same file with FreeType):
  * Tahoma at 8 points, 96 pixels per inch, measures A-Z a-z as 330 pixels
- * and so has dialog base units of 6 by 13.  The glyphs are drawn from
- * their outlines (the face's embedded bitmaps are not used, as Wine does
- * not use them either), hinted for black and white and drawn without
- * grey, as the device draws text, each at the advance above; with
- * `fontsmoothing=1` in device.conf they are hinted and drawn anti-aliased
- * instead (a glyph keeps the look it was first drawn with).
+ * and so has dialog base units of 6 by 13.  The glyphs are drawn in
+ * black and white, as the device draws text: where the face has a strike
+ * of its own bitmaps at the size (fonts-wine's Tahoma has them at most
+ * sizes from 8 to 16 pixels per em, 11 among them), from those, as the
+ * rasterizer draws them in place of the outline and Wine draws this face
+ * too; otherwise (a size without a strike, a character the strike lacks, a
+ * face made narrower or wider, which a strike would not fit) from the
+ * outline hinted for black and white.  A strike's glyph carries its own
+ * advance, which places its ink (Glyph::inkAdvance, as Wine draws a run),
+ * while text is measured and laid out at the hinted advances above, as
+ * Wine measures it.  With `fontsmoothing=1` in device.conf the glyphs are
+ * drawn from their outlines, hinted and anti-aliased instead (a glyph
+ * keeps the look it was first drawn with).
  */
 #ifndef WCE_GDI_FONT_FACE_H
 #define WCE_GDI_FONT_FACE_H
@@ -56,9 +63,11 @@ struct FontMetrics {
 };
 
 // A rendered glyph: 8-bit coverage, `left` and `top` from the pen position
-// on the baseline (top upwards).
+// on the baseline (top upwards).  `advance` is what text is measured and
+// laid out with; `inkAdvance` how far the ink of a run moves on for it.
 struct Glyph {
     int advance = 0;
+    int inkAdvance = 0;
     int left = 0;
     int top = 0;
     int width = 0;

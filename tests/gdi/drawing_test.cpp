@@ -472,6 +472,55 @@ TEST_F(Drawing, TextIsBlackAndWhiteUnlessTheDeviceSmoothsIt)
     EXPECT_EQ(shades(-33), 2u);
 }
 
+// At the dialogs' 11 pixels the face has a strike of its own bitmaps,
+// regular and bold, and the glyphs are those bitmaps, as the device's
+// rasterizer (and Wine) draws them, not the outline hinted for black and
+// white: the ascenders stand 9 pixels above the baseline (the outline's 8),
+// a bold stem is 2 pixels wide (the outline's 1), and each glyph's ink
+// moves on by the bitmap's own advance (an 'e' of 6), while the text is
+// measured at the outline's hinted advances (14 for "ee") and laid out so.
+TEST_F(Drawing, GlyphsAtElevenPixelsAreTheFacesOwnBitmaps)
+{
+    struct Case {
+        const char16_t *text;
+        LONG weight;
+        int inkLeft, inkWidth, inkAbove, inkRows; // inkAbove: rows above the baseline
+        int extent;
+    };
+    const Case cases[] = {
+        {u"d", FW_NORMAL, 0, 5, 9, 9, 7}, {u"l", FW_NORMAL, 0, 1, 9, 9, 3},
+        {u"b", FW_NORMAL, 0, 5, 9, 9, 6}, {u"l", FW_BOLD, 0, 2, 9, 9, 4},
+        {u"H", FW_BOLD, 0, 7, 8, 8, 9},   {u"ee", FW_NORMAL, 0, 11, 6, 6, 14},
+    };
+    RECT client{};
+    GetClientRect(window, &client);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "\"" << wce::Utf8Of(c.text) << "\" weight " << c.weight);
+        FillRect(hdc, &client, GetSysColorBrush(COLOR_WINDOW));
+        SelectObject(hdc, DialogFont(-11, c.weight));
+        SetTextColor(hdc, RGB(0, 0, 0));
+        SetBkMode(hdc, TRANSPARENT);
+        const int penX = 10, top = 10, baseline = top + 11;
+        int length = static_cast<int>(std::char_traits<char16_t>::length(c.text));
+        ExtTextOutW(hdc, penX, top, 0, nullptr, c.text, length, nullptr);
+        EXPECT_EQ(Extent(c.text), c.extent);
+        SelectObject(hdc, DialogFont());
+        RECT ink{client.right, client.bottom, 0, 0};
+        for (LONG y = 0; y < client.bottom; ++y)
+            for (LONG x = 0; x < client.right; ++x)
+                if ((surface_probe::PixelAt(window, x, y) & 0xFFFFFF) == RGB(0, 0, 0)) {
+                    ink.left = std::min(ink.left, x);
+                    ink.top = std::min(ink.top, y);
+                    ink.right = std::max(ink.right, x + 1);
+                    ink.bottom = std::max(ink.bottom, y + 1);
+                }
+        EXPECT_EQ(ink.left - penX, c.inkLeft);
+        EXPECT_EQ(ink.right - ink.left, c.inkWidth);
+        EXPECT_EQ(baseline - ink.top, c.inkAbove);
+        EXPECT_EQ(ink.bottom - ink.top, c.inkRows);
+    }
+}
+
 TEST_F(Drawing, TheFontOfTheLastTextIsRememberedPerWindow)
 {
     LOGFONTW lf;
