@@ -20,14 +20,25 @@ void Band(HDC hdc, RECT r, int colour)
     FillRect(hdc, &r, GetSysColorBrush(colour));
 }
 
-// The close box: a small raised face holding a cross.
+// The close box: the caption's frame control (DFC_CAPTION,
+// DFCS_CAPTIONCLOSE), a face in a raised edge of two lines (the outer
+// light above and left, dark shadow below and right; the inner highlight
+// and shadow), holding a cross.
 void DrawCloseBox(HDC hdc, const RECT &box)
 {
     Band(hdc, box, COLOR_BTNFACE);
-    Band(hdc, RECT{box.left, box.top, box.right, box.top + 1}, COLOR_BTNHIGHLIGHT);
-    Band(hdc, RECT{box.left, box.top, box.left + 1, box.bottom}, COLOR_BTNHIGHLIGHT);
-    Band(hdc, RECT{box.left, box.bottom - 1, box.right, box.bottom}, COLOR_3DDKSHADOW);
-    Band(hdc, RECT{box.right - 1, box.top, box.right, box.bottom}, COLOR_3DDKSHADOW);
+    RECT edge = box;
+    for (int outer : {1, 0}) {
+        Band(hdc, RECT{edge.left, edge.top, edge.right - 1, edge.top + 1},
+             outer ? COLOR_3DLIGHT : COLOR_BTNHIGHLIGHT);
+        Band(hdc, RECT{edge.left, edge.top, edge.left + 1, edge.bottom - 1},
+             outer ? COLOR_3DLIGHT : COLOR_BTNHIGHLIGHT);
+        Band(hdc, RECT{edge.left, edge.bottom - 1, edge.right, edge.bottom},
+             outer ? COLOR_3DDKSHADOW : COLOR_BTNSHADOW);
+        Band(hdc, RECT{edge.right - 1, edge.top, edge.right, edge.bottom},
+             outer ? COLOR_3DDKSHADOW : COLOR_BTNSHADOW);
+        InflateRect(&edge, -1, -1);
+    }
     SetTextColor(hdc, GetSysColor(COLOR_BTNTEXT));
     SetBkMode(hdc, TRANSPARENT);
     RECT inside = box;

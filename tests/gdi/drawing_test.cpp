@@ -1,7 +1,8 @@
 // Drawing into the pixel surface through window DCs: fonts measured in
-// pixels, text with mnemonics, alignment and ellipsis, clipping to the
-// client area and under higher windows, shapes, the font a window last
-// drew its text with, and how the surface becomes cells.
+// pixels, glyphs as the face's bitmaps draw them, text with mnemonics,
+// alignment and ellipsis, clipping to the client area and under higher
+// windows, shapes, the caption's close box, the font a window last drew
+// its text with, and how the surface becomes cells.
 #include <windows.h>
 
 #include "gdi/cells.h"
@@ -519,6 +520,50 @@ TEST_F(Drawing, GlyphsAtElevenPixelsAreTheFacesOwnBitmaps)
         EXPECT_EQ(baseline - ink.top, c.inkAbove);
         EXPECT_EQ(ink.bottom - ink.top, c.inkRows);
     }
+}
+
+// The caption's close box is a frame control: the face in a raised edge
+// of two lines each side, the outer light above and left and dark shadow
+// below and right, the inner highlight and shadow; the cross in its middle.
+TEST_F(Drawing, TheCloseBoxIsRaisedByTwoLines)
+{
+    HWND framed =
+        Make(RECT{300, 20, 500, 120}, nullptr, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
+    UpdateWindow(framed);
+    RECT r{};
+    GetWindowRect(framed, &r);
+    int frame = GetSystemMetrics(SM_CXDLGFRAME);
+    int bar = GetSystemMetrics(SM_CYCAPTION) - 1;
+    // The box: the bar's height from its right end, 2 pixels inside it.
+    RECT box{r.right - frame - bar, r.top + frame + 2, r.right - frame - 2,
+             r.top + frame + bar - 2};
+    auto colours = [](auto at, int from, int to) {
+        std::vector<COLORREF> seen;
+        for (int i = from; i < to; ++i)
+            if (COLORREF c = at(i) & 0xFFFFFF; seen.empty() || seen.back() != c)
+                seen.push_back(c);
+        return seen;
+    };
+    const COLORREF light = GetSysColor(COLOR_3DLIGHT), highlight = GetSysColor(COLOR_BTNHIGHLIGHT),
+                   face = GetSysColor(COLOR_BTNFACE), shadow = GetSysColor(COLOR_BTNSHADOW),
+                   dark = GetSysColor(COLOR_3DDKSHADOW), ink = GetSysColor(COLOR_BTNTEXT);
+    // Across and down the box, clear of the cross.
+    const std::vector<COLORREF> edges{light, highlight, face, shadow, dark};
+    EXPECT_EQ(colours([&](int x) { return wce::TheSurface().Pixel(x, box.top + 3); }, box.left,
+                      box.right),
+              edges);
+    EXPECT_EQ(colours([&](int y) { return wce::TheSurface().Pixel(box.left + 3, y); }, box.top,
+                      box.bottom),
+              edges);
+    int inked = 0;
+    for (int y = box.top + 2; y < box.bottom - 2; ++y)
+        for (int x = box.left + 2; x < box.right - 2; ++x)
+            inked += (wce::TheSurface().Pixel(x, y) & 0xFFFFFF) == ink;
+    EXPECT_GT(inked, 4) << "the cross";
+    // The corners: the outer lines' ends, the dark shadow over the light.
+    EXPECT_EQ(wce::TheSurface().Pixel(box.right - 1, box.top) & 0xFFFFFF, dark);
+    EXPECT_EQ(wce::TheSurface().Pixel(box.left, box.bottom - 1) & 0xFFFFFF, dark);
+    EXPECT_EQ(wce::TheSurface().Pixel(box.right - 2, box.top + 1) & 0xFFFFFF, shadow);
 }
 
 TEST_F(Drawing, TheFontOfTheLastTextIsRememberedPerWindow)
