@@ -17,26 +17,41 @@ namespace wce::controls
 
 constexpr int kInstanceExtraBytes = sizeof(LONG_PTR);
 
-// The window of each class whose state was last looked up, and that
-// state: a control's messages come in runs (a list filled row by row, a
-// field set on every one of its notifications), and the state stays
-// where it is from WM_NCCREATE to WM_NCDESTROY.
+// The two windows of each class whose states were last looked up, the
+// latest first, and those states: a control's messages come in runs (a
+// list filled row by row), or in turns between two of them (a dialog's
+// two fields, set one after the other on every notification of its
+// list), and the state stays where it is from WM_NCCREATE to WM_NCDESTROY.
 template <typename State> struct LastInstance {
-    static inline HWND hwnd = nullptr;
-    static inline State *state = nullptr;
+    static inline HWND hwnd[2] = {};
+    static inline State *state[2] = {};
 };
 
-template <typename State> State *InstanceOf(HWND hwnd)
+// A window neither of the two: asked of the window system, and remembered.
+template <typename State> [[gnu::noinline]] State *LookUpInstance(HWND hwnd)
 {
     using Last = LastInstance<State>;
-    if (hwnd == Last::hwnd && hwnd)
-        return Last::state;
     auto *state = reinterpret_cast<State *>(GetWindowLongPtrW(hwnd, 0));
     if (state) {
-        Last::hwnd = hwnd;
-        Last::state = state;
+        Last::hwnd[1] = Last::hwnd[0];
+        Last::state[1] = Last::state[0];
+        Last::hwnd[0] = hwnd;
+        Last::state[0] = state;
     }
     return state;
+}
+
+// In line in every window procedure: the two comparisons only.
+template <typename State> [[gnu::always_inline]] inline State *InstanceOf(HWND hwnd)
+{
+    using Last = LastInstance<State>;
+    if (hwnd) {
+        if (hwnd == Last::hwnd[0])
+            return Last::state[0];
+        if (hwnd == Last::hwnd[1])
+            return Last::state[1];
+    }
+    return LookUpInstance<State>(hwnd);
 }
 
 template <typename State> State *AttachInstance(HWND hwnd)
@@ -50,8 +65,9 @@ template <typename State> void DetachInstance(HWND hwnd)
 {
     delete InstanceOf<State>(hwnd);
     SetWindowLongPtrW(hwnd, 0, 0);
-    if (LastInstance<State>::hwnd == hwnd)
-        LastInstance<State>::hwnd = nullptr;
+    for (HWND &last : LastInstance<State>::hwnd)
+        if (last == hwnd)
+            last = nullptr;
 }
 
 // The start of every control's window procedure: the state made at

@@ -1,7 +1,7 @@
 // A control's state is found from its window, and only its window's: a
 // control destroyed and another of its class made in the same slot, with
 // the same handle, starts with a state of its own (each class remembers
-// the window whose state it last looked up).
+// the two windows whose states it last looked up).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -64,25 +64,59 @@ class ControlInstance : public testing::Test
     HWND parent = nullptr;
 };
 
+// The destroyed control was the one last looked up, or the one before it
+// (another of its class was asked after it), or neither (two others were).
 TEST_F(ControlInstance, AControlMadeWithTheHandleOfADestroyedOneHasItsOwnState)
 {
     for (const WCHAR *className : {TEXT("edit"), TEXT("button"), TEXT("static")}) {
-        HWND first = Make(className, TEXT("first"));
-        ASSERT_EQ(TextOf(first), TEXT("first"));
-        DestroyWindow(first);
-        // A slot's handles come round again once its generations have; the
-        // windows between them are of another class, so the control's
-        // class hears of none of them.
-        int period = Cycle(0x10000, first);
-        if (period == 0)
-            GTEST_SKIP() << "a destroyed window's handle is never given again";
-        Cycle(period - 1, nullptr);
-        HWND second = Make(className, TEXT("second"));
-        ASSERT_EQ(second, first);
-        EXPECT_EQ(TextOf(second), TEXT("second"));
-        SetWindowTextW(second, TEXT("third"));
-        EXPECT_EQ(TextOf(second), TEXT("third"));
-        DestroyWindow(second);
+        for (int askedAfter : {0, 1, 2}) {
+            SCOPED_TRACE(askedAfter);
+            HWND others[2] = {Make(className, TEXT("other 0")), Make(className, TEXT("other 1"))};
+            HWND first = Make(className, TEXT("first"));
+            ASSERT_EQ(TextOf(first), TEXT("first"));
+            for (int i = 0; i < askedAfter; ++i)
+                ASSERT_EQ(TextOf(others[i]), std::basic_string<WCHAR>(TEXT("other ")) +
+                                                 static_cast<WCHAR>(TEXT('0') + i));
+            DestroyWindow(first);
+            // A slot's handles come round again once its generations have;
+            // the windows between them are of another class, so the
+            // control's class hears of none of them.
+            int period = Cycle(0x10000, first);
+            if (period == 0)
+                GTEST_SKIP() << "a destroyed window's handle is never given again";
+            Cycle(period - 1, nullptr);
+            HWND second = Make(className, TEXT("second"));
+            ASSERT_EQ(second, first);
+            EXPECT_EQ(TextOf(second), TEXT("second"));
+            SetWindowTextW(second, TEXT("third"));
+            EXPECT_EQ(TextOf(second), TEXT("third"));
+            EXPECT_EQ(TextOf(others[0]), TEXT("other 0"));
+            EXPECT_EQ(TextOf(others[1]), TEXT("other 1"));
+            DestroyWindow(second);
+            for (HWND other : others)
+                DestroyWindow(other);
+        }
+    }
+}
+
+// Two controls of a class set in turn, as a dialog's two fields are on
+// every notification of its list, each keep their own text.
+TEST_F(ControlInstance, TwoControlsSetInTurnKeepTheirOwnTexts)
+{
+    for (const WCHAR *className : {TEXT("edit"), TEXT("button"), TEXT("static")}) {
+        HWND a = Make(className, TEXT(""));
+        HWND b = Make(className, TEXT(""));
+        HWND c = Make(className, TEXT("c"));
+        const WCHAR *texts[] = {TEXT("a1"), TEXT("b1"), TEXT("a2"), TEXT("b2"), TEXT("a3")};
+        for (int i = 0; i < 5; ++i)
+            SetWindowTextW(i % 2 ? b : a, texts[i]);
+        EXPECT_EQ(TextOf(a), TEXT("a3"));
+        EXPECT_EQ(TextOf(b), TEXT("b2"));
+        EXPECT_EQ(TextOf(c), TEXT("c"));
+        EXPECT_EQ(TextOf(a), TEXT("a3"));
+        for (HWND hwnd : {a, b, c})
+            DestroyWindow(hwnd);
+        EXPECT_EQ(GetWindowTextLengthW(a), 0) << "a destroyed control answers nothing";
     }
 }
 
