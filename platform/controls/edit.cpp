@@ -364,12 +364,23 @@ LRESULT OnKillFocus(HWND hwnd, EditState &state)
     return 0;
 }
 
+// A new text in place of the old, in the room the old one had while it is
+// enough.  The caller's text is never the field's own (no one outside it
+// sees that), so the copy need not look for the two overlapping, as
+// assign does.
+void StoreText(std::u16string &kept, const char16_t *text)
+{
+    size_t length = wce_wcslen(text);
+    kept.clear();
+    kept.append(text, length);
+}
+
 // The text is the control's own, as in Windows' edit: WM_GETTEXT and
 // WM_GETTEXTLENGTH answer from it, so DefWindowProc keeps no copy.
 LRESULT OnSetText(HWND hwnd, EditState &state, const char16_t *text)
 {
     if (text)
-        state.text.assign(text, wce_wcslen(text));
+        StoreText(state.text, text);
     else
         state.text.clear();
     state.caret = state.anchor = state.scroll = 0;

@@ -356,6 +356,30 @@ TEST_F(ControlTest, EditSetTextShowsTheNewTextFromItsStart)
 #endif
 }
 
+// Each text set takes the place of the one before, longer or shorter than
+// it, with or without room for it already; a null text empties the field.
+TEST_F(ControlTest, EditKeepsEachTextSetWhateverItsLength)
+{
+    HWND field = Item(kField);
+    const std::basic_string<WCHAR> longText(300, TEXT('w')), longer(1000, TEXT('q'));
+    const WCHAR *cases[] = {
+        TEXT("short"), longText.c_str(), TEXT(""),  TEXT("twenty characters!!!"),
+        nullptr,       longer.c_str(),   TEXT("x"), longText.c_str()};
+    int changes = 0;
+    for (const WCHAR *text : cases) {
+        std::basic_string<WCHAR> expected = text ? text : TEXT("");
+        SCOPED_TRACE(expected.size());
+        EXPECT_EQ(SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)), TRUE);
+        EXPECT_EQ(events.Count(kField, EN_CHANGE), ++changes);
+        EXPECT_EQ(SendMessageW(field, WM_GETTEXTLENGTH, 0, 0),
+                  static_cast<LRESULT>(expected.size()));
+        std::basic_string<WCHAR> back(expected.size() + 2, TEXT('#'));
+        EXPECT_EQ(SendMessageW(field, WM_GETTEXT, back.size(), reinterpret_cast<LPARAM>(&back[0])),
+                  static_cast<LRESULT>(expected.size()));
+        EXPECT_EQ(back.substr(0, expected.size() + 1), expected + TEXT('\0'));
+    }
+}
+
 TEST_F(ControlTest, EditWithoutAutoScrollStopsAtItsWidth)
 {
     LINUX_ONLY("reads what our layer's character display shows");
