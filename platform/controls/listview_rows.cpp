@@ -54,9 +54,8 @@ const unsigned char *TakeNumber(const unsigned char *at, size_t *n)
     return at;
 }
 
-// The first number holds the count of cells and, in its lowest bit,
-// whether the texts are 8-bit.
-constexpr size_t kNarrowBit = 1;
+// The first number holds the count of cells and, in its lowest bit
+// (CellTexts::kNarrowBit), whether the texts are 8-bit.
 
 // The texts of a row's cells, gathered for building them anew: the rows of
 // a list have as many cells as it has columns, a handful, so they stay on
@@ -339,26 +338,9 @@ int CellTexts::Count() const
     return static_cast<int>(first >> 1);
 }
 
-CellText CellTexts::At(int index) const
+// Any row: its numbers read one by one.
+CellText CellTexts::AtLong(int index) const
 {
-    if (!m_bytes || index < 0)
-        return {};
-    // The common row: 8-bit texts, a few cells, every length below 128
-    // (one byte each, so the texts start right after them).
-    const unsigned char *bytes = m_bytes.get();
-    if ((bytes[0] & (0x80 | kNarrowBit)) == kNarrowBit && bytes[0] >> 1 <= 4) {
-        size_t count = bytes[0] >> 1;
-        if (static_cast<size_t>(index) >= count)
-            return {};
-        unsigned lengths = 0;
-        size_t before = 0;
-        for (size_t i = 0; i < count; ++i) {
-            lengths |= bytes[1 + i];
-            before += i < static_cast<size_t>(index) ? bytes[1 + i] : 0;
-        }
-        if (lengths < 0x80)
-            return CellText(bytes + 1 + count + before, bytes[1 + index]);
-    }
     size_t first = 0;
     const unsigned char *at = TakeNumber(m_bytes.get(), &first);
     size_t count = first >> 1;

@@ -64,8 +64,29 @@ class CellTexts
 {
   public:
     int Count() const;
-    // Empty for a cell the row does not have.
-    CellText At(int index) const;
+    // Empty for a cell the row does not have.  The common row is read here,
+    // in line: 8-bit texts, up to four cells, every length below 128 (one
+    // byte each, so the texts start right after them); any other in AtLong.
+    CellText At(int index) const
+    {
+        const unsigned char *bytes = m_bytes.get();
+        if (!bytes || index < 0)
+            return {};
+        if ((bytes[0] & (0x80 | kNarrowBit)) == kNarrowBit && bytes[0] >> 1 <= 4) {
+            size_t count = bytes[0] >> 1;
+            if (static_cast<size_t>(index) >= count)
+                return {};
+            unsigned lengths = 0;
+            size_t before = 0;
+            for (size_t i = 0; i < count; ++i) {
+                lengths |= bytes[1 + i];
+                before += i < static_cast<size_t>(index) ? bytes[1 + i] : 0;
+            }
+            if (lengths < 0x80)
+                return CellText(bytes + 1 + count + before, bytes[1 + index]);
+        }
+        return AtLong(index);
+    }
     // A cell past the last makes the cells between it and the last empty.
     void Set(int index, std::u16string_view text);
     // An empty cell before `index`, the later cells moving up; nothing
@@ -73,6 +94,11 @@ class CellTexts
     void Insert(int index);
 
   private:
+    // The first number's lowest bit: the texts are 8-bit.
+    static constexpr unsigned char kNarrowBit = 1;
+
+    CellText AtLong(int index) const;
+
     struct Free {
         void operator()(unsigned char *bytes) const;
     };
@@ -134,6 +160,37 @@ class RowStore
     int NextSelected(int after) const;
     // The last selected row before `before` (Count(): from the end), or -1.
     int PreviousSelected(int before) const;
+
+    // The first row from `start` on, wrapping round after the last, for
+    // which `fn(row)` is true, or -1: the rows are walked block by block,
+    // not looked up one by one.
+    template <typename Fn> int FindFrom(int start, Fn fn) const
+    {
+        if (start < 0 || start >= m_count)
+            return -1;
+        int first = 0;
+        size_t block = Locate(start, &first);
+        size_t from = static_cast<size_t>(start - first);
+        // From `start` to the end, then from the first row up to `start`.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (; block < m_blocks.size(); ++block) {
+                const std::vector<Row> &rows = m_blocks[block]->rows;
+                size_t end = rows.size();
+                if (pass == 1 && first + static_cast<int>(end) > start)
+                    end = static_cast<size_t>(start - first);
+                for (size_t i = from; i < end; ++i)
+                    if (fn(rows[i]))
+                        return first + static_cast<int>(i);
+                if (end < rows.size())
+                    return -1;
+                first += static_cast<int>(rows.size());
+                from = 0;
+            }
+            block = 0;
+            first = 0;
+        }
+        return -1;
+    }
 
     template <typename Fn> void ForEach(Fn fn)
     {

@@ -18,6 +18,7 @@
 #include "controls/listview_internal.h"
 
 #include <cwctype>
+#include <vector>
 #include <locale.h>
 
 namespace wce::listview
@@ -36,12 +37,31 @@ wint_t Fold(char16_t c)
     return locale ? towupper_l(wide, locale) : towupper(wide);
 }
 
-bool StartsWith(const CellText &text, std::u16string_view prefix)
+// The folded 8-bit units, which host names are made of, in a table made
+// once; the others are folded as they come.
+struct FoldTable {
+    wint_t folded[256];
+    FoldTable()
+    {
+        for (char16_t u = 0; u < 256; ++u)
+            folded[u] = Fold(u);
+    }
+    wint_t operator()(char16_t c) const { return c < 256 ? folded[c] : Fold(c); }
+};
+
+const FoldTable &Folding()
 {
-    if (text.size() < prefix.size())
+    static const FoldTable table;
+    return table;
+}
+
+// `folded`: the prefix's units already folded.
+bool StartsWith(const CellText &text, const std::vector<wint_t> &folded, const FoldTable &fold)
+{
+    if (text.size() < folded.size())
         return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (Fold(text[i]) != Fold(prefix[i]))
+    for (size_t i = 0; i < folded.size(); ++i) {
+        if (fold(text[i]) != folded[i])
             return false;
     }
     return true;
@@ -52,16 +72,16 @@ bool OneLetterRepeated(std::u16string_view prefix)
     return prefix.find_first_not_of(prefix.front()) == std::u16string_view::npos;
 }
 
-// The first row from `start` on, wrapping around, whose text starts with `prefix`.
+// The first row from `start` on, wrapping around, whose text starts with
+// `prefix`; the prefix is folded once, not again for every row.
 int FindRow(ListView &lv, int start, std::u16string_view prefix)
 {
-    int count = lv.rows.Count();
-    for (int step = 0; step < count; ++step) {
-        int index = (start + step) % count;
-        if (StartsWith(lv.rows.At(index).Cell(0), prefix))
-            return index;
-    }
-    return -1;
+    const FoldTable &fold = Folding();
+    std::vector<wint_t> folded(prefix.size());
+    for (size_t i = 0; i < prefix.size(); ++i)
+        folded[i] = fold(prefix[i]);
+    return lv.rows.FindFrom(
+        start, [&folded, &fold](const Row &row) { return StartsWith(row.Cell(0), folded, fold); });
 }
 
 } // namespace

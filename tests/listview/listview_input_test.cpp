@@ -323,6 +323,59 @@ TEST_F(ListViewInput, TypedCharactersSelectTheRowAsAKeyPressWould)
     type(TEXT('z'));
     EXPECT_EQ(Notes(), std::vector<Note>{});
 }
+
+// The search over a list of several blocks of rows: from a row in the
+// middle of one, round the end, up to the row it started from; letters
+// whose folded form lies beyond 8 bits (y with diaeresis and its capital
+// U+0178, the micro sign and the capital mu U+039C), accented ones, and a
+// row of UTF-16 text.
+TEST_F(ListViewInput, TypedCharactersFindRowsInEveryBlockAndRoundTheEnd)
+{
+    MakeList(LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
+    AddColumns();
+    std::vector<std::basic_string<WCHAR>> names;
+    for (int i = 0; i < 700; ++i)
+        names.push_back(test_support::Numbered(TEXT("row"), i));
+    const struct {
+        int row;
+        std::basic_string<WCHAR> name;
+    } special[] = {
+        {3, {WCHAR(0xFF), WCHAR('e'), WCHAR('s')}},               // \u00FFes
+        {130, {WCHAR(0xB5), WCHAR('m')}},                         // \u00B5m
+        {131, {WCHAR(0xE9), WCHAR('t'), WCHAR('e')}},             // \u00E9te
+        {400, {WCHAR(0x4E2D), WCHAR(0x6587), WCHAR('x')}},        // CJK, wide
+        {401, {WCHAR(0xC9), WCHAR('T'), WCHAR('E'), WCHAR('2')}}, // \u00C9TE2
+        {699, {WCHAR('z'), WCHAR('e'), WCHAR('d')}},
+    };
+    for (const auto &s : special)
+        names[static_cast<size_t>(s.row)] = s.name;
+    for (int i = 0; i < 700; ++i)
+        Insert(i, names[static_cast<size_t>(i)].c_str());
+    wce::device::HoldClock();
+    auto type = [&](WCHAR c) { SendMessageW(m_list, WM_CHAR, c, 1); };
+
+    struct Step {
+        DWORD pause;
+        WCHAR c;
+        int focus;
+    } steps[] = {
+        {0, TEXT('Z'), 699},       {2000, WCHAR(0x178), 3},    // round the end to block 0
+        {2000, WCHAR(0x39C), 130}, {2000, WCHAR(0xC9), 131},   // folded beyond 8 bits; accents
+        {0, WCHAR('t'), 131},      {0, WCHAR('e'), 131},       // \u00E9te matches as it grows
+        {0, WCHAR('2'), 401},      {2000, WCHAR(0xE9), 131},   // on to \u00C9TE2; round the end
+        {2000, WCHAR(0xE9), 401},  {2000, WCHAR(0x4E2D), 400}, // round to the row before
+        {0, WCHAR(0x6587), 400},   {2000, TEXT('r'), 402},     {2000, TEXT('R'), 403},
+        {0, TEXT('o'), 403},       {0, TEXT('w'), 403},        {0, TEXT('6'), 600},
+        {0, TEXT('9'), 690},       {0, TEXT('9'), 690}, // "row699" is not there: stays
+        {2000, WCHAR(0xB5), 130},  {2000, TEXT('q'), 130},
+    };
+    for (const Step &step : steps) {
+        wce::device::AdvanceClock(step.pause);
+        type(step.c);
+        EXPECT_EQ(NextItem(-1, LVNI_FOCUSED), step.focus)
+            << "after " << static_cast<unsigned>(step.c);
+    }
+}
 #endif
 
 TEST_F(ListViewInput, KeyboardFocusIsAnnounced)
