@@ -261,53 +261,65 @@ int FormatInto(WCHAR *buffer, const WCHAR *format, va_list args)
     return out.Finish();
 }
 
+// A white-space unit of the format: any white space of the text, or none.
+inline void SkipSpace(const WCHAR *&t)
+{
+    while (IsSpace(*t))
+        ++t;
+}
+
+// One pass over the format, each unit of it read once; a string is copied
+// as it is scanned.
 int ScanFrom(const WCHAR *text, const WCHAR *format, va_list args)
 {
     const WCHAR *t = text;
     int stored = 0;
     bool converted = false; // whether any conversion was attempted with text left
-    for (const WCHAR *f = format; *f; ++f) {
-        if (IsSpace(*f)) {
-            while (IsSpace(*t))
-                ++t;
-            continue;
-        }
-        if (*f != u'%' || f[1] == u'%') {
-            if (*f == u'%')
+    // What the end of the text returns.
+    auto ended = [&] { return converted ? stored : -1; };
+    for (const WCHAR *f = format;; ++f) {
+        WCHAR fc = *f;
+        if (fc == 0)
+            return stored;
+        if (fc != u'%' || f[1] == u'%') {
+            if (IsSpace(fc)) {
+                SkipSpace(t);
+                continue;
+            }
+            if (fc == u'%')
                 ++f;
-            if (*t == 0)
-                return converted ? stored : -1;
-            if (*t != *f)
+            WCHAR tc = *t;
+            if (tc == 0)
+                return ended();
+            if (tc != fc)
                 return stored;
             ++t;
             continue;
         }
-        ++f;
+        fc = *++f;
         bool store = true;
-        if (*f == u'*') {
+        if (fc == u'*') {
             store = false;
-            ++f;
+            fc = *++f;
         }
-        int width = 0;
-        for (; IsDigit(*f); ++f)
-            width = width * 10 + (*f - u'0');
-        if (*f == u'l' || *f == u'h')
-            ++f;
-        if (*f == u'n') {
+        unsigned width = 0;
+        for (; IsDigit(fc); fc = *++f)
+            width = width * 10 + unsigned(fc - u'0');
+        if (fc == u'l' || fc == u'h')
+            fc = *++f;
+        if (fc == u'n') {
             if (store)
                 *va_arg(args, int *) = static_cast<int>(t - text);
             continue;
         }
-        if (*f != u'c') {
-            while (IsSpace(*t))
-                ++t;
-        }
+        if (fc != u'c')
+            SkipSpace(t);
         if (*t == 0)
-            return converted ? stored : -1;
+            return ended();
         converted = true;
         // Units the conversion may still take: its width, or no bound.
-        size_t room = width == 0 ? SIZE_MAX : static_cast<size_t>(width);
-        switch (*f) {
+        size_t room = width == 0 ? SIZE_MAX : width;
+        switch (fc) {
         case u'd': {
             bool negative = false;
             if (*t == u'-' || *t == u'+') {
@@ -317,8 +329,8 @@ int ScanFrom(const WCHAR *text, const WCHAR *format, va_list args)
             }
             const WCHAR *digits = t;
             uint32_t value = 0;
-            for (; room != 0 && IsDigit(*t); ++t, --room)
-                value = value * 10 + uint32_t(*t - u'0');
+            for (WCHAR c; room != 0 && IsDigit(c = *t); ++t, --room)
+                value = value * 10 + uint32_t(c - u'0');
             if (t == digits)
                 return stored;
             if (store) {
@@ -329,22 +341,25 @@ int ScanFrom(const WCHAR *text, const WCHAR *format, va_list args)
         }
         case u's': {
             // A unit above the space is never white space or the end.
-            const WCHAR *token = t;
-            for (WCHAR c; room != 0 && ((c = *t) > u' ' || (c != 0 && !IsSpace(c))); --room)
-                ++t;
+            const WCHAR *at = t;
+            WCHAR c;
             if (store) {
                 WCHAR *out = va_arg(args, WCHAR *);
-                for (; token != t; ++token)
-                    *out++ = *token;
+                for (; room != 0 && ((c = *at) > u' ' || (c != 0 && !IsSpace(c))); --room)
+                    *out++ = *at++;
                 *out = 0;
                 ++stored;
+            } else {
+                for (; room != 0 && ((c = *at) > u' ' || (c != 0 && !IsSpace(c))); --room)
+                    ++at;
             }
+            t = at;
             break;
         }
         case u'c': {
             WCHAR *out = store ? va_arg(args, WCHAR *) : nullptr;
-            int count = width == 0 ? 1 : width;
-            for (int i = 0; i < count; ++i) {
+            unsigned count = width == 0 ? 1 : width;
+            for (unsigned i = 0; i < count; ++i) {
                 if (*t == 0)
                     return stored;
                 if (out)
@@ -359,7 +374,6 @@ int ScanFrom(const WCHAR *text, const WCHAR *format, va_list args)
             return stored;
         }
     }
-    return stored;
 }
 
 } // namespace

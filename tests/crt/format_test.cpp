@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,146 @@ TEST(SwscanfTest, TokensScanWithWidthsAndPositions)
     EXPECT_EQ(wce_swscanf(T("ab 12").c_str(), T("%*s %d").c_str(), &number), 1);
     EXPECT_EQ(wce_swscanf(T("x=5").c_str(), T("y=%d").c_str(), &number), 0);
     EXPECT_EQ(wce_swscanf(T("100%").c_str(), T("%d%%").c_str(), &number), 1);
+}
+
+// Where a slot of swscanf's was left untouched.
+constexpr int kUntouched = 0x5A5A5A5A;
+
+// A conversion's place for its result: a number, or units.
+template <typename Unit> struct Slot {
+    int number = kUntouched;
+    Unit units[64];
+    Slot() { std::fill(std::begin(units), std::end(units), Unit(0xFFFF)); }
+};
+
+// The slots as the case's kinds read them: numbers (d, n), strings (s)
+// and runs of units (c) that swscanf wrote, "-" for one it left alone.
+template <typename Unit> std::string Shown(const char *kinds, const Slot<Unit> *slots)
+{
+    std::string shown;
+    for (size_t i = 0; kinds[i]; ++i) {
+        if (i > 0)
+            shown += '|';
+        const Slot<Unit> &slot = slots[i];
+        if (kinds[i] == 'd' || kinds[i] == 'n') {
+            shown += slot.number == kUntouched ? "-" : std::to_string(slot.number);
+            continue;
+        }
+        if (slot.units[0] == Unit(0xFFFF)) {
+            shown += '-';
+            continue;
+        }
+        for (size_t u = 0;
+             u < 64 && slot.units[u] != Unit(0xFFFF) && (kinds[i] == 'c' || slot.units[u]); ++u)
+            shown += slot.units[u] < 0x80 ? static_cast<char>(slot.units[u]) : '?';
+    }
+    return shown;
+}
+
+// swscanf's conversions on a table of formats and texts: signs, widths,
+// numbers too long for an int, leading white space, no match, a match cut
+// short, suppressed conversions and the counts returned.  Where the C
+// library's swscanf does as the device's runtime is documented to do, it
+// must give the same (its %s and %c are narrow: it is given %ls and %lc).
+// Where it does not, the case says so: a number beyond its long (64 bits)
+// keeps its low 32 bits here, the end of the text after only a suppressed
+// conversion returns 0 here, not EOF, a run of %c cut short by the end is
+// not counted here, and %ld and %hd store an int here.
+TEST(SwscanfTest, ConversionsAgreeWithTheCLibraryWhereTheDeviceDoes)
+{
+    struct Case {
+        const char *format;
+        const char *kinds; // of the conversions that store: d, n, s, c
+        const char *text;
+        int result;
+        const char *stored;
+        bool asTheCLibrary;
+    } cases[] = {
+        {"%9d.%9d.%9d.%9d%n", "ddddn", "192.168.0.1", 4, "192|168|0|1|11", true},
+        {"%9d.%9d.%9d.%9d%n", "ddddn", " 1. 2.\t3.\n4 x", 4, "1|2|3|4|11", true},
+        {"%9d.%9d.%9d.%9d%n", "ddddn", "-1.+2.-0.300", 4, "-1|2|0|300|12", true},
+        {"%9d.%9d.%9d.%9d%n", "ddddn", "10.0.0", 3, "10|0|0|-|-", true},
+        {"%9d.%9d.%9d.%9d%n", "ddddn", "10.0.0.", 3, "10|0|0|-|-", true},
+        {"%9d.%9d.%9d.%9d%n", "ddddn", "1.2.3.0000000300", 4, "1|2|3|30|15", true},
+        {"%9d.%9d.%9d.%9d%n", "ddddn", "0000000001.2.3.4", 1, "0|-|-|-|-", true},
+        {"%9d.%9d.%9d.%9d%n", "ddddn", "+.1.1.1", 0, "-|-|-|-|-", true},
+        {"%9d.%9d.%9d.%9d%n", "ddddn", "", -1, "-|-|-|-|-", true},
+        {"%9d.%9d.%9d.%9d%n", "ddddn", "1.-999999999.3.4", 2, "1|-99999999|-|-|-", true},
+        {"%d", "d", "-2147483648", 1, "-2147483648", true},
+        {"%d", "d", "   42", 1, "42", true},
+        {"%d", "d", "   ", -1, "-", true},
+        {"%d", "d", "x1", 0, "-", true},
+        {"%d", "d", "2147483648", 1, "-2147483648", true},
+        {"%d", "d", "99999999999", 1, "1215752191", true},
+        {"%d", "d", "99999999999999999999", 1, "1661992959", false},
+        {"%2d%d", "dd", "12345", 2, "12|345", true},
+        {"%1d", "d", "-5", 0, "-", true},
+        {"%3d%d", "dd", "+1234", 2, "12|34", true},
+        {"%d%n", "dn", "7abc", 1, "7|1", true},
+        {"%d %d", "dd", "1\n\t 2", 2, "1|2", true},
+        {"%d", "d", "+", 0, "-", true},
+        {"%127ls%n %127ls%n", "snsn", "10.0.0.1 nas nas.lan", 2, "10.0.0.1|8|nas|12", true},
+        {"%127ls%n %127ls%n", "snsn", "\t 0.0.0.0\tads\r\n", 2, "0.0.0.0|9|ads|13", true},
+        {"%127ls%n %127ls%n", "snsn", "lonely", 1, "lonely|6|-|-", true},
+        {"%127ls%n %127ls%n", "snsn", " \n", -1, "-|-|-|-", true},
+        {"%5ls%n %5ls%n", "snsn", "abcdefghij xy", 2, "abcde|5|fghij|10", true},
+        {"%5ls%n %5ls%n", "snsn", "abcdefg", 2, "abcde|5|fg|7", true},
+        {"%s %d", "sd", "ab 12", 2, "ab|12", true},
+        {"%s", "s", "a\x01z\x7f b", 1, "a\x01z\x7f", true},
+        {"%*s %d", "d", "ab 12", 1, "12", true},
+        {"%*d %d", "d", "5", 0, "-", false},
+        {"%*d%n", "n", "5", 0, "1", true},
+        {"y=%d", "d", "x=5", 0, "-", true},
+        {"x=%d", "d", "x=", -1, "-", true},
+        {"%d%%", "d", "100%", 1, "100", true},
+        {"%c", "c", " x", 1, " ", true},
+        {"%2c%c", "cc", "abc", 2, "ab|c", true},
+        {"%3c", "c", "ab", 0, "ab", false},
+        {"a b", "", "a   b", 0, "", true},
+        {"a b", "", "ab", 0, "", true},
+        {"a%d", "d", "b1", 0, "-", true},
+        {"%ld %hd", "dd", "3 4", 2, "3|4", false},
+        {"%d %q", "d", "3 4", 1, "3", true},
+    };
+    for (const Case &c : cases) {
+        Slot<WCHAR> ours[6];
+        void *at[6];
+        auto isNumber = [&c](size_t i) {
+            return i >= std::strlen(c.kinds) || c.kinds[i] == 'd' || c.kinds[i] == 'n';
+        };
+        for (size_t i = 0; i < 6; ++i)
+            at[i] = isNumber(i) ? static_cast<void *>(&ours[i].number)
+                                : static_cast<void *>(ours[i].units);
+        int result = wce_swscanf(T(c.text).c_str(), T(c.format).c_str(), at[0], at[1], at[2], at[3],
+                                 at[4], at[5]);
+        EXPECT_EQ(result, c.result) << c.format << " on \"" << c.text << "\"";
+        EXPECT_EQ(Shown(c.kinds, ours), c.stored) << c.format << " on \"" << c.text << "\"";
+        if (!c.asTheCLibrary)
+            continue;
+        // The C library's, on wide text of the same units.
+        std::wstring format, text;
+        for (const char *f = c.format; *f; ++f) {
+            format += wchar_t(static_cast<unsigned char>(*f));
+            if (*f != '%')
+                continue;
+            while (f[1] == '*' || (f[1] >= '0' && f[1] <= '9'))
+                format += wchar_t(*++f);
+            if (f[1] == 's' || f[1] == 'c')
+                format += L'l';
+        }
+        for (const char *t = c.text; *t; ++t)
+            text += wchar_t(static_cast<unsigned char>(*t));
+        Slot<wchar_t> theirs[6];
+        for (size_t i = 0; i < 6; ++i)
+            at[i] = isNumber(i) ? static_cast<void *>(&theirs[i].number)
+                                : static_cast<void *>(theirs[i].units);
+        EXPECT_EQ(
+            std::swscanf(text.c_str(), format.c_str(), at[0], at[1], at[2], at[3], at[4], at[5]),
+            result)
+            << "the C library, " << c.format << " on \"" << c.text << "\"";
+        EXPECT_EQ(Shown(c.kinds, theirs), Shown(c.kinds, ours))
+            << "the C library, " << c.format << " on \"" << c.text << "\"";
+    }
 }
 
 TEST(SwprintfTest, FormatsAsTheDevicesRuntimeFormatsThem)
