@@ -139,7 +139,7 @@ inline void ClearMessageResult(HWND dialog, const DialogState &state)
 
 // Read again after the dialog procedure ran, which may have destroyed the
 // dialog.
-LRESULT MessageResult(HWND dialog)
+[[gnu::noinline]] LRESULT MessageResult(HWND dialog)
 {
     DialogState *state = FindDialog(dialog);
     if (state && state->messageResult) {
@@ -150,8 +150,7 @@ LRESULT MessageResult(HWND dialog)
     return GetWindowLongPtrW(dialog, DWLP_MSGRESULT);
 }
 
-// Out of line: DefDlgProcW itself stays small, since nearly every
-// message a dialog gets (its controls' notifications) comes through it.
+// Out of line: DialogMessage itself stays small.
 [[gnu::noinline]] LRESULT DefaultDialogMessage(HWND dialog, DialogState &state, UINT message,
                                                WPARAM wParam, LPARAM lParam)
 {
@@ -185,6 +184,33 @@ LRESULT MessageResult(HWND dialog)
     }
 }
 
+// Every message, the notifications too when the dialog has no procedure
+// or no DWLP_MSGRESULT.
+[[gnu::noinline]] LRESULT DialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    DialogState *state = FindDialog(dialog);
+    if (!state) {
+        return DefWindowProcW(dialog, message, wParam, lParam);
+    }
+    ClearMessageResult(dialog, *state);
+    INT_PTR handled = state->proc ? state->proc(dialog, message, wParam, lParam) : FALSE;
+    if (message == WM_NCDESTROY) {
+        DetachDialog(dialog);
+        return DefWindowProcW(dialog, message, wParam, lParam);
+    }
+    if (handled) {
+        return ReturnsValueDirectly(message) ? handled : MessageResult(dialog);
+    }
+    if (message == WM_COMMAND || message == WM_NOTIFY) {
+        return 0;
+    }
+    state = FindDialog(dialog);
+    if (!state) {
+        return DefWindowProcW(dialog, message, wParam, lParam);
+    }
+    return DefaultDialogMessage(dialog, *state, message, wParam, lParam);
+}
+
 } // namespace
 
 LRESULT CALLBACK DialogClassProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -204,30 +230,19 @@ WINAPI_BEGIN
 LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
     using namespace wce::dialog;
-    DialogState *state = FindDialog(hDlg);
-    if (!state) {
-        return DefWindowProcW(hDlg, Msg, wParam, lParam);
+    // Most messages a dialog gets are its controls' notifications (a
+    // list's or a field's every change), and there is no default work for
+    // them, here or in DefWindowProcW: their way stays short.
+    // (Only for the dialog last looked up: a look-up in the table would
+    // cost this way more than the look-up itself.)
+    if ((Msg == WM_COMMAND || Msg == WM_NOTIFY) && hDlg && hDlg == lastFound.dialog) {
+        DialogState *state = lastFound.state;
+        if (state->messageResult && state->proc) [[likely]] {
+            ClearMessageResult(hDlg, *state);
+            return state->proc(hDlg, Msg, wParam, lParam) ? MessageResult(hDlg) : 0;
+        }
     }
-    ClearMessageResult(hDlg, *state);
-    INT_PTR handled = state->proc ? state->proc(hDlg, Msg, wParam, lParam) : FALSE;
-    if (Msg == WM_NCDESTROY) {
-        DetachDialog(hDlg);
-        return DefWindowProcW(hDlg, Msg, wParam, lParam);
-    }
-    if (handled) {
-        return ReturnsValueDirectly(Msg) ? handled : MessageResult(hDlg);
-    }
-    // A control's notification the dialog procedure left alone: there is
-    // no default work for it, here or in DefWindowProcW.  Most messages a
-    // dialog gets are these (a list's or a field's every change).
-    if (Msg == WM_COMMAND || Msg == WM_NOTIFY) {
-        return 0;
-    }
-    state = FindDialog(hDlg);
-    if (!state) {
-        return DefWindowProcW(hDlg, Msg, wParam, lParam);
-    }
-    return DefaultDialogMessage(hDlg, *state, Msg, wParam, lParam);
+    return DialogMessage(hDlg, Msg, wParam, lParam);
 }
 
 WINAPI_END

@@ -667,6 +667,57 @@ TEST_F(DialogTest, EveryMessageStartsWithMessageResultCleared)
     EXPECT_EQ(GetWindowLongPtrW(dialog, DWLP_MSGRESULT), 0);
 }
 
+INT_PTR CALLBACK SecondDialogProc(HWND dialog, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        return TRUE;
+    }
+    if (message == WM_NOTIFY && reinterpret_cast<const NMHDR *>(lParam)->code == 7) {
+        SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 2000);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// Notifications for two dialogs in turn, each the other's last look-up,
+// and for one of them after the other was destroyed: each answers with
+// its own procedure and its own DWLP_MSGRESULT.
+TEST_F(DialogTest, NotificationsOfTwoDialogsInTurn)
+{
+    probe.hook = [](HWND d, UINT message, WPARAM, LPARAM lParam) -> INT_PTR {
+        if (message == WM_NOTIFY && reinterpret_cast<const NMHDR *>(lParam)->code == 7) {
+            SetWindowLongPtrW(d, DWLP_MSGRESULT, 1000);
+            return TRUE;
+        }
+        return FALSE;
+    };
+    ASSERT_TRUE(Open(TestDialog()));
+    TemplateBuffer buffer(TestDialog());
+    HWND second = CreateDialogIndirectParamW(nullptr, buffer.Get(), nullptr, SecondDialogProc, 0);
+    ASSERT_NE(second, nullptr);
+    NMHDR handled{Item(kName), kName, 7}, left{Item(kName), kName, 8};
+    for (int round = 0; round < 2; ++round) {
+        for (HWND d : {dialog, second, dialog, second}) {
+            LRESULT expected = d == dialog ? 1000 : 2000;
+            EXPECT_EQ(SendMessageW(d, WM_NOTIFY, kName, reinterpret_cast<LPARAM>(&handled)),
+                      expected);
+            EXPECT_EQ(SendMessageW(d, WM_NOTIFY, kName, reinterpret_cast<LPARAM>(&left)), 0);
+            EXPECT_EQ(GetWindowLongPtrW(d, DWLP_MSGRESULT), 0);
+            EXPECT_EQ(SendMessageW(d, WM_COMMAND, MAKEWPARAM(kName, EN_CHANGE),
+                                   reinterpret_cast<LPARAM>(Item(kName))),
+                      0);
+        }
+        if (round == 0) {
+            DestroyWindow(second);
+            TemplateBuffer again(TestDialog());
+            second = CreateDialogIndirectParamW(nullptr, again.Get(), nullptr, SecondDialogProc, 0);
+            ASSERT_NE(second, nullptr);
+        }
+    }
+    EXPECT_EQ(std::count(probe.messages.begin(), probe.messages.end(), WM_NOTIFY), 8);
+    DestroyWindow(second);
+}
+
 TEST_F(DialogTest, MessageResultOfADialogItsMessageDestroyed)
 {
     LINUX_ONLY("Windows keeps a window's words until the message that destroyed it returns");
@@ -721,7 +772,10 @@ TEST_F(DialogTest, DefDlgProcForADialogWhoseNcDestroyItNeverSaw)
     };
     EXPECT_EQ(DefDlgProcW(gone, WM_USER + 83, 0, 0), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+    // A control's notification too (the dialog was the one last looked up).
+    SetLastError(0);
     EXPECT_EQ(DefDlgProcW(gone, WM_COMMAND, MAKEWPARAM(kAdd, BN_CLICKED), 0), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
     EXPECT_EQ(GetWindowLongPtrW(other, GWLP_USERDATA), 0);
 }
 
