@@ -339,16 +339,28 @@ void Registry::RememberParent(HKEY base, LPCWSTR path, size_t skipped, const Pat
     m_parents.Remember(path, skipped + names.LastNameStart() - 1, parent);
 }
 
-// Whether `path` is exactly `name`, an ASCII name, unit for byte.
+// Whether `path` is exactly `name`, an ASCII name, unit for byte.  Four
+// units to a step: each unit is read only after the one before it matched
+// a byte of the name, none of which is zero, so nothing past the path's
+// terminator is read.  The name's bytes are ASCII when none of them has
+// its high bit, which is looked at once for the whole name.
 bool IsAsciiName(LPCWSTR path, std::string_view name)
 {
-    size_t i = 0;
-    for (; i < name.size(); ++i) {
-        unsigned char byte = static_cast<unsigned char>(name[i]);
-        if (byte >= 0x80 || path[i] != byte)
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(name.data());
+    size_t n = name.size(), i = 0;
+    unsigned high = 0;
+    for (; i + 4 <= n; i += 4) {
+        if (path[i] != bytes[i] || path[i + 1] != bytes[i + 1] || path[i + 2] != bytes[i + 2] ||
+            path[i + 3] != bytes[i + 3])
             return false;
+        high |= bytes[i] | bytes[i + 1] | bytes[i + 2] | bytes[i + 3];
     }
-    return path[i] == u'\0';
+    for (; i < n; ++i) {
+        if (path[i] != bytes[i])
+            return false;
+        high |= bytes[i];
+    }
+    return path[n] == u'\0' && high < 0x80;
 }
 
 // The key that `path` names below `base`, and the names of the path that

@@ -282,7 +282,7 @@ TEST_F(ApiTest, APathAfterAWalkIsTheSubkeyOnlyIfEveryUnitIsItsName)
     using Text = std::basic_string<WCHAR>;
     const Text letters = TEXT("abcdefghijklmnopqrstuvwxyz");
     alignas(16) WCHAR buffer[96];
-    for (size_t length : {1, 7, 8, 9, 15, 16, 17, 24}) {
+    for (size_t length : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 24}) {
         Text parent = test_support::Numbered(TEXT("Walk\\Set"), static_cast<long long>(length));
         Text name = letters.substr(0, length);
         CreateAndClose((parent + TEXT("\\") + name).c_str());
@@ -326,6 +326,42 @@ TEST_F(ApiTest, APathAfterAWalkIsTheSubkeyOnlyIfEveryUnitIsItsName)
         }
         RegCloseKey(set);
     }
+}
+
+// A name beyond ASCII is kept as UTF-8: after a walk gave it, a path whose
+// units equal its bytes names another key, and the name itself is found.
+TEST_F(ApiTest, APathAfterAWalkIsNotTheBytesOfANameBeyondAscii)
+{
+    using Text = std::basic_string<WCHAR>;
+    const Text parent = TEXT("Walk\\Beyond");
+    // U+00E9 is C3 A9 in UTF-8, and U+00C3 U+00A9 other characters.
+    const Text name = Text(TEXT("caf")) + static_cast<WCHAR>(0xE9) + TEXT("-host");
+    const Text bytes =
+        Text(TEXT("caf")) + static_cast<WCHAR>(0xC3) + static_cast<WCHAR>(0xA9) + TEXT("-host");
+    CreateAndClose((parent + TEXT("\\") + name).c_str());
+    HKEY set = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(Root(), parent.c_str(), 0, TEST_KEY_ACCESS, &set), ERROR_SUCCESS);
+    // Opened by its full path, so that such paths resolve from the set.
+    HKEY first = nullptr;
+    ASSERT_EQ(
+        RegOpenKeyEx(Root(), (parent + TEXT("\\") + name).c_str(), 0, TEST_KEY_ACCESS, &first),
+        ERROR_SUCCESS);
+    RegCloseKey(first);
+    for (const auto &[path, found] : {std::pair{parent + TEXT("\\") + bytes, false},
+                                      std::pair{parent + TEXT("\\") + name, true}}) {
+        WCHAR got[64];
+        DWORD chars = 64;
+        ASSERT_EQ(RegEnumKeyEx(set, 0, got, &chars, nullptr, nullptr, nullptr, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(Text(got, chars), name);
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyEx(Root(), path.c_str(), 0, TEST_KEY_ACCESS, &key),
+                  found ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND)
+            << testing::PrintToString(path);
+        if (key)
+            RegCloseKey(key);
+    }
+    RegCloseKey(set);
 }
 
 // The first byte of the "ipaddr" of the key at `path`, or minus the code
