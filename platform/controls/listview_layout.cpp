@@ -4,10 +4,13 @@
  * A row is the font's line height and one pixel high, as Wine's list view
  * makes it (14 pixels for Tahoma at 8 points and 96 pixels per inch).  The
  * header, unless LVS_NOCOLUMNHEADER, is a line and four pixels high at the
- * client area's top (17), as Wine's; the rows follow from the top index on.  In column 0 the state
- * image (the check box, SM_CXSMICON wide) comes first, then the label
- * after a gap of three pixels; there are no small icons. A selected row is
- * highlighted on its label's text (on the whole row with
+ * client area's top (17), as Wine's; the rows follow from the top index on.
+ * In column 0 a row starts with a margin of two pixels, then comes the
+ * state image (the check box, 13 by 13, the classic box's size), then the
+ * label, its text four pixels in; there are no small icons.  Each text's
+ * line stands at the bottom of its row, the row's extra pixel above it
+ * (where Wine's DrawText puts the line when it centres it in the row).  A
+ * selected row is highlighted on its label's text (on the whole row with
  * LVS_EX_FULLROWSELECT), where a focused one gets its focus rectangle.
  * Columns keep the widths the program gave them; there is no horizontal
  * scrolling. When the rows do not fit, a scroll bar (listview_scrollbar.cpp)
@@ -26,13 +29,18 @@ namespace wce::listview
 namespace
 {
 
-// Where the texts stand, as in Wine's list view: a label three pixels
-// right of the state image, another column's text four right of the
-// column's edge, a title five; each ends two pixels before the next column.
-constexpr int kLabelGap = 3;
+// Where the parts of a row stand, as in Wine's list view (its drawing and
+// its item rectangles): the state image two pixels from the row's left
+// edge, the label right after it; a text four pixels into its label or
+// right of its column's edge, a title five; each text ends two pixels
+// before the next column.  A label's highlight reaches eight pixels past
+// the end of its text.
+constexpr int kRowMargin = 2;
+constexpr int kStateImage = 13;
 constexpr int kCellGap = 4;
 constexpr int kTitleGap = 5;
 constexpr int kEndGap = 2;
+constexpr int kHighlightEnd = 8;
 
 int LineHeight(const ListView &lv)
 {
@@ -61,9 +69,10 @@ RECT ClientRect(const ListView &lv)
     return rc;
 }
 
-int StateWidth(const ListView &lv)
+// Where the label starts: after the margin and the state image.
+int LabelLeft(const ListView &lv)
 {
-    return lv.Checkboxes() ? GetSystemMetrics(SM_CXSMICON) : 0;
+    return kRowMargin + (lv.Checkboxes() ? kStateImage : 0);
 }
 
 int RowTop(const ListView &lv, int index)
@@ -123,19 +132,19 @@ void PaintHeader(const ListView &lv, HDC dc, const RECT &client)
 }
 
 // Where a row's selection and focus are drawn: across the row with
-// LVS_EX_FULLROWSELECT, else on its label's text and a gap each side,
-// within the first column.
+// LVS_EX_FULLROWSELECT, else on its label, from its left edge to a little
+// past its text's end, within the first column.
 RECT HighlightRect(const ListView &lv, HDC dc, int index, int y)
 {
-    int stateWidth = StateWidth(lv);
-    RECT rc = {stateWidth, y, RowsRight(lv), y + RowHeight(lv)};
+    int labelLeft = LabelLeft(lv);
+    RECT rc = {labelLeft, y, RowsRight(lv), y + RowHeight(lv)};
     if (lv.FullRowSelect() || lv.columns.empty())
         return rc;
     std::u16string text = lv.rows.At(index).Cell(0).Wide();
     SIZE extent = {};
     if (!text.empty())
         GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &extent);
-    rc.right = std::min<LONG>(ColumnRight(lv, 0), stateWidth + kLabelGap + extent.cx + kEndGap);
+    rc.right = std::min<LONG>(ColumnRight(lv, 0), labelLeft + kCellGap + extent.cx + kHighlightEnd);
     return rc;
 }
 
@@ -144,7 +153,6 @@ void PaintRow(const ListView &lv, HDC dc, int index)
     const Row &row = lv.rows.At(index);
     int y = RowTop(lv, index);
     int rowHeight = RowHeight(lv);
-    int stateWidth = StateWidth(lv);
     bool selected = (row.state & LVIS_SELECTED) != 0;
     bool shown = selected && (lv.hasFocus || (lv.Style() & LVS_SHOWSELALWAYS));
     bool focusShown = lv.hasFocus && index == lv.focused && !shown;
@@ -158,7 +166,7 @@ void PaintRow(const ListView &lv, HDC dc, int index)
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         SetBkColor(dc, GetSysColor(COLOR_WINDOW));
         UINT image = (row.state & LVIS_STATEIMAGEMASK) >> 12;
-        RECT box = {2, y, stateWidth, y + rowHeight};
+        RECT box = {kRowMargin, y, kRowMargin + kStateImage, y + kStateImage};
         if (image == 1 || image == 2)
             DrawFrameControl(dc, &box, DFC_BUTTON,
                              DFCS_BUTTONCHECK | (image == 2 ? DFCS_CHECKED : 0));
@@ -169,8 +177,8 @@ void PaintRow(const ListView &lv, HDC dc, int index)
     if (shown && highlight.right > highlight.left)
         FillRect(dc, &highlight, GetSysColorBrush(back));
     for (int c = 0; c < static_cast<int>(lv.columns.size()); ++c) {
-        RECT rc = {ColumnLeft(lv, c) + (c == 0 ? stateWidth + kLabelGap : kCellGap), y,
-                   ColumnRight(lv, c) - kEndGap, y + rowHeight};
+        RECT rc = {(c == 0 ? LabelLeft(lv) : ColumnLeft(lv, c)) + kCellGap,
+                   y + rowHeight - LineHeight(lv), ColumnRight(lv, c) - kEndGap, y + rowHeight};
         bool lit = shown && (c == 0 || lv.FullRowSelect());
         SetTextColor(dc, GetSysColor(lit ? fore : COLOR_WINDOWTEXT));
         SetBkColor(dc, GetSysColor(lit ? back : COLOR_WINDOW));
@@ -216,19 +224,19 @@ bool ItemRect(const ListView &lv, int index, int code, RECT *rect)
         return false;
     int y = RowTop(lv, index);
     int rowHeight = RowHeight(lv);
-    int stateWidth = StateWidth(lv);
-    int labelRight = lv.columns.empty() ? stateWidth : ColumnRight(lv, 0);
+    int labelLeft = LabelLeft(lv);
+    int labelRight = lv.columns.empty() ? labelLeft : ColumnRight(lv, 0);
     switch (code) {
     case LVIR_BOUNDS:
-        *rect = {0, y, std::max(RowsRight(lv), stateWidth), y + rowHeight};
+        *rect = {0, y, std::max(RowsRight(lv), labelLeft), y + rowHeight};
         return true;
     case LVIR_ICON:
         // No small image list: the icon has no width, right after the box.
-        *rect = {stateWidth, y, stateWidth, y + rowHeight};
+        *rect = {labelLeft, y, labelLeft, y + rowHeight};
         return true;
     case LVIR_LABEL:
     case LVIR_SELECTBOUNDS:
-        *rect = {stateWidth, y, std::max(labelRight, stateWidth), y + rowHeight};
+        *rect = {labelLeft, y, std::max(labelRight, labelLeft), y + rowHeight};
         return true;
     default:
         return false;
@@ -237,8 +245,9 @@ bool ItemRect(const ListView &lv, int index, int code, RECT *rect)
 
 // As LVM_HITTEST and LVM_SUBITEMHITTEST are documented: a point on a
 // row's check box, on its label (column 0) or, for a cell, on any of its
-// columns lies on the row; a point on its other columns lies on it only
-// with LVS_EX_FULLROWSELECT (LVHT_ONITEM), else beside the rows.
+// columns lies on the row; a point on its other columns, or in the margin
+// left of its check box or label, lies on it only with
+// LVS_EX_FULLROWSELECT (LVHT_ONITEM), else beside the rows.
 int HitTest(const ListView &lv, LVHITTESTINFO *info, HitKind kind)
 {
     RECT client = ClientRect(lv);
@@ -258,7 +267,7 @@ int HitTest(const ListView &lv, LVHITTESTINFO *info, HitKind kind)
         return -1;
 
     info->flags = LVHT_NOWHERE;
-    if (pt.y < HeaderHeight(lv) || pt.x >= std::max(RowsRight(lv), StateWidth(lv)))
+    if (pt.y < HeaderHeight(lv) || pt.x >= std::max(RowsRight(lv), LabelLeft(lv)))
         return -1;
     int index = lv.top + (pt.y - HeaderHeight(lv)) / RowHeight(lv);
     if (!lv.ValidRow(index))
@@ -266,7 +275,11 @@ int HitTest(const ListView &lv, LVHITTESTINFO *info, HitKind kind)
     int column = 0;
     while (column + 1 < static_cast<int>(lv.columns.size()) && pt.x >= ColumnRight(lv, column))
         ++column;
-    if (lv.Checkboxes() && pt.x < StateWidth(lv))
+    if (pt.x < kRowMargin) {
+        if (!lv.FullRowSelect())
+            return -1;
+        info->flags = LVHT_ONITEM;
+    } else if (lv.Checkboxes() && pt.x < LabelLeft(lv))
         info->flags = LVHT_ONITEMSTATEICON;
     else if (column == 0 || kind == HitKind::Cell)
         info->flags = LVHT_ONITEMLABEL;

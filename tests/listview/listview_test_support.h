@@ -40,8 +40,7 @@ Note Code(UINT code, int item = -1);
 constexpr int kListId = 1014;
 // Horizontal sizes are given in characters: some pixels of the display.
 // Both draw the tests' font (Tahoma at 8 points, 96 pixels per inch, 13
-// pixels a line) with a header of 17 pixels and rows of 14; our layer's
-// state image is 16 wide.
+// pixels a line) with a header of 17 pixels and rows of 14.
 #if defined(_WIN32)
 constexpr int kCharWidth = 8;
 #else
@@ -49,7 +48,6 @@ constexpr int kCharWidth = 7;
 #endif
 constexpr int kHeader = 17;
 constexpr int kRow = 14;
-constexpr int kStateWidth = 16;
 constexpr int X(int characters)
 {
     return characters * kCharWidth;

@@ -8,6 +8,7 @@
 #include "window/display.h"
 #include "gdi/gdi_diag.h"
 
+#include <algorithm>
 #include <ostream>
 
 // gtest compares and prints rectangles through these, found by argument lookup.
@@ -25,6 +26,12 @@ namespace lvtest
 {
 namespace
 {
+
+// Where a row's parts stand in column 0, as in Wine's list view: a margin
+// of two pixels, the state image of 13, the label.
+constexpr int kRowMargin = 2;
+constexpr int kStateImage = 13;
+constexpr int kLabelLeft = kRowMargin + kStateImage;
 
 class ListViewView : public ListViewTest
 {
@@ -60,23 +67,33 @@ TEST_F(ListViewView, HitTestTellsTheCheckBoxFromTheLabel)
     };
     struct Case {
         int x, y;
-        Hit row, fullRow, cell;
+        Hit row, fullRow, cell, fullCell;
         int subItem;
     } cases[] = {
-        {0,
+        {kRowMargin - 1,
          RowY(0),
+         {-1, LVHT_NOWHERE},
+         {0, LVHT_ONITEM},
+         {-1, LVHT_NOWHERE},
+         {0, LVHT_ONITEM},
+         0},
+        {kRowMargin,
+         RowY(0),
+         {0, LVHT_ONITEMSTATEICON},
          {0, LVHT_ONITEMSTATEICON},
          {0, LVHT_ONITEMSTATEICON},
          {0, LVHT_ONITEMSTATEICON},
          0},
-        {kStateWidth - 1,
+        {kLabelLeft - 1,
          RowY(0),
+         {0, LVHT_ONITEMSTATEICON},
          {0, LVHT_ONITEMSTATEICON},
          {0, LVHT_ONITEMSTATEICON},
          {0, LVHT_ONITEMSTATEICON},
          0},
-        {kStateWidth,
+        {kLabelLeft,
          RowY(0),
+         {0, LVHT_ONITEMLABEL},
          {0, LVHT_ONITEMLABEL},
          {0, LVHT_ONITEMLABEL},
          {0, LVHT_ONITEMLABEL},
@@ -86,16 +103,65 @@ TEST_F(ListViewView, HitTestTellsTheCheckBoxFromTheLabel)
          {1, LVHT_ONITEMLABEL},
          {1, LVHT_ONITEMLABEL},
          {1, LVHT_ONITEMLABEL},
+         {1, LVHT_ONITEMLABEL},
          0},
-        {X(15), RowTop(3) - 1, {-1, LVHT_NOWHERE}, {2, LVHT_ONITEM}, {2, LVHT_ONITEMLABEL}, 1},
-        {X(30) - 1, RowY(0), {-1, LVHT_NOWHERE}, {0, LVHT_ONITEM}, {0, LVHT_ONITEMLABEL}, 1},
-        {X(30), RowY(0), {-1, LVHT_NOWHERE}, {-1, LVHT_NOWHERE}, {-1, LVHT_NOWHERE}, 0},
-        {X(5), kHeader - 1, {-1, LVHT_NOWHERE}, {-1, LVHT_NOWHERE}, {-1, LVHT_NOWHERE}, 0},
-        {X(5), RowY(3), {-1, LVHT_NOWHERE}, {-1, LVHT_NOWHERE}, {-1, LVHT_NOWHERE}, 0},
-        {X(5), -1, {-1, LVHT_ABOVE}, {-1, LVHT_ABOVE}, {-1, LVHT_ABOVE}, 0},
-        {X(5), RowTop(5), {-1, LVHT_BELOW}, {-1, LVHT_BELOW}, {-1, LVHT_BELOW}, 0},
-        {-1, RowY(0), {-1, LVHT_TOLEFT}, {-1, LVHT_TOLEFT}, {-1, LVHT_TOLEFT}, 0},
-        {X(40), RowY(0), {-1, LVHT_TORIGHT}, {-1, LVHT_TORIGHT}, {-1, LVHT_TORIGHT}, 0},
+        {X(15),
+         RowTop(3) - 1,
+         {-1, LVHT_NOWHERE},
+         {2, LVHT_ONITEM},
+         {2, LVHT_ONITEMLABEL},
+         {2, LVHT_ONITEMLABEL},
+         1},
+        {X(30) - 1,
+         RowY(0),
+         {-1, LVHT_NOWHERE},
+         {0, LVHT_ONITEM},
+         {0, LVHT_ONITEMLABEL},
+         {0, LVHT_ONITEMLABEL},
+         1},
+        {X(30),
+         RowY(0),
+         {-1, LVHT_NOWHERE},
+         {-1, LVHT_NOWHERE},
+         {-1, LVHT_NOWHERE},
+         {-1, LVHT_NOWHERE},
+         0},
+        {X(5),
+         kHeader - 1,
+         {-1, LVHT_NOWHERE},
+         {-1, LVHT_NOWHERE},
+         {-1, LVHT_NOWHERE},
+         {-1, LVHT_NOWHERE},
+         0},
+        {X(5),
+         RowY(3),
+         {-1, LVHT_NOWHERE},
+         {-1, LVHT_NOWHERE},
+         {-1, LVHT_NOWHERE},
+         {-1, LVHT_NOWHERE},
+         0},
+        {X(5), -1, {-1, LVHT_ABOVE}, {-1, LVHT_ABOVE}, {-1, LVHT_ABOVE}, {-1, LVHT_ABOVE}, 0},
+        {X(5),
+         RowTop(5),
+         {-1, LVHT_BELOW},
+         {-1, LVHT_BELOW},
+         {-1, LVHT_BELOW},
+         {-1, LVHT_BELOW},
+         0},
+        {-1,
+         RowY(0),
+         {-1, LVHT_TOLEFT},
+         {-1, LVHT_TOLEFT},
+         {-1, LVHT_TOLEFT},
+         {-1, LVHT_TOLEFT},
+         0},
+        {X(40),
+         RowY(0),
+         {-1, LVHT_TORIGHT},
+         {-1, LVHT_TORIGHT},
+         {-1, LVHT_TORIGHT},
+         {-1, LVHT_TORIGHT},
+         0},
     };
     auto expect = [this](UINT message, POINT pt, Hit want, int subItem) {
         LVHITTESTINFO hit = {};
@@ -113,22 +179,26 @@ TEST_F(ListViewView, HitTestTellsTheCheckBoxFromTheLabel)
     SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     for (const Case &c : cases) {
         expect(LVM_HITTEST, {c.x, c.y}, c.fullRow, 0);
-        expect(LVM_SUBITEMHITTEST, {c.x, c.y}, c.cell, c.subItem);
+        expect(LVM_SUBITEMHITTEST, {c.x, c.y}, c.fullCell, c.subItem);
     }
     SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, 0);
     EXPECT_EQ(ItemRect(1, LVIR_BOUNDS), (RECT{0, RowTop(1), X(30), RowTop(2)}));
-    EXPECT_EQ(ItemRect(1, LVIR_ICON), (RECT{kStateWidth, RowTop(1), kStateWidth, RowTop(2)}));
-    EXPECT_EQ(ItemRect(1, LVIR_LABEL), (RECT{kStateWidth, RowTop(1), X(15), RowTop(2)}));
+    EXPECT_EQ(ItemRect(1, LVIR_ICON), (RECT{kLabelLeft, RowTop(1), kLabelLeft, RowTop(2)}));
+    EXPECT_EQ(ItemRect(1, LVIR_LABEL), (RECT{kLabelLeft, RowTop(1), X(15), RowTop(2)}));
     RECT rc = {LVIR_BOUNDS, 0, 0, 0};
     EXPECT_FALSE(SendMessageW(m_list, LVM_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&rc)));
 
-    // Without check boxes the label starts at the left edge.
+    // Without check boxes the label starts after the margin.
     SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, 0);
-    LVHITTESTINFO hit = {};
-    hit.pt = {0, RowY(0)};
-    EXPECT_EQ(SendMessageW(m_list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 0);
-    EXPECT_EQ(hit.flags, static_cast<UINT>(LVHT_ONITEMLABEL));
-    EXPECT_EQ(ItemRect(1, LVIR_LABEL), (RECT{0, RowTop(1), X(15), RowTop(2)}));
+    for (int x : {kRowMargin - 1, kRowMargin}) {
+        LVHITTESTINFO hit = {};
+        hit.pt = {x, RowY(0)};
+        bool onLabel = x == kRowMargin;
+        EXPECT_EQ(SendMessageW(m_list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)),
+                  onLabel ? 0 : -1);
+        EXPECT_EQ(hit.flags, static_cast<UINT>(onLabel ? LVHT_ONITEMLABEL : LVHT_NOWHERE));
+    }
+    EXPECT_EQ(ItemRect(1, LVIR_LABEL), (RECT{kRowMargin, RowTop(1), X(15), RowTop(2)}));
 }
 
 TEST_F(ListViewView, EnsureVisibleScrollAndTopIndex)
@@ -391,6 +461,72 @@ TEST_F(ListViewScreen, SelectionIsHighlightedWithFocusAndGreyedWithout)
     SetFocus(m_parent);
     Paint();
     EXPECT_EQ(Background(5, 2), GetSysColor(COLOR_WINDOW));
+}
+
+// What the list drew on the pixels and kept for a character display: each
+// row's check box on the 13 pixels after the margin, where the hit test
+// finds it; the texts on the row's lower 13 pixels, four into the label
+// and right of the column's edge; the highlight from the label's edge to
+// eight pixels past its text.
+TEST_F(ListViewScreen, CheckBoxTextsAndHighlightInPixels)
+{
+    MakeList(LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
+    SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
+    AddColumns(14, 12);
+    Insert(0, TEXT("alpha"));
+    SetSubItem(0, 1, TEXT("10.0.0.1"));
+    SetState(0, kImage2, LVIS_STATEIMAGEMASK);
+    Insert(1, TEXT("beta"));
+    SelectRow(1);
+    SetFocus(m_list);
+    Paint();
+    POINT origin = {0, 0};
+    ClientToScreen(m_list, &origin);
+    const wce::Surface &surface = wce::TheSurface();
+
+    std::vector<RECT> boxes;
+    for (const wce::Shape &shape : surface.Shapes())
+        if (shape.kind == wce::ShapeKind::Check) {
+            RECT box = shape.rect;
+            OffsetRect(&box, -origin.x, -origin.y);
+            boxes.push_back(box);
+        }
+    EXPECT_EQ(boxes, (std::vector<RECT>{{kRowMargin, RowTop(0), kLabelLeft, RowTop(0) + 13},
+                                        {kRowMargin, RowTop(1), kLabelLeft, RowTop(1) + 13}}));
+    for (int x = 0; x < X(14); ++x) {
+        LVHITTESTINFO hit = {};
+        hit.pt = {x, RowY(0)};
+        SendMessageW(m_list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+        EXPECT_EQ(hit.flags == LVHT_ONITEMSTATEICON, x >= kRowMargin && x < kLabelLeft) << x;
+    }
+
+    struct Place {
+        std::u16string text;
+        int left, top;
+    } wanted[] = {{u"alpha", kLabelLeft + 4, RowTop(0) + 1},
+                  {u"10.0.0.1", X(14) + 4, RowTop(0) + 1},
+                  {u"beta", kLabelLeft + 4, RowTop(1) + 1}};
+    for (const Place &place : wanted) {
+        auto run = std::find_if(surface.Runs().begin(), surface.Runs().end(),
+                                [&](const wce::TextRun &r) { return r.text == place.text; });
+        ASSERT_NE(run, surface.Runs().end()) << wce::Utf8Of(place.text);
+        EXPECT_EQ(run->x.front() - origin.x, place.left) << wce::Utf8Of(place.text);
+        EXPECT_EQ(run->top - origin.y, place.top) << wce::Utf8Of(place.text);
+    }
+
+    // The highlight: from the label's edge to eight pixels past the text.
+    HDC dc = GetDC(m_list);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(m_list, WM_GETFONT, 0, 0)));
+    SIZE extent = {};
+    GetTextExtentPoint32W(dc, TEXT("beta"), 4, &extent);
+    SelectObject(dc, old);
+    ReleaseDC(m_list, dc);
+    RECT lit = {kLabelLeft, RowTop(1), kLabelLeft + 4 + extent.cx + 8, RowTop(2)};
+    auto pixel = [&](int x, int y) { return surface.Pixel(origin.x + x, origin.y + y); };
+    EXPECT_EQ(pixel(lit.left, lit.top), wce::PixelOf(GetSysColor(COLOR_HIGHLIGHT)));
+    EXPECT_EQ(pixel(lit.right - 1, lit.bottom - 1), wce::PixelOf(GetSysColor(COLOR_HIGHLIGHT)));
+    EXPECT_EQ(pixel(lit.right, lit.top + 1), wce::PixelOf(GetSysColor(COLOR_WINDOW)));
+    EXPECT_EQ(pixel(lit.left - 1, lit.top + 1), wce::PixelOf(GetSysColor(COLOR_WINDOW)));
 }
 
 TEST_F(ListViewScreen, ScrollBarWhenRowsOverflow)
