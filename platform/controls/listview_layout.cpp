@@ -11,7 +11,8 @@
  * line stands at the bottom of its row, the row's extra pixel above it
  * (where Wine's DrawText puts the line when it centres it in the row).  A
  * selected row is highlighted on its label's text (on the whole row with
- * LVS_EX_FULLROWSELECT), where a focused one gets its focus rectangle.
+ * LVS_EX_FULLROWSELECT), and the focused row, while the list has the focus,
+ * gets the dotted focus rectangle round the same pixels.
  * Columns keep the widths the program gave them; there is no horizontal
  * scrolling. When the rows do not fit, a scroll bar (listview_scrollbar.cpp)
  * takes the client area's right edge. The band the rows stand in is kept
@@ -155,7 +156,7 @@ void PaintRow(const ListView &lv, HDC dc, int index)
     int rowHeight = RowHeight(lv);
     bool selected = (row.state & LVIS_SELECTED) != 0;
     bool shown = selected && (lv.hasFocus || (lv.Style() & LVS_SHOWSELALWAYS));
-    bool focusShown = lv.hasFocus && index == lv.focused && !shown;
+    bool focusShown = lv.hasFocus && index == lv.focused;
     // Without the focus a kept selection is drawn in the face colour, as
     // Windows does, so the user sees where the focus is not.
     int back = !shown ? COLOR_WINDOW : lv.hasFocus ? COLOR_HIGHLIGHT : COLOR_BTNFACE;
@@ -185,10 +186,15 @@ void PaintRow(const ListView &lv, HDC dc, int index)
         UINT align = c == 0 ? DT_LEFT : Alignment(lv.columns[static_cast<size_t>(c)].fmt);
         DrawCellText(dc, row.Cell(c).Wide(), rc, align);
     }
-    // The highlight of a selected row shows the focus; a focus row without
-    // the selection gets the focus rectangle instead (reverse video).
-    if (focusShown && highlight.right > highlight.left)
-        DrawFocusRect(dc, &highlight);
+    if (focusShown && highlight.right > highlight.left) {
+        // The dotted rectangle on the pixels.  A character display shows
+        // the focus in reverse video: on a focus row without the selection
+        // (DrawFocusRect), not over a highlight, which shows it already.
+        if (shown)
+            gdi::DrawFocusDots(dc, highlight);
+        else
+            DrawFocusRect(dc, &highlight);
+    }
 }
 
 } // namespace

@@ -101,6 +101,27 @@ void PushButtonFace(DeviceContext &dc, const RECT &rect, bool pushed, bool empha
     KeepShape(dc, shape, nullptr);
 }
 
+// The pixels of a focus rectangle: every other one of its outline
+// inverted, so drawing it twice takes it away again.
+void FocusDots(DeviceContext &dc, const RECT &r)
+{
+    wce::Surface &surface = wce::TheSurface();
+    auto invert = [&](int x, int y) {
+        if (((x + y) & 1) == 0 && PixelVisible(dc, x, y, nullptr))
+            surface.InvertPixel(dc.origin.x + x, dc.origin.y + y);
+    };
+    for (int x = r.left; x < r.right; ++x) {
+        invert(x, r.top);
+        if (r.bottom - 1 > r.top)
+            invert(x, r.bottom - 1);
+    }
+    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        invert(r.left, y);
+        if (r.right - 1 > r.left)
+            invert(r.right - 1, y);
+    }
+}
+
 } // namespace
 
 namespace wce::gdi
@@ -153,6 +174,12 @@ void DrawScrollBar(HDC hdc, const RECT &bar, int arrow, const RECT &thumb)
     KeepShape(*dc, shape, nullptr);
 }
 
+void DrawFocusDots(HDC hdc, const RECT &rect)
+{
+    if (DeviceContext *dc = FindDC(hdc))
+        FocusDots(*dc, rect);
+}
+
 void KeepLineBand(HDC hdc, const RECT &band, int firstTop, int pitch, COLORREF background)
 {
     DeviceContext *dc = FindDC(hdc);
@@ -198,35 +225,20 @@ BOOL WINAPI Rectangle(HDC hdc, int nLeftRect, int nTopRect, int nRightRect, int 
     return TRUE;
 }
 
-// A dotted outline, every other pixel inverted, so drawing it twice takes
-// it away again.
+// The dotted outline, and for a character display the cells it encloses
+// in reverse video (drawn twice, both go away again).
 BOOL WINAPI DrawFocusRect(HDC hDC, const RECT *lprc)
 {
     DeviceContext *dc = FindDC(hDC);
     if (!dc || !lprc)
         return FALSE;
-    const RECT &r = *lprc;
-    wce::Surface &surface = wce::TheSurface();
-    auto invert = [&](int x, int y) {
-        if (((x + y) & 1) == 0 && PixelVisible(*dc, x, y, nullptr))
-            surface.InvertPixel(dc->origin.x + x, dc->origin.y + y);
-    };
-    for (int x = r.left; x < r.right; ++x) {
-        invert(x, r.top);
-        if (r.bottom - 1 > r.top)
-            invert(x, r.bottom - 1);
-    }
-    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
-        invert(r.left, y);
-        if (r.right - 1 > r.left)
-            invert(r.right - 1, y);
-    }
+    FocusDots(*dc, *lprc);
     wce::Inversion inversion;
-    inversion.rect = r;
+    inversion.rect = *lprc;
     OffsetRect(&inversion.rect, dc->origin.x, dc->origin.y);
     inversion.clip = ScreenClip(*dc, nullptr);
     inversion.window = dc->top;
-    surface.ToggleInversion(inversion);
+    wce::TheSurface().ToggleInversion(inversion);
     return TRUE;
 }
 

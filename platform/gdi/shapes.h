@@ -1,8 +1,8 @@
 /*
  * shapes.h - drawing the layer's controls need beyond the API: the scroll
  * bar a list view draws inside its client area, a push button's face
- * that a character display knows for the default one, and the band a
- * list's rows stand in.
+ * that a character display knows for the default one, a focus rectangle
+ * of the pixels only, and the band a list's rows stand in.
  */
 #ifndef WCE_GDI_SHAPES_H
 #define WCE_GDI_SHAPES_H
@@ -23,6 +23,11 @@ void DrawScrollBar(HDC hdc, const RECT &bar, int arrow, const RECT &thumb);
 // button's text bold instead of the line.
 enum class ButtonRole { Plain, Default };
 void DrawPushButtonFace(HDC hdc, const RECT &rect, ButtonRole role, bool pushed);
+
+// The dotted outline of DrawFocusRect on the pixels only, for a focus that
+// a character display shows another way (a list's selected row, whose
+// highlight stands in reverse video there already): no cell is inverted.
+void DrawFocusDots(HDC hdc, const RECT &rect);
 
 // Says that lines of text stand `pitch` pixels apart from `firstTop` down
 // within `band` (DC coordinates), the colour `background` below the last:

@@ -467,8 +467,9 @@ TEST_F(ListViewScreen, SelectionIsHighlightedWithFocusAndGreyedWithout)
 // row's check box on the 13 pixels after the margin, where the hit test
 // finds it; the texts on the row's lower 13 pixels, four into the label
 // and right of the column's edge; the highlight from the label's edge to
-// eight pixels past its text.
-TEST_F(ListViewScreen, CheckBoxTextsAndHighlightInPixels)
+// eight pixels past its text, and round it the focus rectangle's dots
+// while the list has the focus, never reverse video in the cells there.
+TEST_F(ListViewScreen, CheckBoxTextsHighlightAndFocusRectangleInPixels)
 {
     MakeList(LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
     SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
@@ -478,6 +479,7 @@ TEST_F(ListViewScreen, CheckBoxTextsAndHighlightInPixels)
     SetState(0, kImage2, LVIS_STATEIMAGEMASK);
     Insert(1, TEXT("beta"));
     SelectRow(1);
+    SetState(1, LVIS_FOCUSED, LVIS_FOCUSED);
     SetFocus(m_list);
     Paint();
     POINT origin = {0, 0};
@@ -523,10 +525,30 @@ TEST_F(ListViewScreen, CheckBoxTextsAndHighlightInPixels)
     ReleaseDC(m_list, dc);
     RECT lit = {kLabelLeft, RowTop(1), kLabelLeft + 4 + extent.cx + 8, RowTop(2)};
     auto pixel = [&](int x, int y) { return surface.Pixel(origin.x + x, origin.y + y); };
-    EXPECT_EQ(pixel(lit.left, lit.top), wce::PixelOf(GetSysColor(COLOR_HIGHLIGHT)));
-    EXPECT_EQ(pixel(lit.right - 1, lit.bottom - 1), wce::PixelOf(GetSysColor(COLOR_HIGHLIGHT)));
+    auto countDots = [&](COLORREF under) {
+        uint32_t dot = wce::PixelOf(under) ^ 0x00FFFFFFu;
+        int dots = 0;
+        for (int x = lit.left; x < lit.right; ++x)
+            dots += (pixel(x, lit.top) == dot) + (pixel(x, lit.bottom - 1) == dot);
+        for (int y = lit.top + 1; y < lit.bottom - 1; ++y)
+            dots += (pixel(lit.left, y) == dot) + (pixel(lit.right - 1, y) == dot);
+        return dots;
+    };
+    int outline = 2 * (lit.right - lit.left) + 2 * (lit.bottom - lit.top - 2);
+    EXPECT_EQ(countDots(GetSysColor(COLOR_HIGHLIGHT)), outline / 2) << "every other pixel";
+    EXPECT_EQ(pixel(lit.left + 1, lit.top + 1), wce::PixelOf(GetSysColor(COLOR_HIGHLIGHT)));
     EXPECT_EQ(pixel(lit.right, lit.top + 1), wce::PixelOf(GetSysColor(COLOR_WINDOW)));
     EXPECT_EQ(pixel(lit.left - 1, lit.top + 1), wce::PixelOf(GetSysColor(COLOR_WINDOW)));
+    // In the cells the highlight shows the focus: no cell in reverse video.
+    EXPECT_EQ(Background(3, 2), GetSysColor(COLOR_HIGHLIGHT));
+    for (int x = 0; x < 14; ++x)
+        EXPECT_FALSE(CellAt(x, 2).attributes & wce::CellReverse) << x;
+
+    // Without the focus the kept selection has no dots.
+    SetFocus(m_parent);
+    Paint();
+    EXPECT_EQ(countDots(GetSysColor(COLOR_BTNFACE)), 0);
+    EXPECT_EQ(pixel(lit.left, lit.top), wce::PixelOf(GetSysColor(COLOR_BTNFACE)));
 }
 
 TEST_F(ListViewScreen, ScrollBarWhenRowsOverflow)
