@@ -377,7 +377,7 @@ void StoreText(std::u16string &kept, const char16_t *text)
 
 // The text is the control's own, as in Windows' edit: WM_GETTEXT and
 // WM_GETTEXTLENGTH answer from it, so DefWindowProc keeps no copy.
-LRESULT OnSetText(HWND hwnd, EditState &state, const char16_t *text)
+[[gnu::noinline]] LRESULT OnSetText(HWND hwnd, EditState &state, const char16_t *text)
 {
     if (text)
         StoreText(state.text, text);
@@ -511,7 +511,20 @@ LRESULT SetFont(HWND hwnd, EditState &state, HFONT font, BOOL redraw)
     return 0;
 }
 
+LRESULT EditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A field's texts are set on every notification of a dialog's list: that
+// message goes to its handler ahead of the long switch and its frame.
 LRESULT CALLBACK EditWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETTEXT) {
+        if (auto *state = InstanceOf<EditState>(hwnd))
+            return OnSetText(hwnd, *state, reinterpret_cast<const char16_t *>(lParam));
+    }
+    return EditMessage(hwnd, message, wParam, lParam);
+}
+
+[[gnu::noinline]] LRESULT EditMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto *state = InstanceFor<EditState>(hwnd, message);
     if (message == WM_NCCREATE && state) {

@@ -4,6 +4,8 @@
 // the two windows whose states it last looked up).
 #include <windows.h>
 
+#include "platform_marks.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -117,6 +119,28 @@ TEST_F(ControlInstance, TwoControlsSetInTurnKeepTheirOwnTexts)
         for (HWND hwnd : {a, b, c})
             DestroyWindow(hwnd);
         EXPECT_EQ(GetWindowTextLengthW(a), 0) << "a destroyed control answers nothing";
+    }
+}
+
+// A control's window procedure called for a window of another class (a
+// subclass's way back to it) finds no state of its own there: the text
+// set is DefWindowProc's, kept by the window system.
+TEST_F(ControlInstance, AControlsProcedureForAWindowWithoutItsStateIsDefWindowProcs)
+{
+    LINUX_ONLY("what our layer's controls do for a window they did not make");
+    for (const WCHAR *className : {TEXT("edit"), TEXT("button"), TEXT("static")}) {
+        SCOPED_TRACE(std::basic_string<WCHAR>(className).size());
+        WNDCLASSW info{};
+        ASSERT_TRUE(GetClassInfoW(nullptr, className, &info));
+        HWND control = Make(className, TEXT("its own"));
+        HWND plain = Make(kPlainClass, TEXT(""));
+        EXPECT_EQ(CallWindowProcW(info.lpfnWndProc, plain, WM_SETTEXT, 0,
+                                  reinterpret_cast<LPARAM>(TEXT("set"))),
+                  TRUE);
+        EXPECT_EQ(TextOf(plain), TEXT("set"));
+        EXPECT_EQ(TextOf(control), TEXT("its own"));
+        DestroyWindow(plain);
+        DestroyWindow(control);
     }
 }
 
