@@ -150,6 +150,42 @@ void AddShownWindows(std::span<const HWND> windows, std::vector<RECT> *out)
             out->push_back(WindowRectOnScreen(*w));
 }
 
+// InvalidateRect past its common case.
+[[gnu::noinline]] BOOL InvalidateArea(HWND hWnd, const RECT *lpRect, BOOL bErase)
+{
+    if (!hWnd) {
+        for (HWND top : TopLevelWindows())
+            InvalidateRect(top, nullptr, bErase);
+        return TRUE;
+    }
+    Window *w = Find(hWnd);
+    if (!w)
+        return FALSE;
+    Erase erase = bErase ? Erase::Yes : Erase::No;
+    RECT client = ClientSize(*w);
+    if (lpRect && AlreadyPending(*w, *lpRect, client, erase))
+        return TRUE;
+    if (!lpRect && WholeAlreadyPending(*w, client, erase)) {
+        w->wholePending = true;
+        w->pendingShape = ShapeOf(*w);
+        return TRUE;
+    }
+    RECT area = lpRect ? *lpRect : client;
+    if (!lpRect)
+        w->needsFramePaint = true;
+    RECT onScreen = ClientRectOnScreen(*w);
+    OffsetRect(&area, onScreen.left, onScreen.top);
+    RECT visible;
+    if (IntersectRect(&visible, &area, &onScreen))
+        InvalidateOnScreen(*w, visible, erase);
+    if (!lpRect) {
+        w->needsPaint = true; // even an empty client area gets its WM_PAINT
+        w->wholePending = true;
+        w->pendingShape = ShapeOf(*w);
+    }
+    return TRUE;
+}
+
 } // namespace
 
 void PlaceOnScreen(HWND hwnd, gdi::DcArea which, gdi::WindowPlace *place)
@@ -266,39 +302,15 @@ WINAPI_BEGIN
 
 BOOL WINAPI InvalidateRect(HWND hWnd, const RECT *lpRect, BOOL bErase)
 {
-    if (!hWnd) {
-        for (HWND top : TopLevelWindows())
-            InvalidateRect(top, nullptr, bErase);
-        return TRUE;
-    }
-    Window *w = Find(hWnd);
-    if (!w)
-        return FALSE;
-    Erase erase = bErase ? Erase::Yes : Erase::No;
-    if (!lpRect && WholeStillPending(*w, erase))
-        return TRUE;
-    RECT client = ClientSize(*w);
-    if (lpRect && AlreadyPending(*w, *lpRect, client, erase))
-        return TRUE;
-    if (!lpRect && WholeAlreadyPending(*w, client, erase)) {
-        w->wholePending = true;
-        w->pendingShape = ShapeOf(*w);
-        return TRUE;
-    }
-    RECT area = lpRect ? *lpRect : client;
-    if (!lpRect)
-        w->needsFramePaint = true;
-    RECT onScreen = ClientRectOnScreen(*w);
-    OffsetRect(&area, onScreen.left, onScreen.top);
-    RECT visible;
-    if (IntersectRect(&visible, &area, &onScreen))
-        InvalidateOnScreen(*w, visible, erase);
+    // The whole client area of a window that waits for its paint already,
+    // as it was, the common case (a control changed again and again before
+    // it paints): the answer is in the window, and no frame is needed.
     if (!lpRect) {
-        w->needsPaint = true; // even an empty client area gets its WM_PAINT
-        w->wholePending = true;
-        w->pendingShape = ShapeOf(*w);
+        Window *w = Find(hWnd);
+        if (w && WholeStillPending(*w, bErase ? Erase::Yes : Erase::No))
+            return TRUE;
     }
-    return TRUE;
+    return InvalidateArea(hWnd, lpRect, bErase);
 }
 
 BOOL WINAPI ValidateRect(HWND hWnd, const RECT *lpRect)

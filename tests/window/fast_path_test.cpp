@@ -2,7 +2,8 @@
 // each change that must end them: GetDlgItem's last answers (a child's id
 // or style set, a child destroyed and another made with its id), and
 // InvalidateRect's whole pending client area (the window resized or its
-// frame changed while the update waits).
+// frame changed while the update waits, an erase asked for the first
+// time, the update painted, a child made).
 #include "message_log.h"
 #include "platform_marks.h"
 
@@ -149,6 +150,41 @@ TEST_F(FastPath, InvalidateRectCoversTheClientAreaAfterAFrameChangeWhileAnUpdate
         EXPECT_EQ(update.bottom, after.bottom) << c.what;
         DestroyWindow(hwnd);
     }
+}
+
+// Between two invalidations of a whole client area, what makes the second
+// one more than the first was: an erase the first did not ask for, the
+// area painted (validated), a child made over it.
+TEST_F(FastPath, InvalidateRectAgainAddsWhatTheWaitingUpdateLacks)
+{
+    HWND hwnd = Top(TEXT("t"), WS_POPUP | WS_VISIBLE, RECT{0, 0, 20, 10});
+    RECT client{};
+    GetClientRect(hwnd, &client);
+
+    ValidateRect(hwnd, nullptr);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    test::Log().clear();
+    RECT r{};
+    GetUpdateRect(hwnd, &r, TRUE);
+    EXPECT_TRUE(test::MessagesAmong(hwnd, {WM_ERASEBKGND}).empty()) << "no erase asked for";
+    InvalidateRect(hwnd, nullptr, TRUE);
+    GetUpdateRect(hwnd, &r, TRUE);
+    EXPECT_EQ(test::MessagesAmong(hwnd, {WM_ERASEBKGND}).size(), 1u) << "the erase asked for last";
+
+    InvalidateRect(hwnd, nullptr, TRUE);
+    ValidateRect(hwnd, nullptr);
+    EXPECT_FALSE(GetUpdateRect(hwnd, &r, FALSE));
+    InvalidateRect(hwnd, nullptr, TRUE);
+    ExpectRect(Update(hwnd), 0, 0, client.right, client.bottom);
+
+    HWND child = Child(hwnd, 5, RECT{2, 2, 8, 6});
+    ValidateRect(child, nullptr);
+    ASSERT_FALSE(GetUpdateRect(child, &r, FALSE));
+    InvalidateRect(hwnd, nullptr, TRUE);
+    RECT childClient{};
+    GetClientRect(child, &childClient);
+    ExpectRect(Update(child), 0, 0, childClient.right, childClient.bottom);
 }
 
 } // namespace
