@@ -188,7 +188,6 @@ const Glyph &FontFace::GlyphOf(char16_t ch) const
     if (m_scaleX != 0x10000)
         advance = FT_MulFix(advance, m_scaleX);
     glyph.advance = static_cast<int>((advance + 63) >> 6);
-    glyph.inkAdvance = glyph.advance;
     // The ink, in black and white as the device draws text: from the
     // face's own bitmaps where it has a strike of them at this size (the
     // rasterizer draws those in place of the outline, as Wine does), else
@@ -202,9 +201,11 @@ const Glyph &FontFace::GlyphOf(char16_t ch) const
     FT_GlyphSlot slot = face->glyph;
     if (FT_Load_Char(face, static_cast<FT_ULong>(ch), load) != 0)
         return m_glyphs.emplace(ch, std::move(glyph)).first->second;
+    // A strike's glyph carries an advance of its own, which may differ by
+    // a pixel from the hinted one; it is drawn at the hinted advance all
+    // the same, so that the ink stands where the text is measured (a
+    // caret or a selection placed by the widths stands at its letters).
     bool strike = slot->format == FT_GLYPH_FORMAT_BITMAP;
-    // A strike's glyph carries its own advance, which the ink keeps.
-    glyph.inkAdvance = strike ? static_cast<int>((slot->advance.x + 32) >> 6) : glyph.advance;
     if (strike ||
         FT_Render_Glyph(slot, smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) == 0) {
         glyph.left = slot->bitmap_left;

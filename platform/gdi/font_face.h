@@ -28,10 +28,12 @@
  * rasterizer draws them in place of the outline and Wine draws this face
  * too; otherwise (a size without a strike, a character the strike lacks, a
  * face made narrower or wider, which a strike would not fit) from the
- * outline hinted for black and white.  A strike's glyph carries its own
- * advance, which places its ink (Glyph::inkAdvance, as Wine draws a run),
- * while text is measured and laid out at the hinted advances above, as
- * Wine measures it.  With `fontsmoothing=1` in device.conf the glyphs are
+ * outline hinted for black and white.  Every glyph, a strike's too, is
+ * drawn at the hinted advance above, so a run's ink stands where it is
+ * measured (a strike's own advances differ by a pixel here and there;
+ * Wine measures by the hinted advances and spaces the ink by the
+ * strike's, so a caret placed by the widths stands off its letters
+ * there).  With `fontsmoothing=1` in device.conf the glyphs are
  * drawn from their outlines, hinted and anti-aliased instead (a glyph
  * keeps the look it was first drawn with).
  */
@@ -63,11 +65,9 @@ struct FontMetrics {
 };
 
 // A rendered glyph: 8-bit coverage, `left` and `top` from the pen position
-// on the baseline (top upwards).  `advance` is what text is measured and
-// laid out with; `inkAdvance` how far the ink of a run moves on for it.
+// on the baseline (top upwards).
 struct Glyph {
     int advance = 0;
-    int inkAdvance = 0;
     int left = 0;
     int top = 0;
     int width = 0;

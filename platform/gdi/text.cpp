@@ -116,18 +116,14 @@ int DrawRun(DeviceContext &dc, int x, int y, std::u16string_view text,
     run.window = dc.top;
     run.hidden = CoveredParts(dc, run.clip);
     int baseline = y + metrics.ascent;
-    // The text is laid out at the glyphs' advances; their ink moves on by
-    // their ink advances (a strike's own, font_face.h).
     int pen = x;
-    int ink = x;
     for (size_t i = 0; i < text.size(); ++i) {
         char16_t ch = Shown(text[i]);
         const Glyph &glyph = face.GlyphOf(ch);
         uint8_t own = attributes;
         if (underlined && i < underlined->size() && (*underlined)[i])
             own |= CellUnderline;
-        DrawGlyph(dc, glyph, ink, baseline, clip);
-        ink += glyph.inkAdvance;
+        DrawGlyph(dc, glyph, pen, baseline, clip);
         if (own & CellUnderline)
             for (int ux = pen; ux < pen + glyph.advance; ++ux)
                 if (PixelVisible(dc, ux, baseline + 1, clip))

@@ -477,9 +477,10 @@ TEST_F(Drawing, TextIsBlackAndWhiteUnlessTheDeviceSmoothsIt)
 // regular and bold, and the glyphs are those bitmaps, as the device's
 // rasterizer (and Wine) draws them, not the outline hinted for black and
 // white: the ascenders stand 9 pixels above the baseline (the outline's 8),
-// a bold stem is 2 pixels wide (the outline's 1), and each glyph's ink
-// moves on by the bitmap's own advance (an 'e' of 6), while the text is
-// measured at the outline's hinted advances (14 for "ee") and laid out so.
+// a bold stem is 2 pixels wide (the outline's 1).  Each glyph stands at
+// the hinted advance the text is measured by, not at the bitmap's own (an
+// 'e' of 6): the second 'e' of "ee" 7 pixels after the first, its ink 12
+// wide in an extent of 14, so a caret placed by the widths meets the ink.
 TEST_F(Drawing, GlyphsAtElevenPixelsAreTheFacesOwnBitmaps)
 {
     struct Case {
@@ -491,7 +492,7 @@ TEST_F(Drawing, GlyphsAtElevenPixelsAreTheFacesOwnBitmaps)
     const Case cases[] = {
         {u"d", FW_NORMAL, 0, 5, 9, 9, 7}, {u"l", FW_NORMAL, 0, 1, 9, 9, 3},
         {u"b", FW_NORMAL, 0, 5, 9, 9, 6}, {u"l", FW_BOLD, 0, 2, 9, 9, 4},
-        {u"H", FW_BOLD, 0, 7, 8, 8, 9},   {u"ee", FW_NORMAL, 0, 11, 6, 6, 14},
+        {u"H", FW_BOLD, 0, 7, 8, 8, 9},   {u"ee", FW_NORMAL, 0, 12, 6, 6, 14},
     };
     RECT client{};
     GetClientRect(window, &client);
