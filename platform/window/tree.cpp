@@ -38,6 +38,32 @@ BOOL EnumDescendants(const Window &w, WNDENUMPROC proc, LPARAM lParam)
 // cleared.  An answer kept from an unchanged count is still right.
 uint64_t childTreeChanges = 0;
 
+// GetDlgItem's answers (below).
+struct DlgItemAnswer {
+    uint64_t changes = ~uint64_t{0};
+    HWND parent = nullptr;
+    int id = 0;
+    HWND child = nullptr;
+};
+DlgItemAnswer dlgItemAnswers[8];
+
+// GetDlgItem past its kept answer: the children are searched, and the
+// answer found kept in its place.
+[[gnu::noinline]] HWND FindDlgItem(HWND parent, int id, DlgItemAnswer &kept)
+{
+    if (Window *w = Find(parent)) {
+        for (HWND child : w->children) {
+            Window *c = Find(child);
+            if (c && IsChildWindow(*c) && static_cast<int>(c->id) == id) {
+                kept = DlgItemAnswer{childTreeChanges, parent, id, child};
+                return child;
+            }
+        }
+    }
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+}
+
 } // namespace
 
 namespace wce::window
@@ -178,33 +204,16 @@ int WINAPI GetDlgCtrlID(HWND hWnd)
 // notification, and walking them with GetWindow would search the
 // siblings again at every step.
 //
-// The last few answers are kept while no child, id or style changed
-// (childTreeChanges): the program asks for the same two fields on every
-// row of a fill.
+// Answers are kept while no child, id or style changed (childTreeChanges):
+// the program asks for the same two fields on every row of a fill.  One
+// is kept for each value of an id's last three bits, where the ids of a
+// dialog's controls mostly differ, so the answer is found without a search.
 HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem)
 {
-    struct Answer {
-        uint64_t changes = ~uint64_t{0};
-        HWND parent = nullptr;
-        int id = 0;
-        HWND child = nullptr;
-    };
-    static Answer answers[4];
-    static unsigned next = 0;
-    for (const Answer &a : answers)
-        if (a.changes == childTreeChanges && a.parent == hDlg && a.id == nIDDlgItem && hDlg)
-            return a.child;
-    if (Window *w = Find(hDlg)) {
-        for (HWND child : w->children) {
-            Window *c = Find(child);
-            if (c && IsChildWindow(*c) && static_cast<int>(c->id) == nIDDlgItem) {
-                answers[next++ % 4] = Answer{childTreeChanges, hDlg, nIDDlgItem, child};
-                return child;
-            }
-        }
-    }
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
+    DlgItemAnswer &kept = dlgItemAnswers[static_cast<unsigned>(nIDDlgItem) % 8];
+    if (kept.changes == childTreeChanges && kept.parent == hDlg && kept.id == nIDDlgItem && hDlg)
+        return kept.child;
+    return FindDlgItem(hDlg, nIDDlgItem, kept);
 }
 
 WINAPI_END

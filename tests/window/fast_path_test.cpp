@@ -79,20 +79,30 @@ TEST_F(FastPath, GetDlgItemFindsTheChildMadeAgainWithTheSameId)
     EXPECT_EQ(GetDlgItem(top, 5), third);
 }
 
-// More questions than answers kept, in turn, of two parents: every
-// answer is the window's own, none another parent's or another id's.
+// More questions than answers kept, in turn, of two parents, ids alike
+// in their last bits among them: every answer is the window's own, none
+// another parent's or another id's.
 TEST_F(FastPath, GetDlgItemAnswersEachParentAndIdOfManyInTurn)
 {
     HWND tops[2] = {Top(), Top()};
-    HWND children[2][6];
+    const int ids[] = {100, 101, 102, 103, 104, 105, 108, 116, 1124, 1132};
+    constexpr int kIds = sizeof(ids) / sizeof(ids[0]);
+    HWND children[2][kIds];
     for (int t = 0; t < 2; ++t)
-        for (int id = 0; id < 6; ++id)
-            children[t][id] = Child(tops[t], 100 + id, RECT{0, id, 4, id + 1});
+        for (int i = 0; i < kIds; ++i)
+            children[t][i] = Child(tops[t], ids[i], RECT{0, i, 4, i + 1});
     for (int round = 0; round < 3; ++round)
-        for (int id = 0; id < 6; ++id)
+        for (int i = 0; i < kIds; ++i)
             for (int t = 0; t < 2; ++t)
-                EXPECT_EQ(GetDlgItem(tops[t], 100 + id), children[t][id])
-                    << "round " << round << ", id " << id << ", parent " << t;
+                EXPECT_EQ(GetDlgItem(tops[t], ids[i]), children[t][i])
+                    << "round " << round << ", id " << ids[i] << ", parent " << t;
+    // The same id of each parent, and ids alike in their last bits, asked
+    // one right after the other.
+    for (int round = 0; round < 2; ++round)
+        for (int i : {0, 6, 4, 7, 8}) // 100, 108, 104, 116, 1124
+            for (int t = 0; t < 2; ++t)
+                EXPECT_EQ(GetDlgItem(tops[t], ids[i]), children[t][i])
+                    << "again, id " << ids[i] << ", parent " << t;
     EXPECT_EQ(GetDlgItem(tops[0], 99), nullptr);
     EXPECT_EQ(GetDlgItem(nullptr, 100), nullptr);
 }
