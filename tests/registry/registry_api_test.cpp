@@ -468,6 +468,40 @@ TEST_F(ApiTest, FullPathsFindTheirKeysWhileTheKeysAboveThemChange)
 #endif
 }
 
+// A full path resolves from the parent remembered last only if it begins
+// with that parent's whole path, unit for unit: a path that differs from
+// it at any unit, or stops short of it, is looked up in full and finds its
+// own key, whatever the remembered path's length.
+TEST_F(ApiTest, AFullPathResolvesFromTheParentRememberedOnlyIfItsWholePathBeginsIt)
+{
+    using Text = std::basic_string<WCHAR>;
+    for (size_t length : {1, 2, 3, 4, 5, 7, 8, 9}) {
+        // "R3\ppp": the remembered parent's path, 4 to 12 units long.
+        const Text parent = test_support::Numbered(TEXT("R"), static_cast<long long>(length)) +
+                            TEXT("\\") + Text(length, TEXT('p'));
+        WriteAddress((parent + TEXT("\\x")).c_str(), 1);
+        std::vector<std::pair<Text, int>> lookups;
+        for (size_t at = 0; at < parent.size(); ++at) {
+            Text other = parent;
+            other[at] = TEXT('q');
+            WriteAddress((other + TEXT("\\x")).c_str(), BYTE(2 + at));
+            lookups.push_back({other + TEXT("\\x"), int(2 + at)});
+        }
+        Text upper = parent;
+        for (WCHAR &c : upper)
+            c = static_cast<WCHAR>(std::towupper(c));
+        lookups.push_back({upper + TEXT("\\x"), 1});
+        if (length > 1)
+            lookups.push_back(
+                {parent.substr(0, parent.size() - 1) + TEXT("\\x"), -ERROR_FILE_NOT_FOUND});
+        for (const auto &[path, expected] : lookups) {
+            // The parent remembered again right before each path.
+            ASSERT_EQ(FirstAddressByte((parent + TEXT("\\x")).c_str()), 1);
+            EXPECT_EQ(FirstAddressByte(path.c_str()), expected) << testing::PrintToString(path);
+        }
+    }
+}
+
 // A walk by index opens each subkey by the name it was just given, as the
 // host list's fill does; the same name spelt otherwise, the subkey before
 // it, and a subkey deleted right after the walk gave it are found, or not,
