@@ -689,13 +689,22 @@ void Storage::BindRow(sqlite3_stmt *statement, int first, const Key &key, bool w
 // batch.  Keys whose ids follow the table's last row one by one (a set of
 // keys created since the last commit, none deleted between them) are
 // appended with the ids SQLite gives them, which are theirs: the row after
-// the last has the last one's id plus one.  Any other key is written with
-// its own id.
+// the last has the last one's id plus one.  The table's last row is looked
+// up for the first whole batch of a commit; keys before that, and any key
+// that does not follow, are written with their own ids.
 std::optional<std::string> Storage::InsertKeys(const Key *const *keys, size_t count)
 {
-    bool follow = true;
+    if (count == kInsertBatch && !m_tableEnd) {
+        int rc = sqlite3_step(m_lastRow);
+        int64_t last = sqlite3_column_int64(m_lastRow, 0);
+        sqlite3_reset(m_lastRow);
+        if (rc != SQLITE_ROW)
+            return Error("reading the last key");
+        m_tableEnd = last;
+    }
+    bool follow = m_tableEnd.has_value();
     for (size_t i = 0; follow && i < count; ++i)
-        follow = keys[i]->id == m_tableEnd + 1 + static_cast<int64_t>(i);
+        follow = keys[i]->id == *m_tableEnd + 1 + static_cast<int64_t>(i);
     if (follow && count == kInsertBatch) {
         int columns = m_rowSums ? 4 : 3;
         for (size_t i = 0; i < count; ++i)
@@ -706,15 +715,17 @@ std::optional<std::string> Storage::InsertKeys(const Key *const *keys, size_t co
     }
     for (size_t i = 0; i < count; ++i) {
         const Key &key = *keys[i];
-        bool appended = key.id == m_tableEnd + 1;
+        bool appended = m_tableEnd && key.id == *m_tableEnd + 1;
         sqlite3_stmt *statement = appended ? m_append : m_insert;
         BindRow(statement, 0, key, !appended);
         if (auto error = Step(statement, "writing a key"))
             return error;
-        if (!appended)
-            m_tableEnd = std::max(m_tableEnd, key.id);
-        else if (auto error = Appended(key.id))
-            return error;
+        if (appended) {
+            if (auto error = Appended(key.id))
+                return error;
+        } else if (m_tableEnd) {
+            m_tableEnd = std::max(*m_tableEnd, key.id);
+        }
     }
     return std::nullopt;
 }
@@ -735,12 +746,7 @@ std::optional<std::string> Storage::WriteChanges(const Hive &hive)
         if (auto error = Step(m_delete, "deleting a key"))
             return error;
     }
-    // The table's last row, after the deletions.
-    int rc = sqlite3_step(m_lastRow);
-    m_tableEnd = sqlite3_column_int64(m_lastRow, 0);
-    sqlite3_reset(m_lastRow);
-    if (rc != SQLITE_ROW)
-        return Error("reading the last key");
+    m_tableEnd.reset(); // looked up by the first whole batch
     const Key *batch[kInsertBatch];
     size_t batched = 0;
     for (const Key *key : hive.PendingKeys()) {

@@ -142,8 +142,8 @@ class Storage
     uint64_t m_heldPages = 0;   // bytes held in the database file past its pages
     uint64_t m_journalUsed = 0; // journal bytes a checkpoint did not let go of
     uint32_t m_pageSize = 4096;
-    int64_t m_tableEnd = 0; // the id of the table's last row, in a commit
-    bool m_rowSums = true;  // the file's rows carry checksums (its format is 2)
+    std::optional<int64_t> m_tableEnd; // the id of the table's last row, in a commit
+    bool m_rowSums = true;             // the file's rows carry checksums (its format is 2)
 };
 
 } // namespace wce::registry

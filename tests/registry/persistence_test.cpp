@@ -339,6 +339,8 @@ TEST_F(PersistenceTest, NewKeysKeepTheirIdsAfterAnyGapBeforeThem)
     };
     const Case cases[] = {
         {"no gap", 0, 0, false, 200, {}},
+        {"one short of a batch", 0, 0, false, 63, {}},
+        {"a batch and one more", 2, 0, false, 65, {}},
         {"on stored hosts", 3, 0, false, 130, {}},
         {"a gap at the start", 3, 0, false, 130, {0}},
         {"a gap inside a batch", 0, 0, false, 200, {70}},
