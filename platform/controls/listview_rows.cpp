@@ -366,6 +366,19 @@ CellText CellTexts::AtLong(int index) const
 // The size of a row's bytes, from what they say of themselves.
 size_t CellTexts::SizeOf(const unsigned char *bytes)
 {
+    // The common row, as At reads it: the count, one byte for each length,
+    // the 8-bit texts.
+    if ((bytes[0] & (0x80 | kNarrowBit)) == kNarrowBit && bytes[0] >> 1 <= 4) {
+        size_t count = bytes[0] >> 1;
+        unsigned lengths = 0;
+        size_t units = 0;
+        for (size_t i = 0; i < count; ++i) {
+            lengths |= bytes[1 + i];
+            units += bytes[1 + i];
+        }
+        if (lengths < 0x80)
+            return 1 + count + units;
+    }
     size_t first = 0;
     const unsigned char *at = TakeNumber(bytes, &first);
     size_t units = 0;
@@ -416,14 +429,19 @@ bool CellTexts::Append(int index, std::u16string_view text)
     if (first >= 0x80 || !(first & kNarrowBit) || static_cast<size_t>(index) != count ||
         count + 1 >= 0x40 || text.size() >= 0x80)
         return false;
-    const unsigned char *at = old + 1;
-    size_t units = 0;
-    for (size_t i = 0; i < count; ++i) {
-        size_t n = 0;
-        at = TakeNumber(at, &n);
-        units += n;
+    // The header's size and the texts': a row of one cell (the address
+    // arriving after the host name) at once.
+    size_t header = 2, units = old[1];
+    if (count != 1 || units >= 0x80) {
+        const unsigned char *at = old + 1;
+        units = 0;
+        for (size_t i = 0; i < count; ++i) {
+            size_t n = 0;
+            at = TakeNumber(at, &n);
+            units += n;
+        }
+        header = static_cast<size_t>(at - old);
     }
-    auto header = static_cast<size_t>(at - old);
     size_t size = header + units, grownSize = size + 1 + text.size();
     CellPool &pool = ThePool();
     unsigned char *grown = pool.Grow(m_bytes.get(), size, grownSize);
@@ -622,7 +640,7 @@ void RowStore::Clear()
 
 // Found through the cursor like At: the row whose state changes is nearly
 // always the one just inserted or looked at.
-void RowStore::SetState(int index, UINT state)
+void RowStore::SetStateCounted(int index, UINT state)
 {
     WCE_CHECK(index >= 0 && index < m_count);
     int first = m_cursorFirst;

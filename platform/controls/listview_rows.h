@@ -17,6 +17,7 @@
 #define WCE_CONTROLS_LISTVIEW_ROWS_H
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <memory>
 #include <string>
@@ -153,8 +154,18 @@ class RowStore
     void Erase(int index);
     void Clear();
 
-    // State changes go through here so the selection counts stay right.
-    void SetState(int index, UINT state);
+    // State changes go through here so the selection counts stay right;
+    // one that leaves the selection as it is (a check box's image, the
+    // focus) is made in line on the cursor's row.
+    void SetState(int index, UINT state)
+    {
+        Row *row = AtCursor(index);
+        if (row && ((row->state ^ state) & LVIS_SELECTED) == 0) {
+            row->state = state;
+            return;
+        }
+        SetStateCounted(index, state);
+    }
 
     // The first selected row after `after` (-1: from the start), or -1.
     int NextSelected(int after) const;
@@ -220,6 +231,7 @@ class RowStore
         return offset < rows.size() ? &rows[offset] : nullptr;
     }
     Row &AtFar(int index);
+    void SetStateCounted(int index, UINT state);
     void SplitBlock(size_t block);
 
     std::vector<std::unique_ptr<Block>> m_blocks;

@@ -47,7 +47,7 @@ UINT MergedState(UINT old, const ItemChange &change)
 }
 
 // The LVIF_* fields in which `change` differs from the row.
-UINT Differences(const Row &row, const ItemChange &change)
+[[gnu::always_inline]] inline UINT Differences(const Row &row, const ItemChange &change)
 {
     UINT changed = 0;
     if ((change.mask & LVIF_STATE) && MergedState(row.state, change) != row.state)

@@ -144,6 +144,53 @@ TEST_F(ListViewCells, KeepEveryLengthAroundTheRunsTheyAreCopiedIn)
     EXPECT_EQ(WholeText(0, 1), Units(1, WCHAR('z')));
 }
 
+// Rows removed and made again among the rows that stay, as a list of
+// hosts sees them (a name, then its address): each round removes every
+// other row and puts a row with a longer or shorter name in its place, so
+// the room a removed row's texts leave, next to the rows kept, is reused
+// by texts of another size; every row, new or kept, still reads back
+// exactly what it was given.
+TEST_F(ListViewCells, KeepTheirTextsWhenRowsAreRemovedAndMadeAgainBetweenOthers)
+{
+    MakeList(LVS_REPORT);
+    AddColumn(0);
+    AddColumn(1);
+    const size_t nameLengths[] = {20, 25, 33, 3, 126, 127, 140, 60};
+    const Units addresses[] = {Made(7, WCHAR('0'), WCHAR('0')), Made(15, WCHAR('1'), WCHAR('9'))};
+    const int rows = 200;
+    struct Host {
+        Units name, address;
+    };
+    auto hostOf = [&](size_t round, int r) {
+        size_t n = nameLengths[round % std::size(nameLengths)];
+        WCHAR last = r % 10 == 9 ? WCHAR(0x4E2D) : WCHAR('a' + r % 26);
+        return Host{Made(n, WCHAR('a' + round % 26), last),
+                    addresses[(static_cast<size_t>(r) + round) % 2]};
+    };
+    auto make = [&](int row, const Host &host) {
+        Insert(row, host.name.c_str());
+        SetSubItem(row, 1, host.address.c_str());
+    };
+    std::vector<Host> made;
+    for (int r = 0; r < rows; ++r) {
+        made.push_back(hostOf(0, r));
+        make(r, made.back());
+    }
+    for (size_t round = 1; round < 2 * std::size(nameLengths); ++round) {
+        for (int r = static_cast<int>(round % 2); r < rows; r += 2) {
+            SendMessageW(m_list, LVM_DELETEITEM, static_cast<WPARAM>(r), 0);
+            made[static_cast<size_t>(r)] = hostOf(round, r);
+            make(r, made[static_cast<size_t>(r)]);
+        }
+        ASSERT_EQ(Count(), rows);
+        for (int r = 0; r < rows; ++r) {
+            const Host &host = made[static_cast<size_t>(r)];
+            ASSERT_EQ(WholeText(r, 0), host.name) << "round " << round << ", row " << r;
+            ASSERT_EQ(WholeText(r, 1), host.address) << "round " << round << ", row " << r;
+        }
+    }
+}
+
 TEST_F(ListViewCells, ACellPastTheLastLeavesTheCellsBetweenEmpty)
 {
     MakeList(LVS_REPORT);

@@ -328,6 +328,43 @@ TEST_F(ListViewState, RowsInsertedInsideItemChangingLeaveTheChangeOnItsRow)
     EXPECT_EQ(State(70, LVIS_STATEIMAGEMASK), kImage1);
 }
 
+// The selection's count and its walk follow every state change, whether
+// it keeps the selection (a check box's image, the focus) or moves it, on
+// rows in the block last looked at and in others (a multiple-selection
+// list of three blocks of rows; row 5 is looked at before each change).
+TEST_F(ListViewState, SelectedCountFollowsChangesThatKeepOrMoveTheSelection)
+{
+    MakeCheckList(0, 300);
+    struct Step {
+        int row;
+        UINT state, mask;
+        int selectedCount, firstSelected, lastSelected;
+    } steps[] = {
+        {5, LVIS_SELECTED, LVIS_SELECTED, 1, 5, 5},
+        {5, kImage2, LVIS_STATEIMAGEMASK, 1, 5, 5},     // kept, cursor's block
+        {290, LVIS_SELECTED | kImage2, ~0u, 2, 5, 290}, // moved, another block
+        {290, kImage1, LVIS_STATEIMAGEMASK, 2, 5, 290}, // kept, another block
+        {200, LVIS_FOCUSED, LVIS_FOCUSED, 2, 5, 290},   // the focus only
+        {200, LVIS_SELECTED, LVIS_SELECTED, 3, 5, 290}, // the focused row selected
+        {5, 0, LVIS_SELECTED, 2, 200, 290},             // deselected in the cursor's block
+        {6, kImage2 | LVIS_SELECTED, ~0u, 3, 6, 290},   // image and selection at once
+        {290, kImage2, LVIS_SELECTED | LVIS_STATEIMAGEMASK, 2, 6, 200},
+        {6, kImage1, LVIS_SELECTED | LVIS_STATEIMAGEMASK, 1, 200, 200},
+    };
+    for (const Step &step : steps) {
+        Text(5); // the rows' look-up now stands on row 5's block
+        ASSERT_TRUE(SetState(step.row, step.state, step.mask)) << step.row;
+        EXPECT_EQ(SendMessageW(m_list, LVM_GETSELECTEDCOUNT, 0, 0), step.selectedCount)
+            << "after row " << step.row << " got " << step.state;
+        EXPECT_EQ(NextItem(-1, LVNI_SELECTED), step.firstSelected)
+            << "after row " << step.row << " got " << step.state;
+        EXPECT_EQ(NextItem(step.lastSelected, LVNI_SELECTED), -1)
+            << "after row " << step.row << " got " << step.state;
+        EXPECT_EQ(State(step.lastSelected, LVIS_SELECTED), UINT(LVIS_SELECTED))
+            << "after row " << step.row << " got " << step.state;
+    }
+}
+
 class ListViewRowRemovedUnderSelection : public ListViewState
 {
   protected:
