@@ -17,12 +17,11 @@ std::vector<size_t> &FreeWindowSlots()
     return free;
 }
 
-// The generation of each slot of WindowSlots(), the same length.
-std::vector<uint16_t> &SlotGenerations()
-{
-    static std::vector<uint16_t> generations;
-    return generations;
-}
+// The slots given so far are 1 to freshSlot - 1.
+size_t freshSlot = 1;
+
+// The generation of each slot of windowSlots.
+uint16_t slotGenerations[WindowSlotCount];
 
 std::vector<void (*)(HWND)> &FreedListeners()
 {
@@ -32,7 +31,7 @@ std::vector<void (*)(HWND)> &FreedListeners()
 
 HWND MakeHandle(size_t slot, uint16_t generation)
 {
-    uintptr_t value = (static_cast<uintptr_t>(generation) << 16) | ((slot + 1) << 1);
+    uintptr_t value = (static_cast<uintptr_t>(generation) << 16) | (slot << 1);
     return reinterpret_cast<HWND>(value);
 }
 
@@ -45,22 +44,23 @@ bool IsForeign(HWND hwnd)
 
 Window &AllocateWindow()
 {
-    auto &slots = WindowSlots();
     size_t slot;
     if (!FreeWindowSlots().empty()) {
         slot = FreeWindowSlots().back();
         FreeWindowSlots().pop_back();
         // A slot on the free list twice would give two windows one slot.
-        WCE_CHECK(slot < slots.size() && !slots[slot].window);
+        WCE_CHECK(slot > 0 && slot < freshSlot && !windowSlots[slot].window);
     } else {
-        slot = slots.size();
-        slots.emplace_back();
-        SlotGenerations().push_back(1);
+        // A handle has 15 bits for its slot: 0x7FFF windows at once at most.
+        WCE_CHECK(freshSlot < WindowSlotCount);
+        slot = freshSlot++;
+        slotGenerations[slot] = 1;
     }
-    slots[slot].window = std::make_unique<Window>();
-    slots[slot].window->handle = MakeHandle(slot, SlotGenerations()[slot]);
-    slots[slot].live = reinterpret_cast<uintptr_t>(slots[slot].window->handle);
-    return *slots[slot].window;
+    WindowSlot &entry = windowSlots[slot];
+    entry.window = std::make_unique<Window>();
+    entry.window->handle = MakeHandle(slot, slotGenerations[slot]);
+    entry.live = reinterpret_cast<uintptr_t>(entry.window->handle);
+    return *entry.window;
 }
 
 void FreeWindow(HWND hwnd)
@@ -68,12 +68,12 @@ void FreeWindow(HWND hwnd)
     Window *w = Find(hwnd);
     if (!w)
         return;
-    size_t slot = ((reinterpret_cast<uintptr_t>(hwnd) & 0xFFFF) >> 1) - 1;
-    auto &entry = WindowSlots()[slot];
+    size_t slot = (reinterpret_cast<uintptr_t>(hwnd) & 0xFFFF) >> 1;
+    WindowSlot &entry = windowSlots[slot];
     entry.live = 0;
     entry.window.reset();
     // Generations stay within 15 bits so the foreign bit is never set.
-    uint16_t &generation = SlotGenerations()[slot];
+    uint16_t &generation = slotGenerations[slot];
     generation = static_cast<uint16_t>(generation % 0x7FFF + 1);
     FreeWindowSlots().push_back(slot);
     for (auto told : FreedListeners())

@@ -1,7 +1,7 @@
 /*
  * handles.h - the table of this process's windows.  A handle is
- * (generation << 16) | ((slot + 1) << 1); bit 31 marks a foreign window,
- * and bit 0 is never set, as in the device's handles, so that
+ * (generation << 16) | (slot << 1), slots from 1; bit 31 marks a foreign
+ * window, and bit 0 is never set, as in the device's handles, so that
  * SetForegroundWindow can take a handle or'd with 1.
  */
 #ifndef WCE_WINDOW_HANDLES_H

@@ -75,36 +75,34 @@ struct Window {
 
 constexpr uintptr_t ForeignBit = 0x80000000u;
 
-// The table of this process's windows (handles.cpp keeps it).  Find is
-// here, inline, because every call of the API starts with it.
-// (The slots' generations are kept apart, in handles.cpp: a slot of two
-// words is found by a shift.)
+// The table of this process's windows (handles.cpp keeps it), a slot for
+// each value of a handle's bits 1 to 15; slot 0 is never given, so the
+// null handle finds no window in it.  Find is here, inline, because every
+// call of the API starts with it.  (The slots' generations are kept
+// apart, in handles.cpp: a slot of two words is found by a shift.)
 struct WindowSlot {
     std::unique_ptr<Window> window;
     uintptr_t live = 0; // the handle of the window in the slot, 0 while free
 };
 
-// Constant-initialised, so no call pays for a guard of its first use.
-inline constinit std::vector<WindowSlot> windowSlots;
+constexpr size_t WindowSlotCount = 0x8000;
 
-inline std::vector<WindowSlot> &WindowSlots()
-{
-    return windowSlots;
-}
+// Constant-initialised, so no call pays for a guard of its first use; the
+// pages of slots never given are never touched.
+inline constinit WindowSlot windowSlots[WindowSlotCount];
 
 // The window of a handle of this process, or null for a stale, foreign or
-// invalid handle.  One comparison with the slot's live handle decides:
-// a null handle's slot index wraps round to past the end, and no live
-// handle has bit 0, the foreign bit or bits above 32 set, or another
-// generation.
+// invalid handle.  Every value of the bits that pick the slot names one,
+// so it needs no bound, and one comparison with the slot's live handle
+// decides: no live handle is 0, or has bit 0, the foreign bit or bits
+// above 32 set, or another generation.
 inline Window *Find(HWND hwnd)
 {
     auto value = reinterpret_cast<uintptr_t>(hwnd);
-    size_t slot = ((value & 0xFFFF) >> 1) - 1;
-    auto &slots = WindowSlots();
-    if (slot >= slots.size() || slots[slot].live != value)
+    WindowSlot &slot = windowSlots[(value & 0xFFFF) >> 1];
+    if (slot.live != value)
         return nullptr;
-    return slots[slot].window.get();
+    return slot.window.get();
 }
 bool IsForeign(HWND hwnd);
 

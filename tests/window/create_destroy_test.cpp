@@ -4,6 +4,9 @@
 #include "unit_text.h"
 #include "platform_marks.h"
 
+#include <algorithm>
+#include <vector>
+
 using test::kLifeMessages;
 using test::Log;
 using test::MessagesAmong;
@@ -164,6 +167,67 @@ TEST_F(CreateDestroy, StaleHandlesAreRecognisedAfterTheSlotIsReused)
     EXPECT_TEXT_EQ(text, TEXT(""));
     EXPECT_TRUE(Log().empty());
     EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(0x12345678)));
+}
+
+// Values that name no window of this process, each beside a live window
+// whose slot bits some of them share: the null handle's slot, which is
+// never given, the last slot, never given here, a live handle with bit 0,
+// a bit above 32 or another generation, a stale one.
+TEST_F(CreateDestroy, HandlesOfNoWindowFailEveryCall)
+{
+    LINUX_ONLY("the values our layer's handles take");
+    HWND live = Top(TEXT("live"));
+    HWND stale = Top(TEXT("stale"));
+    ASSERT_TRUE(DestroyWindow(stale));
+    auto value = reinterpret_cast<uintptr_t>(live);
+    const uintptr_t cases[] = {0,
+                               0x10000,
+                               0x7FFF0000,
+                               0xFFFE,
+                               0x7FFFFFFE,
+                               value | 1,
+                               value | (uintptr_t{1} << 32),
+                               value + 0x10000,
+                               reinterpret_cast<uintptr_t>(stale)};
+    for (uintptr_t c : cases) {
+        SCOPED_TRACE(c);
+        HWND hwnd = reinterpret_cast<HWND>(c);
+        EXPECT_FALSE(IsWindow(hwnd));
+        SetLastError(0);
+        EXPECT_EQ(SendMessageW(hwnd, WM_USER, 0, 0), 0);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+        SetLastError(0);
+        EXPECT_EQ(GetWindowLongPtrW(hwnd, GWL_STYLE), 0);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+        EXPECT_EQ(GetDlgCtrlID(hwnd), 0);
+    }
+    EXPECT_TRUE(IsWindow(live));
+    EXPECT_NE(GetWindowLongPtrW(live, GWL_STYLE), 0);
+}
+
+// Many windows at once, then all of them destroyed and as many made
+// again in their slots: each handle names its own window, and only while
+// it lives.
+TEST_F(CreateDestroy, ThousandsOfWindowsEachHaveTheirOwnHandle)
+{
+    constexpr int kWindows = 3000;
+    std::vector<HWND> first, second;
+    HWND parent = Top(TEXT("parent"));
+    for (auto *made : {&first, &second}) {
+        for (int i = 0; i < kWindows; ++i)
+            made->push_back(Child(parent, i + 1, RECT{0, 0, 1, 1}));
+        for (int i = 0; i < kWindows; i += 97) {
+            ASSERT_TRUE(IsWindow((*made)[i]));
+            EXPECT_EQ(GetDlgCtrlID((*made)[i]), i + 1);
+        }
+        for (HWND hwnd : *made)
+            DestroyWindow(hwnd);
+    }
+    for (auto *made : {&first, &second})
+        for (HWND hwnd : *made)
+            ASSERT_FALSE(IsWindow(hwnd));
+    std::sort(first.begin(), first.end());
+    EXPECT_EQ(std::unique(first.begin(), first.end()), first.end());
 }
 
 TEST_F(CreateDestroy, DestroyingAStaleHandleReportsAnInvalidHandle)
