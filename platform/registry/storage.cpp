@@ -550,9 +550,16 @@ std::optional<OpenFailure> Storage::Prepare()
     const char *append = m_rowSums ? "INSERT INTO keys (parent, name, vals, sum) VALUES "
                                      "(?, ?, ?, ?)"
                                    : "INSERT INTO keys (parent, name, vals) VALUES (?, ?, ?)";
-    std::string appendBatch = append;
-    for (size_t i = 1; i < kInsertBatch; ++i)
-        appendBatch += m_rowSums ? ", (?, ?, ?, ?)" : ", (?, ?, ?)";
+    // A batch's rows share their parent, ?1.
+    std::string appendBatch = m_rowSums ? "INSERT INTO keys (parent, name, vals, sum) VALUES "
+                                        : "INSERT INTO keys (parent, name, vals) VALUES ";
+    int columns = m_rowSums ? 3 : 2;
+    for (size_t i = 0; i < kInsertBatch; ++i) {
+        int first = static_cast<int>(2 + columns * i);
+        appendBatch += (i > 0 ? ", (?1, ?" : "(?1, ?") + std::to_string(first) + ", ?" +
+                       std::to_string(first + 1) +
+                       (m_rowSums ? ", ?" + std::to_string(first + 2) + ")" : std::string(")"));
+    }
     const char *update = m_rowSums ? "UPDATE keys SET vals = ?2, sum = ?3 WHERE id = ?1"
                                    : "UPDATE keys SET vals = ?2 WHERE id = ?1";
     const char *remove = "DELETE FROM keys WHERE id = ?1";
@@ -667,28 +674,32 @@ std::optional<std::string> Storage::Step(sqlite3_stmt *statement, const char *wh
     return std::nullopt;
 }
 
-// Binds the columns of `key`'s row from `first` on: its id unless SQLite
-// gives it (`withId`), its parent, name, values and their sum.
-void Storage::BindRow(sqlite3_stmt *statement, int first, const Key &key, bool withId)
+// Binds the columns of `key`'s row to the parameters after `first`: its
+// id unless SQLite gives it (`withId`), its parent unless the statement's
+// rows share one (`withParent`), its name, its values and their sum.
+void Storage::BindRow(sqlite3_stmt *statement, int first, const Key &key, bool withId,
+                      bool withParent)
 {
     const std::string &packed = key.values.Packed();
+    int at = first;
     if (withId)
-        sqlite3_bind_int64(statement, ++first, key.id);
-    sqlite3_bind_int64(statement, first + 1, key.parent->id);
+        sqlite3_bind_int64(statement, ++at, key.id);
+    if (withParent)
+        sqlite3_bind_int64(statement, ++at, key.parent->id);
     std::string_view name = key.Name();
-    sqlite3_bind_text(statement, first + 2, name.data(), static_cast<int>(name.size()),
-                      SQLITE_STATIC);
-    sqlite3_bind_blob(statement, first + 3, packed.data(), static_cast<int>(packed.size()),
+    sqlite3_bind_text(statement, ++at, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+    sqlite3_bind_blob(statement, ++at, packed.data(), static_cast<int>(packed.size()),
                       SQLITE_STATIC);
     if (m_rowSums)
-        sqlite3_bind_int64(statement, first + 4, RowSum(key.id, key.parent->id, name, packed));
+        sqlite3_bind_int64(statement, ++at, RowSum(key.id, key.parent->id, name, packed));
 }
 
 // New keys go in kInsertBatch rows to a statement: a large import is one
 // commit of many rows, and the statement's own cost then counts once per
 // batch.  Keys whose ids follow the table's last row one by one (a set of
 // keys created since the last commit, none deleted between them) are
-// appended with the ids SQLite gives them, which are theirs: the row after
+// appended with the ids SQLite gives them, which are theirs (a whole batch
+// of them when they share their parent): the row after
 // the last has the last one's id plus one.  The table's last row is looked
 // up for the first whole batch of a commit; keys before that, and any key
 // that does not follow, are written with their own ids.
@@ -704,11 +715,13 @@ std::optional<std::string> Storage::InsertKeys(const Key *const *keys, size_t co
     }
     bool follow = m_tableEnd.has_value();
     for (size_t i = 0; follow && i < count; ++i)
-        follow = keys[i]->id == *m_tableEnd + 1 + static_cast<int64_t>(i);
+        follow = keys[i]->id == *m_tableEnd + 1 + static_cast<int64_t>(i) &&
+                 keys[i]->parent == keys[0]->parent;
     if (follow && count == kInsertBatch) {
-        int columns = m_rowSums ? 4 : 3;
+        sqlite3_bind_int64(m_appendBatch, 1, keys[0]->parent->id);
+        int columns = m_rowSums ? 3 : 2;
         for (size_t i = 0; i < count; ++i)
-            BindRow(m_appendBatch, static_cast<int>(columns * i), *keys[i], false);
+            BindRow(m_appendBatch, static_cast<int>(1 + columns * i), *keys[i], false, false);
         if (auto error = Step(m_appendBatch, "writing a key"))
             return error;
         return Appended(keys[count - 1]->id);
@@ -717,7 +730,7 @@ std::optional<std::string> Storage::InsertKeys(const Key *const *keys, size_t co
         const Key &key = *keys[i];
         bool appended = m_tableEnd && key.id == *m_tableEnd + 1;
         sqlite3_stmt *statement = appended ? m_append : m_insert;
-        BindRow(statement, 0, key, !appended);
+        BindRow(statement, 0, key, !appended, true);
         if (auto error = Step(statement, "writing a key"))
             return error;
         if (appended) {

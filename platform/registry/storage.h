@@ -115,7 +115,7 @@ class Storage
     std::optional<std::string> Execute(const char *sql);
     std::optional<std::string> WriteChanges(const Hive &hive);
     std::optional<std::string> InsertKeys(const Key *const *keys, size_t count);
-    void BindRow(sqlite3_stmt *statement, int first, const Key &key, bool withId);
+    void BindRow(sqlite3_stmt *statement, int first, const Key &key, bool withId, bool withParent);
     std::optional<std::string> Appended(int64_t last);
     std::optional<std::string> Step(sqlite3_stmt *statement, const char *what);
     void Migrate(Hive &hive);

@@ -323,10 +323,11 @@ TEST_F(PersistenceTest, AKilledWriterLeavesAConsistentPrefix)
 // New keys are written with their own ids however the ids before them
 // went: keys created and deleted before their commit (at the start, inside
 // or at the edges of a batch of rows, last), the table's last rows deleted
-// in the same commit or an earlier one.  A row of another id than its key's
-// would show in the next change of the key, which names its row by id:
-// every host is changed after a start, one removed, and all must come back
-// so after the next.
+// in the same commit or an earlier one; and with their own parents when the
+// hosts of a batch are not all of one set.  A row of another id or parent
+// than its key's would show in the next start or in the next change of the
+// key, which names its row by id: every host is changed after a start, one
+// removed, and all must come back so after the next.
 TEST_F(PersistenceTest, NewKeysKeepTheirIdsAfterAnyGapBeforeThem)
 {
     struct Case {
@@ -336,6 +337,7 @@ TEST_F(PersistenceTest, NewKeysKeepTheirIdsAfterAnyGapBeforeThem)
         bool droppedAlone;     // in a commit of their own, else with the new hosts
         int created;           // new hosts
         std::vector<int> gaps; // of those, deleted before their commit
+        int aside = 0;         // every aside-th new host goes to the inactive set
     };
     const Case cases[] = {
         {"no gap", 0, 0, false, 200, {}},
@@ -349,60 +351,69 @@ TEST_F(PersistenceTest, NewKeysKeepTheirIdsAfterAnyGapBeforeThem)
         {"every new host deleted but one", 0, 0, false, 3, {0, 1}},
         {"the table's last rows deleted with them", 5, 2, false, 130, {}},
         {"the table's last rows deleted before", 5, 2, true, 130, {3}},
+        {"one host of another set in a batch", 2, 0, false, 200, {}, 70},
+        {"the sets taking turns", 2, 0, false, 200, {5}, 2},
     };
     using Text = std::basic_string<WCHAR>;
-    const Text hosts = TEXT("Comm\\Tcpip\\Hosts\\");
+    const Text tcpip = TEXT("Comm\\Tcpip\\");
     for (const Case &c : cases) {
         CloseHive();
         std::filesystem::remove_all(m_device);
         std::filesystem::create_directories(m_device);
-        std::vector<std::pair<Text, int>> expected; // the hosts and their addresses
+        // The hosts, "SET\NAME" below Comm\Tcpip, and their addresses.
+        std::vector<std::pair<Text, int>> expected;
         for (int i = 0; i < c.stored; ++i) {
-            SetAddress((hosts + test_support::Numbered(TEXT("old"), i)).c_str(), BYTE(i));
-            expected.emplace_back(test_support::Numbered(TEXT("old"), i), i);
+            expected.emplace_back(TEXT("Hosts\\") + test_support::Numbered(TEXT("old"), i), i);
+            SetAddress((tcpip + expected.back().first).c_str(), BYTE(i));
         }
         if (c.stored > 0) {
             ASSERT_EQ(CommitNow(), CommitOutcome::Committed) << c.what;
         }
-        HKEY set = Create(HKEY_LOCAL_MACHINE, hosts.c_str());
+        HKEY sets = Create(HKEY_LOCAL_MACHINE, tcpip.c_str());
         for (int i = c.stored - c.dropped; i < c.stored; ++i)
-            ASSERT_EQ(RegDeleteKey(set, test_support::Numbered(TEXT("old"), i).c_str()),
-                      ERROR_SUCCESS);
+            ASSERT_EQ(RegDeleteKey(sets, expected[size_t(i)].first.c_str()), ERROR_SUCCESS);
         expected.resize(size_t(c.stored - c.dropped));
         if (c.droppedAlone) {
             ASSERT_EQ(CommitNow(), CommitOutcome::Committed) << c.what;
         }
-        for (int i = 0; i < c.created; ++i)
-            SetAddress((hosts + test_support::Numbered(TEXT("new"), i)).c_str(), BYTE(100 + i));
+        std::vector<Text> created;
+        for (int i = 0; i < c.created; ++i) {
+            bool aside = c.aside > 0 && i % c.aside == c.aside - 1;
+            created.push_back((aside ? TEXT("HostsInactive\\") : TEXT("Hosts\\")) +
+                              test_support::Numbered(TEXT("new"), i));
+            SetAddress((tcpip + created.back()).c_str(), BYTE(100 + i));
+        }
         for (int i = 0; i < c.created; ++i) {
             if (std::count(c.gaps.begin(), c.gaps.end(), i)) {
-                ASSERT_EQ(RegDeleteKey(set, test_support::Numbered(TEXT("new"), i).c_str()),
-                          ERROR_SUCCESS);
+                ASSERT_EQ(RegDeleteKey(sets, created[size_t(i)].c_str()), ERROR_SUCCESS);
             } else {
-                expected.emplace_back(test_support::Numbered(TEXT("new"), i), (100 + i) & 0xFF);
+                expected.emplace_back(created[size_t(i)], (100 + i) & 0xFF);
             }
         }
-        RegCloseKey(set);
+        RegCloseKey(sets);
         ASSERT_EQ(CommitNow(), CommitOutcome::Committed) << c.what;
         CloseHive();
         auto check = [&](const char *when) {
-            std::vector<Text> names = Subkeys(hosts.substr(0, hosts.size() - 1).c_str());
-            std::vector<Text> want;
-            for (const auto &[name, address] : expected) {
-                want.push_back(name);
-                EXPECT_EQ(Address((hosts + name).c_str()), address) << c.what << when;
+            std::vector<Text> paths, want;
+            for (const WCHAR *set : {TEXT("Hosts"), TEXT("HostsInactive")}) {
+                for (const Text &name : Subkeys((tcpip + set).c_str()))
+                    paths.push_back(set + (TEXT("\\") + name));
             }
-            std::sort(names.begin(), names.end());
+            for (const auto &[path, address] : expected) {
+                want.push_back(path);
+                EXPECT_EQ(Address((tcpip + path).c_str()), address) << c.what << when;
+            }
+            std::sort(paths.begin(), paths.end());
             std::sort(want.begin(), want.end());
-            EXPECT_EQ(names, want) << c.what << when;
+            EXPECT_EQ(paths, want) << c.what << when;
         };
         check(", after the start");
         // Each host's row changed by its id, and the first removed.
-        for (auto &[name, address] : expected) {
+        for (auto &[path, address] : expected) {
             address = (address + 7) & 0xFF;
-            SetAddress((hosts + name).c_str(), BYTE(address));
+            SetAddress((tcpip + path).c_str(), BYTE(address));
         }
-        HKEY again = Create(HKEY_LOCAL_MACHINE, hosts.c_str());
+        HKEY again = Create(HKEY_LOCAL_MACHINE, tcpip.c_str());
         ASSERT_EQ(RegDeleteKey(again, expected.front().first.c_str()), ERROR_SUCCESS);
         RegCloseKey(again);
         expected.erase(expected.begin());
