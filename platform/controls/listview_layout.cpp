@@ -7,7 +7,7 @@
  * client area's top (17), as Wine's; the rows follow from the top index on.
  * In column 0 a row starts with a margin of two pixels, then comes the
  * state image (the check box, 13 by 13, the classic box's size), then the
- * label, its text four pixels in; there are no small icons.  Each text's
+ * label, its text five pixels in; there are no small icons.  Each text's
  * line stands at the bottom of its row, the row's extra pixel above it
  * (where Wine's DrawText puts the line when it centres it in the row).  A
  * selected row is highlighted on its label's text (on the whole row with
@@ -32,16 +32,16 @@ namespace
 
 // Where the parts of a row stand, as in Wine's list view (its drawing and
 // its item rectangles): the state image two pixels from the row's left
-// edge, the label right after it; a text four pixels into its label or
-// right of its column's edge, a title five; each text ends two pixels
-// before the next column.  A label's highlight reaches eight pixels past
+// edge, the label right after it; a text five pixels into its label or
+// right of its column's edge, a title six; each text ends two pixels
+// before the next column.  A label's highlight reaches seven pixels past
 // the end of its text.
 constexpr int kRowMargin = 2;
 constexpr int kStateImage = 13;
-constexpr int kCellGap = 4;
-constexpr int kTitleGap = 5;
+constexpr int kCellGap = 5;
+constexpr int kTitleGap = 6;
 constexpr int kEndGap = 2;
-constexpr int kHighlightEnd = 8;
+constexpr int kHighlightEnd = 7;
 
 int LineHeight(const ListView &lv)
 {

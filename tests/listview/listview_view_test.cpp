@@ -465,9 +465,9 @@ TEST_F(ListViewScreen, SelectionIsHighlightedWithFocusAndGreyedWithout)
 
 // What the list drew on the pixels and kept for a character display: each
 // row's check box on the 13 pixels after the margin, where the hit test
-// finds it; the texts on the row's lower 13 pixels, four into the label
+// finds it; the texts on the row's lower 13 pixels, five into the label
 // and right of the column's edge; the highlight from the label's edge to
-// eight pixels past its text, and round it the focus rectangle's dots
+// seven pixels past its text, and round it the focus rectangle's dots
 // while the list has the focus, never reverse video in the cells there.
 TEST_F(ListViewScreen, CheckBoxTextsHighlightAndFocusRectangleInPixels)
 {
@@ -505,9 +505,9 @@ TEST_F(ListViewScreen, CheckBoxTextsHighlightAndFocusRectangleInPixels)
     struct Place {
         std::u16string text;
         int left, top;
-    } wanted[] = {{u"alpha", kLabelLeft + 4, RowTop(0) + 1},
-                  {u"10.0.0.1", X(14) + 4, RowTop(0) + 1},
-                  {u"beta", kLabelLeft + 4, RowTop(1) + 1}};
+    } wanted[] = {{u"alpha", kLabelLeft + 5, RowTop(0) + 1},
+                  {u"10.0.0.1", X(14) + 5, RowTop(0) + 1},
+                  {u"beta", kLabelLeft + 5, RowTop(1) + 1}};
     for (const Place &place : wanted) {
         auto run = std::find_if(surface.Runs().begin(), surface.Runs().end(),
                                 [&](const wce::TextRun &r) { return r.text == place.text; });
@@ -516,14 +516,14 @@ TEST_F(ListViewScreen, CheckBoxTextsHighlightAndFocusRectangleInPixels)
         EXPECT_EQ(run->top - origin.y, place.top) << wce::Utf8Of(place.text);
     }
 
-    // The highlight: from the label's edge to eight pixels past the text.
+    // The highlight: from the label's edge to seven pixels past the text.
     HDC dc = GetDC(m_list);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(m_list, WM_GETFONT, 0, 0)));
     SIZE extent = {};
     GetTextExtentPoint32W(dc, TEXT("beta"), 4, &extent);
     SelectObject(dc, old);
     ReleaseDC(m_list, dc);
-    RECT lit = {kLabelLeft, RowTop(1), kLabelLeft + 4 + extent.cx + 8, RowTop(2)};
+    RECT lit = {kLabelLeft, RowTop(1), kLabelLeft + 5 + extent.cx + 7, RowTop(2)};
     auto pixel = [&](int x, int y) { return surface.Pixel(origin.x + x, origin.y + y); };
     auto countDots = [&](COLORREF under) {
         uint32_t dot = wce::PixelOf(under) ^ 0x00FFFFFFu;
@@ -572,7 +572,8 @@ TEST_F(ListViewScreen, ScrollBarWhenRowsOverflow)
     SendMessageW(m_list, LVM_ENSUREVISIBLE, 19, FALSE);
     Paint();
     EXPECT_EQ(bar(), TEXT("\x25B2\x2592\x2592\x2588\x25BC"));
-    EXPECT_EQ(Line(1).substr(0, Text(15).size()), Text(15)) << "row 15 is the first one shown";
+    // Without check boxes a label's text starts at pixel 7, in the second cell.
+    EXPECT_EQ(Line(1).substr(1, Text(15).size()), Text(15)) << "row 15 is the first one shown";
 }
 
 TEST_F(ListViewView, PaintingUsesTheListsFontAndLeavesNoGdiObject)
