@@ -586,6 +586,45 @@ TEST_F(ApiTest, QueryValueSizesAndShortBuffers)
     RegCloseKey(key);
 }
 
+// A value's name is found by a caller who spells it as it was set, in
+// another case, and at any length, but not by units equal to the bytes of
+// a name beyond ASCII (kept as UTF-8), nor by one unit more or less.
+TEST_F(ApiTest, AValueIsFoundByItsNameNotByTheBytesItIsKeptIn)
+{
+    using Text = std::basic_string<WCHAR>;
+    HKEY key = Create(Root(), TEXT("Comm\\Tcpip\\Hosts\\values"));
+    // U+00E9 is C3 A9 in UTF-8, and U+00C3 U+00A9 other characters.
+    const Text beyond = Text(TEXT("caf")) + static_cast<WCHAR>(0xE9);
+    const Text bytes = Text(TEXT("caf")) + static_cast<WCHAR>(0xC3) + static_cast<WCHAR>(0xA9);
+    std::vector<Text> names = {beyond};
+    for (size_t length : {1, 3, 4, 5, 8, 9})
+        names.push_back(Text(TEXT("abcdefghi")).substr(0, length));
+    for (size_t i = 0; i < names.size(); ++i) {
+        const BYTE data = static_cast<BYTE>(i);
+        ASSERT_EQ(RegSetValueEx(key, names[i].c_str(), 0, REG_BINARY, &data, 1), ERROR_SUCCESS);
+    }
+    auto query = [&](const Text &name) {
+        BYTE data = 0xEE;
+        DWORD size = 1;
+        LONG rc = RegQueryValueEx(key, name.c_str(), nullptr, nullptr, &data, &size);
+        return rc == ERROR_SUCCESS ? int(data) : -rc;
+    };
+    EXPECT_EQ(query(bytes), -ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(query(Text(TEXT("CAF")) + static_cast<WCHAR>(0xC9)), 0);
+    for (size_t i = 0; i < names.size(); ++i) {
+        Text upper = names[i];
+        for (WCHAR &c : upper)
+            c = static_cast<WCHAR>(std::towupper(c));
+        EXPECT_EQ(query(names[i]), int(i)) << testing::PrintToString(names[i]);
+        EXPECT_EQ(query(upper), int(i)) << testing::PrintToString(upper);
+        EXPECT_EQ(query(names[i] + TEXT("x")), -ERROR_FILE_NOT_FOUND);
+        Text other = names[i];
+        other.back() = TEXT('_');
+        EXPECT_EQ(query(other), -ERROR_FILE_NOT_FOUND) << testing::PrintToString(other);
+    }
+    RegCloseKey(key);
+}
+
 TEST_F(ApiTest, ValuesEnumerateInTheOrderSetAndDelete)
 {
     DIFFERS_ON_WIN32("Wine enumerates a key's values in the order of their names");
