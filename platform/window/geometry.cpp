@@ -31,24 +31,36 @@ RECT MeasureFrameInsets(DWORD style, DWORD exStyle)
     return RECT{x, y + caption, x, y};
 }
 
-} // namespace
-
 // Asked for on every invalidation and client rectangle.  The metrics
 // behind it stay as they are while the program runs (the resolution is
 // read once), so each of the sixteen frames the four style bits make is
-// measured once.
-RECT FrameInsets(DWORD style, DWORD exStyle)
+// measured once, the first time it is asked for (out of line), and then
+// found in line.
+RECT knownFrames[16];
+bool measuredFrames[16];
+
+[[gnu::noinline]] RECT MeasureFrame(unsigned frame, DWORD style, DWORD exStyle)
 {
-    static RECT known[16];
-    static bool measured[16];
+    knownFrames[frame] =
+        MeasureFrameInsets(style & WS_CAPTION, exStyle & (WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE));
+    measuredFrames[frame] = true;
+    return knownFrames[frame];
+}
+
+inline RECT KnownFrameInsets(DWORD style, DWORD exStyle)
+{
     unsigned frame = ((style & WS_CAPTION) >> 22) | ((exStyle & WS_EX_DLGMODALFRAME) << 2) |
                      ((exStyle & WS_EX_CLIENTEDGE) ? 8u : 0u);
-    if (!measured[frame]) {
-        known[frame] = MeasureFrameInsets(style & WS_CAPTION,
-                                          exStyle & (WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE));
-        measured[frame] = true;
-    }
-    return known[frame];
+    if (!measuredFrames[frame]) [[unlikely]]
+        return MeasureFrame(frame, style, exStyle);
+    return knownFrames[frame];
+}
+
+} // namespace
+
+RECT FrameInsets(DWORD style, DWORD exStyle)
+{
+    return KnownFrameInsets(style, exStyle);
 }
 
 RECT CaptionRect(const Window &w)
@@ -79,7 +91,7 @@ RECT ClientSize(const Window &w)
 {
     LONG width = w.rect.right - w.rect.left;
     LONG height = w.rect.bottom - w.rect.top;
-    RECT in = FrameInsets(w.style, w.exStyle);
+    RECT in = KnownFrameInsets(w.style, w.exStyle);
     LONG left = in.left;
     LONG top = in.top;
     LONG right = std::max(left, width - in.right);
@@ -90,7 +102,7 @@ RECT ClientSize(const Window &w)
 RECT ClientRectOnScreen(const Window &w)
 {
     RECT r = WindowRectOnScreen(w);
-    RECT in = FrameInsets(w.style, w.exStyle);
+    RECT in = KnownFrameInsets(w.style, w.exStyle);
     r.left += in.left;
     r.top += in.top;
     r.right = std::max(r.left, r.right - in.right);

@@ -321,6 +321,38 @@ TEST_F(CreateDestroy, FrameMakesTheClientAreaSmallerByWhatAdjustWindowRectExAdds
     }
 }
 
+// Each of the sixteen frames the style bits make, asked for the first
+// time and then again, for a second window of that frame too: the client
+// area is the window's less what AdjustWindowRectEx adds, every time.
+TEST_F(CreateDestroy, EveryFrameGivesTheSameClientAreaEachTimeItIsAskedFor)
+{
+    LINUX_ONLY("every frame of our layer, WS_EX_DLGMODALFRAME with WS_BORDER among them");
+    const int width = 40 * GetSystemMetrics(SM_CXBORDER);
+    const int height = 12 * GetSystemMetrics(SM_CYCAPTION);
+    for (DWORD frame : {DWORD(0), DWORD(WS_BORDER), DWORD(WS_DLGFRAME), DWORD(WS_CAPTION)}) {
+        for (DWORD exStyle : {DWORD(0), DWORD(WS_EX_DLGMODALFRAME), DWORD(WS_EX_CLIENTEDGE),
+                              DWORD(WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE)}) {
+            SCOPED_TRACE(testing::Message() << std::hex << frame << " " << exStyle);
+            for (int window = 0; window < 2; ++window) {
+                HWND hwnd = CreateWindowExW(exStyle, test::LoggingClass, TEXT(""), WS_POPUP | frame,
+                                            0, 0, width, height, nullptr, nullptr,
+                                            GetModuleHandleW(nullptr), nullptr);
+                ASSERT_NE(hwnd, nullptr);
+                for (int ask = 0; ask < 2; ++ask) {
+                    RECT client{};
+                    ASSERT_TRUE(GetClientRect(hwnd, &client));
+                    RECT adjusted = client;
+                    AdjustWindowRectEx(&adjusted, WS_POPUP | frame, FALSE, exStyle);
+                    EXPECT_EQ(adjusted.right - adjusted.left, width);
+                    EXPECT_EQ(adjusted.bottom - adjusted.top, height);
+                    EXPECT_EQ(client.right == width, frame == 0 && exStyle == 0);
+                }
+                DestroyWindow(hwnd);
+            }
+        }
+    }
+}
+
 TEST_F(CreateDestroy, FramesAreAsThickAsTheSystemMetricsSay)
 {
     LINUX_ONLY("the frame thicknesses of our layer's device");
