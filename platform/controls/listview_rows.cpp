@@ -556,7 +556,7 @@ Row &RowStore::AtFar(int index)
     return m_blocks[block]->rows[static_cast<size_t>(index - first)];
 }
 
-void RowStore::Insert(int index, Row row)
+Row &RowStore::Insert(int index)
 {
     WCE_CHECK(index >= 0 && index <= m_count);
     // A row after the last of a full block starts a block of its own,
@@ -573,13 +573,17 @@ void RowStore::Insert(int index, Row row)
     int first = 0;
     size_t block = Locate(index, &first);
     Block &target = *m_blocks[block];
-    bool selected = IsSelected(row);
-    target.rows.insert(target.rows.begin() + (index - first), std::move(row));
-    target.selected += selected;
-    m_selected += selected;
+    auto at = static_cast<size_t>(index - first);
+    // Made in its place: appending, the common case, moves nothing.
+    if (at == target.rows.size())
+        target.rows.emplace_back();
+    else
+        target.rows.emplace(target.rows.begin() + static_cast<long>(at));
     ++m_count;
-    if (target.rows.size() > kMaxBlockRows)
-        SplitBlock(block);
+    if (target.rows.size() <= kMaxBlockRows)
+        return target.rows[at];
+    SplitBlock(block);
+    return At(index);
 }
 
 void RowStore::SplitBlock(size_t block)

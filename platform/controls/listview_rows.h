@@ -150,7 +150,9 @@ class RowStore
     }
     const Row &At(int index) const { return const_cast<RowStore *>(this)->At(index); }
 
-    void Insert(int index, Row row);
+    // A new row at `index`, empty and unselected, to be filled in place
+    // (its state without LVIS_SELECTED: the selection counts take no note).
+    Row &Insert(int index);
     void Erase(int index);
     void Clear();
 

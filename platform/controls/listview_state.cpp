@@ -295,18 +295,18 @@ int InsertItem(ListView &lv, const LVITEMW &item)
     if (item.iSubItem != 0 || item.iItem < 0)
         return -1;
     int index = std::min(item.iItem, lv.rows.Count());
-    Row row;
+    UINT wanted = (item.mask & LVIF_STATE) ? item.state : 0;
+    if (lv.Checkboxes() && (wanted & LVIS_STATEIMAGEMASK) == 0)
+        wanted |= INDEXTOSTATEIMAGEMASK(1u);
+    // Selection and focus come after, through SetItemState.
+    Row &row = lv.rows.Insert(index);
+    row.state = wanted & ~kSelectFocus;
     if (item.mask & LVIF_TEXT)
         row.SetCell(0, TextOf(item.pszText));
     if (item.mask & LVIF_PARAM)
         row.param = item.lParam;
     if (item.mask & LVIF_IMAGE)
         row.image = item.iImage;
-    UINT wanted = (item.mask & LVIF_STATE) ? item.state : 0;
-    if (lv.Checkboxes() && (wanted & LVIS_STATEIMAGEMASK) == 0)
-        wanted |= INDEXTOSTATEIMAGEMASK(1u);
-    row.state = wanted & ~kSelectFocus;
-    lv.rows.Insert(index, std::move(row));
     WCE_TRACE(ListView, "%p insert row %d of %d: %s", static_cast<void *>(lv.self), index,
               lv.rows.Count(), trace::Quoted(lv.rows.At(index).Cell(0).Wide()).c_str());
     if (lv.focused >= index)

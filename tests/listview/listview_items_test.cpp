@@ -414,5 +414,52 @@ TEST_F(ListViewItems, FillInTheProgramsOrderKeepsEveryRowInPlace)
     EXPECT_EQ(Text(inactive - 501), TEXT("i1499"));
 }
 
+// A row inserted into full blocks of rows at each offset around their
+// edges and their middles, where a block splits in two: the new row
+// holds its text, subitem, lParam and state image at its position, and
+// every other row keeps its own, in order.
+TEST_F(ListViewItems, InsertIntoFullBlocksPutsTheRowWhereItWasAsked)
+{
+    const int positions[] = {0, 1, 63, 64, 65, 127, 128, 129, 191, 192, 255, 256};
+    for (int position : positions) {
+        MakeList(LVS_REPORT);
+        SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
+        AddColumns();
+        std::vector<std::basic_string<WCHAR>> names;
+        for (int i = 0; i < 256; ++i) {
+            names.push_back(test_support::Numbered(TEXT("h"), i));
+            Insert(i, names.back().c_str());
+        }
+        std::basic_string<WCHAR> name = TEXT("new");
+        LVITEMW item = {};
+        item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
+        item.iItem = position;
+        item.pszText = name.data();
+        item.lParam = 4242;
+        item.state = kImage2;
+        item.stateMask = LVIS_STATEIMAGEMASK;
+        ASSERT_EQ(SendMessageW(m_list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)),
+                  position);
+        SetSubItem(position, 1, TEXT("10.0.0.1"));
+        names.insert(names.begin() + position, name);
+        ASSERT_EQ(Count(), 257) << position;
+        for (int row = 0; row < 257; ++row) {
+            LVITEMW get = {};
+            get.mask = LVIF_PARAM;
+            get.iItem = row;
+            ASSERT_TRUE(SendMessageW(m_list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&get)));
+            bool isNew = row == position;
+            EXPECT_EQ(Text(row), names[static_cast<size_t>(row)]) << position << ", row " << row;
+            EXPECT_EQ(Text(row, 1), isNew ? TEXT("10.0.0.1") : TEXT(""))
+                << position << ", row " << row;
+            EXPECT_EQ(get.lParam, isNew ? 4242 : 0) << position << ", row " << row;
+            EXPECT_EQ(State(row, LVIS_STATEIMAGEMASK), isNew ? kImage2 : kImage1)
+                << position << ", row " << row;
+        }
+        DestroyWindow(m_list);
+        m_list = nullptr;
+    }
+}
+
 } // namespace
 } // namespace lvtest

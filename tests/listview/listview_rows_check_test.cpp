@@ -24,14 +24,14 @@ TEST(ListViewRowsDeathTest, ARowOutsideTheListEndsTheProcess)
     EXPECT_DEATH(
         {
             RowStore rows;
-            rows.Insert(0, Row());
-            rows.Insert(2, Row());
+            rows.Insert(0);
+            rows.Insert(2);
         },
         broken);
     EXPECT_DEATH(
         {
             RowStore rows;
-            rows.Insert(0, Row());
+            rows.Insert(0);
             rows.SetState(-1, 0);
         },
         broken);
@@ -43,8 +43,8 @@ TEST(ListViewRowsDeathTest, ARowOutsideTheListEndsTheProcess)
         broken);
     // Within the list, nothing is said.
     RowStore rows;
-    rows.Insert(0, Row());
-    rows.Insert(1, Row());
+    rows.Insert(0);
+    rows.Insert(1);
     rows.SetState(1, 0);
     rows.Erase(1);
     rows.Erase(0);
