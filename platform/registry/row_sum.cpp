@@ -71,9 +71,15 @@ uint64_t MixBytes(uint64_t state, std::string_view bytes)
     size_t i = 0;
     for (; i + 8 <= bytes.size(); i += 8)
         state = Mix(state, Word(bytes.data() + i));
-    if (i < bytes.size())
-        state = Mix(state, Tail(bytes.data() + i, bytes.size() - i));
-    return state;
+    if (i == bytes.size())
+        return state;
+    // The last few bytes of a longer text as the text's last eight, the
+    // bytes before them shifted out: the same number as Tail makes, read
+    // without a branch on their count.
+    size_t count = bytes.size() - i;
+    uint64_t tail = i > 0 ? Word(bytes.data() + bytes.size() - 8) >> (8 * (8 - count))
+                          : Tail(bytes.data(), count);
+    return Mix(state, tail);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwctype>
 
 #include <set>
@@ -280,6 +281,70 @@ TEST_F(PersistenceTest, ValuesOfEveryLengthAndTypeComeBackAsTheyWere)
         }
         RegCloseKey(key);
     }
+}
+
+// The checksums of a hive written earlier, as they stand in its file:
+// rows of names and values 1 to 24 bytes long, each length of a last part
+// of eight bytes, load with the sums written then, and read as written.
+TEST_F(PersistenceTest, RowsSummedByAnEarlierVersionLoad)
+{
+    struct Row {
+        int id;
+        const char *name;
+        const char *vals; // hex: "ipaddr", REG_BINARY, id - 1 bytes from 0x10 up
+        int32_t sum;
+    };
+    const Row rows[] = {
+        {1, "a", "066970616464720300", 1503744738},
+        {2, "ab", "06697061646472030110", 1111396923},
+        {3, "abc", "0669706164647203021011", 563540343},
+        {4, "abcd", "066970616464720303101112", -299212897},
+        {5, "abcde", "06697061646472030410111213", -7474424},
+        {6, "abcdef", "0669706164647203051011121314", -2046550502},
+        {7, "abcdefg", "066970616464720306101112131415", -153947323},
+        {8, "abcdefgh", "06697061646472030710111213141516", 1131069728},
+        {9, "abcdefghi", "0669706164647203081011121314151617", -1116008683},
+        {10, "abcdefghij", "066970616464720309101112131415161718", -244885239},
+        {11, "abcdefghijk", "06697061646472030A10111213141516171819", -1132040438},
+        {12, "abcdefghijkl", "06697061646472030B101112131415161718191A", -134474198},
+        {13, "abcdefghijklm", "06697061646472030C101112131415161718191A1B", 218206404},
+        {14, "abcdefghijklmn", "06697061646472030D101112131415161718191A1B1C", 1082045531},
+        {15, "abcdefghijklmno", "06697061646472030E101112131415161718191A1B1C1D", 329474416},
+        {16, "abcdefghijklmnop", "06697061646472030F101112131415161718191A1B1C1D1E", 1088422489},
+        {17, "abcdefghijklmnopq", "066970616464720310101112131415161718191A1B1C1D1E1F",
+         -1438178963},
+    };
+    SetAddress(TEXT("Comm"), 1);
+    CloseHive();
+    std::string sql = "DELETE FROM keys WHERE id > 0;"
+                      "UPDATE keys SET vals = x'', sum = -25414577 WHERE id = 0;";
+    for (const Row &row : rows)
+        sql += "INSERT INTO keys VALUES (" + std::to_string(row.id) + ", 0, '" + row.name +
+               "', x'" + row.vals + "', " + std::to_string(row.sum) + ");";
+    ExecuteSql(sql.c_str());
+    EXPECT_EXIT(
+        {
+            bool same = true;
+            for (const Row &row : rows) {
+                std::basic_string<WCHAR> name(row.name, row.name + std::strlen(row.name));
+                HKEY key = nullptr;
+                BYTE data[32] = {};
+                DWORD size = sizeof data;
+                if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, name.c_str(), 0, 0, &key) != ERROR_SUCCESS ||
+                    RegQueryValueEx(key, TEXT("ipaddr"), nullptr, nullptr, data, &size) !=
+                        ERROR_SUCCESS ||
+                    size != DWORD(row.id - 1)) {
+                    std::fprintf(stderr, "row %d not read as written\n", row.id);
+                    same = false;
+                }
+                for (DWORD k = 0; k < size && k < sizeof data; ++k)
+                    same = same && data[k] == 0x10 + k;
+                if (key)
+                    RegCloseKey(key);
+            }
+            std::_Exit(same ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PersistenceTest, ChangesAreCommittedWhenTheProgramWaitsForInput)
