@@ -954,6 +954,7 @@ void Storage::Close()
         sqlite3_close(m_db);
     m_db = nullptr;
     m_heldJournal = m_heldPages = m_journalUsed = 0;
+    m_tableEnd.reset();
 }
 
 } // namespace wce::registry

@@ -416,6 +416,7 @@ TEST_F(PersistenceTest, NewKeysKeepTheirIdsAfterAnyGapBeforeThem)
         {"every new host deleted but one", 0, 0, false, 3, {0, 1}},
         {"the table's last rows deleted with them", 5, 2, false, 130, {}},
         {"the table's last rows deleted before", 5, 2, true, 130, {3}},
+        {"a batch's last rows deleted before", 70, 3, true, 130, {}},
         {"one host of another set in a batch", 2, 0, false, 200, {}, 70},
         {"the sets taking turns", 2, 0, false, 200, {5}, 2},
     };
