@@ -167,7 +167,13 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
         dwStyle |= WS_CAPTION | WS_CLIPSIBLINGS;
     ApplyDefaults(X, Y, nWidth, nHeight, (dwStyle & WS_CHILD) ? Kind::Child : Kind::TopLevel);
 
-    Window &w = AllocateWindow();
+    Window *fresh = AllocateWindow();
+    if (!fresh) {
+        WCE_TRACE(Window, "CreateWindowEx: no handle left");
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    Window &w = *fresh;
     HWND hwnd = w.handle;
     w.windowClass = cls;
     cls->windowCount++;

@@ -42,7 +42,7 @@ bool IsForeign(HWND hwnd)
     return (reinterpret_cast<uintptr_t>(hwnd) & ForeignBit) != 0;
 }
 
-Window &AllocateWindow()
+Window *AllocateWindow()
 {
     size_t slot;
     if (!FreeWindowSlots().empty()) {
@@ -52,7 +52,8 @@ Window &AllocateWindow()
         WCE_CHECK(slot > 0 && slot < freshSlot && !windowSlots[slot].window);
     } else {
         // A handle has 15 bits for its slot: 0x7FFF windows at once at most.
-        WCE_CHECK(freshSlot < WindowSlotCount);
+        if (freshSlot == WindowSlotCount)
+            return nullptr;
         slot = freshSlot++;
         slotGenerations[slot] = 1;
     }
@@ -60,7 +61,7 @@ Window &AllocateWindow()
     entry.window = std::make_unique<Window>();
     entry.window->handle = MakeHandle(slot, slotGenerations[slot]);
     entry.live = reinterpret_cast<uintptr_t>(entry.window->handle);
-    return *entry.window;
+    return entry.window.get();
 }
 
 void FreeWindow(HWND hwnd)

@@ -12,8 +12,9 @@
 namespace wce::window
 {
 
-// A new window in a fresh slot; it is not yet in any z-order list.
-Window &AllocateWindow();
+// A new window in a fresh slot; it is not yet in any z-order list.  None
+// when every slot a handle can name holds a window.
+Window *AllocateWindow();
 // Frees the slot: the handle is stale from now on.
 void FreeWindow(HWND hwnd);
 

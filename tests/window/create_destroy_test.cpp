@@ -425,4 +425,35 @@ TEST_F(CreateDestroy, ClassAtomsNameTheClass)
     EXPECT_TRUE(UnregisterClassW(TEXT("listbox"), nullptr));
 }
 
+// As many windows at once as a handle can name, and one more: that one
+// is refused, as when a process has used up its window handles, and the
+// others live on; once one of them is gone a window can be made again.
+TEST_F(CreateDestroy, AWindowBeyondTheLastHandleIsRefused)
+{
+    LINUX_ONLY("how many windows a process may have at once is each platform's own");
+    HWND parent = Top(TEXT("parent"));
+    std::vector<HWND> made;
+    HWND hwnd = nullptr;
+    SetLastError(0);
+    while (made.size() < 0x10000) {
+        hwnd = CreateWindowExW(0, TEXT("static"), nullptr, WS_CHILD, 0, 0, 1, 1, parent, nullptr,
+                               nullptr, nullptr);
+        if (!hwnd)
+            break;
+        made.push_back(hwnd);
+    }
+    ASSERT_EQ(hwnd, nullptr) << "refused at last";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+    EXPECT_GT(made.size(), 30000u);
+    EXPECT_TRUE(IsWindow(made.front()));
+    EXPECT_TRUE(IsWindow(made.back()));
+    ASSERT_TRUE(DestroyWindow(made.back()));
+    HWND again = CreateWindowExW(0, TEXT("static"), nullptr, WS_CHILD, 0, 0, 1, 1, parent, nullptr,
+                                 nullptr, nullptr);
+    EXPECT_NE(again, nullptr);
+    EXPECT_NE(again, made.back()) << "the freed slot's next generation";
+    EXPECT_TRUE(DestroyWindow(parent));
+    EXPECT_FALSE(IsWindow(made.front()));
+}
+
 } // namespace
