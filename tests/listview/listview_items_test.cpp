@@ -416,8 +416,10 @@ TEST_F(ListViewItems, FillInTheProgramsOrderKeepsEveryRowInPlace)
 
 // A row inserted into full blocks of rows at each offset around their
 // edges and their middles, where a block splits in two: the new row
-// holds its text, subitem, lParam and state image at its position, and
-// every other row keeps its own, in order.
+// holds its text, lParam and state image at its position, and so do the
+// subitem and the state set on that position after it, and every other
+// row keeps its own, in order.  (The list's drawing is held, as the
+// program holds it for a fill.)
 TEST_F(ListViewItems, InsertIntoFullBlocksPutsTheRowWhereItWasAsked)
 {
     const int positions[] = {0, 1, 63, 64, 65, 127, 128, 129, 191, 192, 255, 256};
@@ -425,6 +427,7 @@ TEST_F(ListViewItems, InsertIntoFullBlocksPutsTheRowWhereItWasAsked)
         MakeList(LVS_REPORT);
         SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES);
         AddColumns();
+        SendMessageW(m_list, WM_SETREDRAW, FALSE, 0);
         std::vector<std::basic_string<WCHAR>> names;
         for (int i = 0; i < 256; ++i) {
             names.push_back(test_support::Numbered(TEXT("h"), i));
@@ -432,15 +435,15 @@ TEST_F(ListViewItems, InsertIntoFullBlocksPutsTheRowWhereItWasAsked)
         }
         std::basic_string<WCHAR> name = TEXT("new");
         LVITEMW item = {};
-        item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
+        item.mask = LVIF_TEXT | LVIF_PARAM;
         item.iItem = position;
         item.pszText = name.data();
         item.lParam = 4242;
-        item.state = kImage2;
-        item.stateMask = LVIS_STATEIMAGEMASK;
         ASSERT_EQ(SendMessageW(m_list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)),
                   position);
+        EXPECT_EQ(State(position, LVIS_STATEIMAGEMASK), kImage1) << position;
         SetSubItem(position, 1, TEXT("10.0.0.1"));
+        SetState(position, kImage2, LVIS_STATEIMAGEMASK);
         names.insert(names.begin() + position, name);
         ASSERT_EQ(Count(), 257) << position;
         for (int row = 0; row < 257; ++row) {
