@@ -80,10 +80,43 @@ bool ChildIndex::Before(const Entry &a, const Entry &b)
     return CompareNames(a.key->Name(), b.key->Name()) < 0;
 }
 
+// Entries that stand in at most kFewRuns ordered runs, merged run by run
+// (a hosts file kept in order, as many are, is imported and loaded in that
+// order); false, with the entries as they were, when they stand in more.
+// A run ends where an entry comes before the one ahead of it, so on
+// entries in no order this gives up within the first few.
+bool ChildIndex::MergeFewRuns(Entry *entries, size_t n)
+{
+    constexpr size_t kFewRuns = 64;
+    size_t starts[kFewRuns + 1];
+    size_t runs = 1;
+    starts[0] = 0;
+    for (size_t i = 1; i < n; ++i) {
+        if (!Before(entries[i], entries[i - 1]))
+            continue;
+        if (runs == kFewRuns)
+            return false;
+        starts[runs++] = i;
+    }
+    // Neighbouring runs merged in pairs, until one is left.
+    while (runs > 1) {
+        starts[runs] = n;
+        size_t merged = 0;
+        for (size_t r = 0; r < runs; r += 2) {
+            if (r + 1 < runs)
+                std::inplace_merge(entries + starts[r], entries + starts[r + 1],
+                                   entries + starts[r + 2], Before);
+            starts[merged++] = starts[r];
+        }
+        runs = merged;
+    }
+    return true;
+}
+
 // Entries in the order of Before.  Many are ordered by their prefixes
 // eleven bits at a time from the lowest, each pass keeping the order of
 // the one before (a digit that all share is passed over), and then each
-// run of one prefix by the names.
+// run of one prefix by the names; unless they stand in a few ordered runs.
 void ChildIndex::Order(Entry *entries, size_t n)
 {
     constexpr size_t kByPrefixFrom = 1024;
@@ -94,6 +127,8 @@ void ChildIndex::Order(Entry *entries, size_t n)
         std::sort(entries, entries + n, Before);
         return;
     }
+    if (MergeFewRuns(entries, n))
+        return;
     std::vector<uint32_t> counts(kPasses * kDigits);
     for (size_t i = 0; i < n; ++i) {
         for (int pass = 0; pass < kPasses; ++pass)

@@ -97,6 +97,7 @@ class ChildIndex
     static int Compare(const Entry &entry, uint64_t prefix, std::string_view name);
     static bool Before(const Entry &a, const Entry &b);
     static void Order(Entry *entries, size_t count);
+    static bool MergeFewRuns(Entry *entries, size_t count);
     size_t BlockFor(uint64_t prefix, std::string_view name) const;
     void Rebuild();
     void AddToBlockSize(size_t block, int delta);

@@ -13,6 +13,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <cwctype>
 
@@ -136,6 +138,68 @@ TEST_F(PersistenceTest, ALoadedSetWalkedFirstFindsAddsAndRemovesByName)
     EXPECT_EQ(std::count(names.begin(), names.end(), walked), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), Text(TEXT("h-new"))), 1);
     EXPECT_EQ(Address((parent + TEXT("h-299")).c_str()), 299 % 256);
+}
+
+// A set's children load in the order they were made, so a set made in
+// order loads in a few ordered runs (merged) and one made otherwise in
+// many (sorted): on both sides of the most runs merged, with names that
+// share their first characters and differ in case, the set enumerates in
+// order after a load, and a second name of the same spelling in another
+// case, added to the file after them, is damage.
+TEST_F(PersistenceTest, ALoadedSetInFewOrManyOrderedRunsEnumeratesInOrder)
+{
+    using Text = std::basic_string<WCHAR>;
+    const int count = 1500;
+    auto nameOf = [](int i) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%05d", i);
+        Text name = i % 2 ? TEXT("Host-Of-The-Set-") : TEXT("host-of-the-set-");
+        for (const char *c = digits; *c; ++c)
+            name += static_cast<WCHAR>(*c);
+        return name;
+    };
+    const int twins[] = {0, 700, count - 1};
+    int tried = 0;
+    for (int runs : {1, 2, 63, 64, 65, 700}) {
+        SCOPED_TRACE(runs);
+        if (tried > 0) {
+            ASSERT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, TEXT("Set")), ERROR_SUCCESS);
+        }
+        // Run r holds r, r + runs, r + 2 runs, ... in order.
+        for (int r = 0; r < runs; ++r) {
+            for (int i = r; i < count; i += runs)
+                RegCloseKey(Create(HKEY_LOCAL_MACHINE, (TEXT("Set\\") + nameOf(i)).c_str()));
+        }
+        CloseHive();
+        std::vector<Text> names = Subkeys(TEXT("Set"));
+        ASSERT_EQ(names.size(), size_t(count));
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(names[size_t(i)], nameOf(i)) << "index " << i;
+        CloseHive();
+
+        // One more run: a name there already, upper-cased, in a row of its own.
+        Text twin = nameOf(twins[tried++ % 3]);
+        std::string upper;
+        for (WCHAR c : twin)
+            upper += static_cast<char>(std::toupper(static_cast<int>(c)));
+        const std::string sql =
+            "INSERT INTO keys SELECT max(id) + 1, (SELECT id FROM keys WHERE name = 'Set' AND "
+            "parent = 0), '" +
+            upper +
+            "', x'', 0 FROM keys;"
+            "UPDATE keys SET sum = row_sum(id, parent, name, vals) WHERE id = (SELECT max(id) "
+            "FROM keys);";
+        const std::string good = ReadBytes(DatabaseFile());
+        ExecuteSql(sql.c_str());
+        EXPECT_EXIT(
+            {
+                HKEY key;
+                RegOpenKeyEx(HKEY_LOCAL_MACHINE, TEXT("Set"), 0, 0, &key);
+            },
+            testing::ExitedWithCode(3), "a key has two subkeys of the same name")
+            << upper;
+        std::ofstream(DatabaseFile(), std::ios::binary | std::ios::trunc) << good;
+    }
 }
 
 // A loaded set looks its names up by their order until more than a few
