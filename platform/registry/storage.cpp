@@ -802,14 +802,40 @@ int64_t Storage::SizeOf(sqlite3_file *file)
     return size;
 }
 
+// A statement of the commit's own, prepared at its first use and kept
+// until the connection closes (a commit of one key runs each of them once:
+// preparing them anew every time cost more than running them).
+sqlite3_stmt *Storage::Kept(sqlite3_stmt *&slot, const char *sql) const
+{
+    if (!slot && sqlite3_prepare_v2(m_db, sql, -1, &slot, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(slot);
+        slot = nullptr;
+    }
+    return slot;
+}
+
+// Runs a kept statement to its end: nothing, or what SQLite says failed.
+std::optional<std::string> Storage::Run(sqlite3_stmt *&slot, const char *sql)
+{
+    sqlite3_stmt *statement = Kept(slot, sql);
+    if (!statement)
+        return std::string(sqlite3_errmsg(m_db));
+    int rc = sqlite3_step(statement);
+    std::optional<std::string> error;
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        error = sqlite3_errmsg(m_db);
+    sqlite3_reset(statement);
+    return error;
+}
+
 uint64_t Storage::PagesEnd() const
 {
-    sqlite3_stmt *count = nullptr;
+    sqlite3_stmt *count = m_db ? Kept(m_pageCount, "PRAGMA page_count") : nullptr;
     int64_t pages = 0;
-    if (sqlite3_prepare_v2(m_db, "PRAGMA page_count", -1, &count, nullptr) == SQLITE_OK &&
-        sqlite3_step(count) == SQLITE_ROW)
+    if (count && sqlite3_step(count) == SQLITE_ROW)
         pages = sqlite3_column_int64(count, 0);
-    sqlite3_finalize(count);
+    if (count)
+        sqlite3_reset(count);
     return static_cast<uint64_t>(pages) * m_pageSize;
 }
 
@@ -883,12 +909,12 @@ std::optional<std::string> Storage::Commit(const Hive &hive, uint64_t after)
     // The commit writes into the room held in the journal and past the
     // database's pages: nothing is given back for it first.
     std::optional<std::string> error;
-    if (auto failed = Execute("BEGIN IMMEDIATE"))
+    if (auto failed = Run(m_begin, "BEGIN IMMEDIATE"))
         error = "starting a transaction: " + *failed;
     if (!error)
         error = WriteChanges(hive);
     if (!error) {
-        if (auto failed = Execute("COMMIT"))
+        if (auto failed = Run(m_commit, "COMMIT"))
             error = "committing: " + *failed;
     }
     if (error && !sqlite3_get_autocommit(m_db))
@@ -898,16 +924,15 @@ std::optional<std::string> Storage::Commit(const Hive &hive, uint64_t after)
     // The journal goes into the database file, and the next commit writes
     // the journal from its start again, unless a reader kept it.  Its
     // failure leaves the commit as done, the journal holding it.
-    sqlite3_stmt *checkpoint = nullptr;
+    sqlite3_stmt *checkpoint = Kept(m_checkpoint, "PRAGMA wal_checkpoint(RESTART)");
     int64_t frames = -1, done = -1, busy = 1;
-    if (sqlite3_prepare_v2(m_db, "PRAGMA wal_checkpoint(RESTART)", -1, &checkpoint, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_step(checkpoint) == SQLITE_ROW) {
+    if (checkpoint && sqlite3_step(checkpoint) == SQLITE_ROW) {
         busy = sqlite3_column_int64(checkpoint, 0);
         frames = sqlite3_column_int64(checkpoint, 1);
         done = sqlite3_column_int64(checkpoint, 2);
     }
-    sqlite3_finalize(checkpoint);
+    if (checkpoint)
+        sqlite3_reset(checkpoint);
     sqlite3_file *wal = FileOf(SQLITE_FCNTL_JOURNAL_POINTER);
     sqlite3_file *database = FileOf(SQLITE_FCNTL_FILE_POINTER);
     m_journalUsed =
@@ -945,8 +970,8 @@ void Storage::CloseKeepingRoom()
 
 void Storage::Close()
 {
-    for (sqlite3_stmt **statement :
-         {&m_insert, &m_append, &m_appendBatch, &m_lastRow, &m_update, &m_delete}) {
+    for (sqlite3_stmt **statement : {&m_insert, &m_append, &m_appendBatch, &m_lastRow, &m_update,
+                                     &m_delete, &m_begin, &m_commit, &m_checkpoint, &m_pageCount}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }

@@ -123,6 +123,8 @@ class Storage
     sqlite3_file *FileOf(int which) const;
     static int64_t SizeOf(sqlite3_file *file);
     uint64_t PagesEnd() const;
+    sqlite3_stmt *Kept(sqlite3_stmt *&slot, const char *sql) const;
+    std::optional<std::string> Run(sqlite3_stmt *&slot, const char *sql);
     bool Hold(uint64_t journal, uint64_t pages, bool steps);
 
     static constexpr size_t kInsertBatch = 64;
@@ -136,6 +138,11 @@ class Storage
     sqlite3_stmt *m_lastRow = nullptr;
     sqlite3_stmt *m_update = nullptr;
     sqlite3_stmt *m_delete = nullptr;
+    // The commit's own statements, prepared at their first use (Kept).
+    sqlite3_stmt *m_begin = nullptr;
+    sqlite3_stmt *m_commit = nullptr;
+    sqlite3_stmt *m_checkpoint = nullptr;
+    mutable sqlite3_stmt *m_pageCount = nullptr;
     std::optional<WriteBlock> m_blocked;
     SpaceReserve m_reserve;     // room for opening the journal, between sessions
     uint64_t m_heldJournal = 0; // bytes held in the journal past m_journalUsed

@@ -420,6 +420,37 @@ TEST_F(PersistenceTest, ChangesAreCommittedWhenTheProgramWaitsForInput)
     EXPECT_EQ(CommitNow(), CommitOutcome::NothingToCommit);
 }
 
+// The commit's own statements (begin, commit, checkpoint, the count of
+// pages) are kept from one commit to the next: each commit of one key is
+// in the file for another reader when it returns, after a commit that
+// failed at its first or second write and after the hive was closed and
+// opened again.
+TEST_F(PersistenceTest, EachCommitIsInTheFileWhenItReturns)
+{
+    SetAddress(TEXT("Comm\\Tcpip\\Hosts\\first"), 1);
+    ASSERT_EQ(CommitNow(), CommitOutcome::Committed);
+    long rows = CommittedRows();
+    for (int i = 0; i < 12; ++i) {
+        SetAddress(test_support::Numbered(TEXT("Comm\\Tcpip\\Hosts\\h"), i).c_str(), BYTE(i));
+        if (i % 3 == 1) {
+            wce::registry::FailStorageAtWrite(i / 3 % 2 + 1);
+            testing::internal::CaptureStderr();
+            CommitOutcome failed = CommitNow();
+            testing::internal::GetCapturedStderr();
+            wce::registry::FailStorageAtWrite(0);
+            ASSERT_EQ(failed, CommitOutcome::Failed) << i;
+            EXPECT_EQ(CommittedRows(), rows) << i;
+        }
+        ASSERT_EQ(CommitNow(), CommitOutcome::Committed) << i;
+        EXPECT_EQ(CommittedRows(), ++rows) << i;
+        if (i % 4 == 3)
+            CloseHive();
+    }
+    CloseHive();
+    EXPECT_EQ(Subkeys(TEXT("Comm\\Tcpip\\Hosts")).size(), 13u);
+    EXPECT_EQ(Address(TEXT("Comm\\Tcpip\\Hosts\\h11")), 11);
+}
+
 TEST_F(PersistenceTest, AKilledWriterLeavesAConsistentPrefix)
 {
     const long group = 250;
