@@ -944,12 +944,15 @@ std::optional<std::string> Storage::Commit(const Hive &hive, uint64_t after)
     auto heldPast = [](int64_t size, uint64_t base) {
         return size > static_cast<int64_t>(base) ? static_cast<uint64_t>(size) - base : 0;
     };
+    // The pages end where the checkpoint left them (the room given back
+    // and held below lies past them).
+    uint64_t pagesEnd = PagesEnd();
     m_heldJournal = heldPast(SizeOf(wal), m_journalUsed);
-    m_heldPages = heldPast(SizeOf(database), PagesEnd());
+    m_heldPages = heldPast(SizeOf(database), pagesEnd);
     uint64_t keep = (after + SpaceReserve::kStep - 1) / SpaceReserve::kStep * SpaceReserve::kStep;
     Shrink(std::max(keep, after), SpaceReserve::kStep);
     HoldFileRoom(wal, static_cast<int64_t>(m_journalUsed + m_heldJournal));
-    HoldFileRoom(database, static_cast<int64_t>(PagesEnd() + m_heldPages));
+    HoldFileRoom(database, static_cast<int64_t>(pagesEnd + m_heldPages));
     Reserve(after, 0);
     return std::nullopt;
 }
