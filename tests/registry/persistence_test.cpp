@@ -733,9 +733,15 @@ TEST_F(PersistenceTest, AnExitWithChangesUnsavedNamesTheKeysLost)
                              "changed, 0 removed): Comm\\Tcpip\\Hosts\\lost0, "
                              "Comm\\Tcpip\\Hosts\\lost1, Comm\\Tcpip\\Hosts\\lost2, and more.";
     EXPECT_NE(said.find(lost + "\n"), std::string::npos) << said;
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].rfind("Device Storage: ", 0), 0u) << boxes[0];
-    EXPECT_NE(boxes[0].find(lost), std::string::npos) << boxes[0];
+    // Words an earlier test of this process left waiting come first.
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().rfind("Device Storage: ", 0), 0u) << boxes.back();
+    EXPECT_NE(boxes.back().find(lost), std::string::npos) << boxes.back();
+    EXPECT_EQ(
+        std::count_if(boxes.begin(), boxes.end(),
+                      [&](const std::string &box) { return box.find(lost) != std::string::npos; }),
+        1)
+        << "shown once";
     EXPECT_EQ(said.find("Its changes are kept"), std::string::npos) << "not said at exit";
     EXPECT_EQ(Address(TEXT("Comm\\Tcpip\\Hosts\\lost0")), -1) << "reopened: it was lost";
     EXPECT_EQ(Address(TEXT("Comm\\Tcpip\\Hosts\\kept")), 1);
