@@ -4,6 +4,8 @@
 #include "registry/key.h"
 #include "registry/key_name.h"
 
+#include <algorithm>
+
 namespace wce::registry
 {
 
@@ -30,11 +32,12 @@ void NameTable::Place(Key *key)
 
 void NameTable::Reserve(size_t count)
 {
-    size_t size = 8;
+    // Room for them already: at most three quarters full.
+    if (count * 4 <= m_slots.size() * 3)
+        return;
+    size_t size = std::max<size_t>(8, m_slots.size());
     while (size * 3 < count * 4)
         size *= 2;
-    if (size <= m_slots.size())
-        return;
     std::vector<Key *> old(size, nullptr);
     old.swap(m_slots);
     for (Key *key : old) {

@@ -745,6 +745,37 @@ TEST_F(ApiTest, TheLocalMachineIsTheOnlyRoot)
               ERROR_INVALID_HANDLE);
 }
 
+// Subkeys made one by one, past every size the table of names grows at
+// (three quarters of 8, 16, 32, 64 and 128 slots): after each new one
+// every name made so far is found in another case, and a name not made is
+// not; then every other one removed, the rest still found.
+TEST_F(ApiTest, SubkeysAreFoundByNameAsTheirSetGrowsAndShrinks)
+{
+    HKEY set = Create(Root(), TEXT("Growing"));
+    auto name = [](int i, bool upper) {
+        return test_support::Numbered(upper ? TEXT("HOST-") : TEXT("host-"), i);
+    };
+    auto found = [&](int i) {
+        HKEY key = nullptr;
+        LONG rc = RegOpenKeyEx(set, name(i, true).c_str(), 0, TEST_KEY_ACCESS, &key);
+        if (key)
+            RegCloseKey(key);
+        return rc == ERROR_SUCCESS;
+    };
+    constexpr int kKeys = 100;
+    for (int made = 1; made <= kKeys; ++made) {
+        RegCloseKey(Create(set, name(made - 1, false).c_str()));
+        for (int i = 0; i < made; ++i)
+            ASSERT_TRUE(found(i)) << i << " of " << made;
+        ASSERT_FALSE(found(made)) << made;
+    }
+    for (int i = 0; i < kKeys; i += 2)
+        ASSERT_EQ(RegDeleteKey(set, name(i, false).c_str()), ERROR_SUCCESS);
+    for (int i = 0; i < kKeys; ++i)
+        EXPECT_EQ(found(i), i % 2 == 1) << i;
+    RegCloseKey(set);
+}
+
 TEST_F(ApiTest, LargeSetsEnumerateCompletelyInOrderAfterChanges)
 {
     std::vector<std::basic_string<WCHAR>> names;
