@@ -179,14 +179,14 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
     cls->windowCount++;
     w.proc = cls->info.lpfnWndProc;
     SetStyle(w, dwStyle & ~WS_VISIBLE);
-    w.exStyle = dwExStyle;
+    SetExStyle(w, dwExStyle);
     if (dwStyle & WS_CHILD) {
         w.parent = link;
         SetId(w, reinterpret_cast<UINT_PTR>(hMenu));
     } else {
         w.owner = link;
     }
-    w.rect = RECT{X, Y, X + std::max(nWidth, 0), Y + std::max(nHeight, 0)};
+    SetRect(w, RECT{X, Y, X + std::max(nWidth, 0), Y + std::max(nHeight, 0)});
     w.instance = hInstance;
     w.extra.assign(static_cast<size_t>(cls->info.cbWndExtra), 0);
     Link(w);

@@ -87,7 +87,7 @@ RECT WindowRectOnScreen(const Window &w)
 
 // The client area at the window's own origin: the frame insets taken off
 // the window's rectangle, as ClientRectOnScreen does on the screen.
-RECT ClientSize(const Window &w)
+void MeasureClient(Window &w)
 {
     LONG width = w.rect.right - w.rect.left;
     LONG height = w.rect.bottom - w.rect.top;
@@ -96,7 +96,19 @@ RECT ClientSize(const Window &w)
     LONG top = in.top;
     LONG right = std::max(left, width - in.right);
     LONG bottom = std::max(top, height - in.bottom);
-    return RECT{0, 0, right - left, bottom - top};
+    w.client = RECT{0, 0, right - left, bottom - top};
+}
+
+void SetExStyle(Window &w, DWORD exStyle)
+{
+    w.exStyle = exStyle;
+    MeasureClient(w);
+}
+
+void SetRect(Window &w, const RECT &rect)
+{
+    w.rect = rect;
+    MeasureClient(w);
 }
 
 RECT ClientRectOnScreen(const Window &w)
@@ -157,7 +169,7 @@ void Relocate(Window &w, const RECT &rect)
                  rect.bottom - rect.top != w.rect.bottom - w.rect.top;
     if (!moved && !sized)
         return;
-    w.rect = rect;
+    SetRect(w, rect);
     if (shown) {
         InvalidateScreenArea(before);
         InvalidateTree(hwnd);

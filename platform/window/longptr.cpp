@@ -75,7 +75,7 @@ bool WriteField(Window &w, int index, LONG_PTR value)
         SetStyle(w, static_cast<DWORD>(value));
         return true;
     case GWL_EXSTYLE:
-        w.exStyle = static_cast<DWORD>(value);
+        SetExStyle(w, static_cast<DWORD>(value));
         return true;
     default:
         return false;

@@ -75,12 +75,14 @@ void SetId(Window &w, UINT_PTR id)
     ++childTreeChanges;
 }
 
-// GetDlgItem reads no bit of a style but WS_CHILD.
+// GetDlgItem reads no bit of a style but WS_CHILD; the client area reads
+// the frame's.
 void SetStyle(Window &w, DWORD style)
 {
     if ((w.style ^ style) & WS_CHILD)
         ++childTreeChanges;
     w.style = style;
+    MeasureClient(w); // the frame's bits may have changed
 }
 
 void AddChild(Window &parent, HWND child)

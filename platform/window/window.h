@@ -49,6 +49,10 @@ struct Window {
     HWND owner = nullptr;       // top-level windows only
     std::vector<HWND> children; // z-order, top first: creation order
     RECT rect{};                // relative to the parent's client area
+    // The client area at the window's own origin, as GetClientRect gives
+    // it: worked out again by every writer of rect, style and exStyle
+    // (SetRect, SetStyle, SetExStyle), so that it is only read.
+    RECT client{};
     HINSTANCE instance = nullptr;
     UINT_PTR id = 0;
     std::u16string text;
@@ -111,6 +115,10 @@ bool IsForeign(HWND hwnd);
 // taken from its parent's list, only through these.
 void SetId(Window &w, UINT_PTR id);
 void SetStyle(Window &w, DWORD style);
+// The other writers of what the client area is made of (geometry.cpp).
+void SetExStyle(Window &w, DWORD exStyle);
+void SetRect(Window &w, const RECT &rect);
+void MeasureClient(Window &w);
 void AddChild(Window &parent, HWND child);
 void RemoveChild(Window &parent, HWND child);
 
@@ -130,7 +138,10 @@ inline bool IsChildWindow(const Window &w)
 RECT WindowRectOnScreen(const Window &w);
 RECT ClientRectOnScreen(const Window &w);
 // The client area's size, as GetClientRect gives it (origin 0, 0).
-RECT ClientSize(const Window &w);
+inline RECT ClientSize(const Window &w)
+{
+    return w.client;
+}
 // Where WM_MOVE says a window is: its client area's top left corner, in
 // its parent's client coordinates (the screen's for a top-level window).
 POINT ClientCornerInParent(HWND hwnd);

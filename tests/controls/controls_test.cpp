@@ -321,6 +321,62 @@ TEST_F(ControlTest, EditCaretFollowsTheFontLastSet)
     DeleteObject(smallFont);
 }
 
+// The focused field's caret after a text is set stands in the middle of
+// the client area the field has then: after the field is made taller or
+// shorter, or gets or loses a sunken edge, as before any change.
+TEST_F(ControlTest, EditCaretAfterSetTextFollowsTheFieldsClientArea)
+{
+    LINUX_ONLY("our layer's edit centres its line in the client area and moves the client "
+               "area of a frame set at once");
+    HWND field = Item(kField);
+    Focus(kField);
+    RECT place{};
+    GetWindowRect(field, &place);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT *>(&place), 2);
+    const LONG width = place.right - place.left;
+    const LONG height = place.bottom - place.top;
+    const LONG plain = GetWindowLongW(field, GWL_EXSTYLE) & ~WS_EX_CLIENTEDGE;
+    const LONG edge = plain | WS_EX_CLIENTEDGE;
+    LONG lineHeight = 0;
+    {
+        HDC dc = GetDC(field);
+        HGDIOBJ old =
+            SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(field, WM_GETFONT, 0, 0)));
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(field, dc);
+        lineHeight = metrics.tmHeight;
+    }
+    struct Case {
+        const char *what;
+        LONG height;
+        LONG exStyle;
+    } cases[] = {
+        {"taller", height * 3, edge},
+        {"shorter", height, edge},
+        {"its edge cleared", height, plain},
+        {"taller without it", height * 2, plain},
+        {"its edge set again", height * 2, edge},
+        {"as it was", height, plain},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MoveWindow(field, place.left, place.top, width, c.height, FALSE);
+        SetWindowLongW(field, GWL_EXSTYLE, c.exStyle);
+        SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(TEXT("abcdef")));
+        RECT client{};
+        GetClientRect(field, &client);
+        POINT caret = CaretPos();
+        EXPECT_EQ(caret.x, 0);
+        EXPECT_EQ(caret.y, std::max<LONG>(0, (client.bottom - lineHeight) / 2));
+        EXPECT_EQ(Selection(kField), std::make_pair(DWORD{0}, DWORD{0}));
+        // A paint puts it where it is.
+        Pump(dialog);
+        EXPECT_EQ(CaretPos().y, caret.y);
+    }
+}
+
 // WM_SETTEXT puts the caret at the start and the view back to the start,
 // where the caret is in view without measuring: a field scrolled to the
 // end of a long text shows a new text from its first character.

@@ -3,7 +3,8 @@
 // or style set, a child destroyed and another made with its id), and
 // InvalidateRect's whole pending client area (the window resized or its
 // frame changed while the update waits, an erase asked for the first
-// time, the update painted, a child made).
+// time, the update painted, a child made), and the client area each
+// window keeps (its rectangle, style or extended style set).
 #include "message_log.h"
 #include "platform_marks.h"
 
@@ -195,6 +196,57 @@ TEST_F(FastPath, InvalidateRectAgainAddsWhatTheWaitingUpdateLacks)
     RECT childClient{};
     GetClientRect(child, &childClient);
     ExpectRect(Update(child), 0, 0, childClient.right, childClient.bottom);
+}
+
+// The client area a window keeps is worked out again by each change of
+// what it is made of: a resize (a move alone changes nothing), a frame
+// style set or cleared, an extended style set or cleared, in any order;
+// each time it is the window's rectangle less what AdjustWindowRectEx adds.
+TEST_F(FastPath, GetClientRectFollowsEachChangeOfTheRectangleAndTheFrame)
+{
+    LINUX_ONLY("Windows moves the client area of a frame set only at SWP_FRAMECHANGED");
+    HWND top = Top(TEXT("t"), WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 120});
+    HWND hwnd = Child(top, 5, RECT{10, 10, 90, 50}, WS_CHILD | WS_VISIBLE | WS_BORDER);
+    struct Case {
+        const char *what;
+        RECT rect; // in the parent's client area, as SetWindowPos takes it
+        DWORD frame, exStyle;
+    } cases[] = {
+        {"as made", {10, 10, 90, 50}, WS_BORDER, 0},
+        {"resized", {10, 10, 70, 30}, WS_BORDER, 0},
+        {"moved only", {20, 30, 80, 50}, WS_BORDER, 0},
+        {"client edge set", {20, 30, 80, 50}, WS_BORDER, WS_EX_CLIENTEDGE},
+        {"border cleared", {20, 30, 80, 50}, 0, WS_EX_CLIENTEDGE},
+        {"caption set, taller", {20, 30, 80, 90}, WS_CAPTION, WS_EX_CLIENTEDGE},
+        {"resized with its caption", {0, 0, 150, 100}, WS_CAPTION, WS_EX_CLIENTEDGE},
+        {"modal frame set, edge cleared", {0, 0, 150, 100}, WS_CAPTION, WS_EX_DLGMODALFRAME},
+        {"no frame at all", {0, 0, 150, 100}, 0, 0},
+        {"resized without one", {0, 0, 40, 16}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetWindowPos(hwnd, nullptr, c.rect.left, c.rect.top, c.rect.right - c.rect.left,
+                     c.rect.bottom - c.rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        DWORD style = WS_CHILD | WS_VISIBLE | c.frame;
+        SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(style));
+        SetWindowLongW(hwnd, GWL_EXSTYLE, static_cast<LONG>(c.exStyle));
+        RECT client{-1, -1, -1, -1};
+        ASSERT_TRUE(GetClientRect(hwnd, &client));
+        EXPECT_EQ(client.left, 0);
+        EXPECT_EQ(client.top, 0);
+        RECT adjusted = client;
+        AdjustWindowRectEx(&adjusted, style, FALSE, c.exStyle);
+        EXPECT_EQ(adjusted.right - adjusted.left, c.rect.right - c.rect.left);
+        EXPECT_EQ(adjusted.bottom - adjusted.top, c.rect.bottom - c.rect.top);
+        // The screen's client rectangle agrees with it.
+        POINT corner{0, 0}, far{client.right, client.bottom};
+        ClientToScreen(hwnd, &corner);
+        ClientToScreen(hwnd, &far);
+        RECT window{};
+        GetWindowRect(hwnd, &window);
+        EXPECT_EQ(corner.x - window.left, (window.right - window.left - client.right) / 2);
+        EXPECT_EQ(far.y - corner.y, client.bottom);
+    }
 }
 
 } // namespace
