@@ -168,6 +168,42 @@ std::optional<size_t> CopyWideName(std::string_view name, char16_t *out, size_t 
     return length;
 }
 
+// Eight bytes widened to eight units at once and compared with the text's
+// eight; a name of eight or more ends with its last eight, overlapping.
+bool IsAsciiSpelling(std::string_view name, const char16_t *units)
+{
+    size_t n = name.size();
+    if (n < 8) {
+        unsigned high = 0;
+        for (size_t i = 0; i < n; ++i) {
+            unsigned char byte = static_cast<unsigned char>(name[i]);
+            if (units[i] != byte)
+                return false;
+            high |= byte;
+        }
+        return high < 0x80;
+    }
+    auto sameEight = [&](size_t at) {
+        if (LoadWord(name.data() + at) & kHighBits)
+            return false;
+        Bytes8 bytes;
+        std::memcpy(&bytes, name.data() + at, sizeof bytes);
+        Units8 wide = __builtin_convertvector(bytes, Units8), given;
+        std::memcpy(&given, units + at, sizeof given);
+        Units8 differ = wide ^ given;
+        uint64_t low, highHalf;
+        std::memcpy(&low, &differ, 8);
+        std::memcpy(&highHalf, reinterpret_cast<const char *>(&differ) + 8, 8);
+        return (low | highHalf) == 0;
+    };
+    size_t at = 0;
+    for (; at + 8 <= n; at += 8) {
+        if (!sameEight(at))
+            return false;
+    }
+    return at == n || sameEight(n - 8);
+}
+
 char32_t UpperCase(char32_t c)
 {
     if (c < 0x80)

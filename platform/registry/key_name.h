@@ -31,6 +31,10 @@ std::u16string WideFromName(std::string_view name);
 // characters; returns the name's length in characters, or nothing.
 std::optional<size_t> CopyWideName(std::string_view name, char16_t *out, size_t capacity);
 
+// Whether the name is ASCII and the `name.size()` units at `units` are its
+// bytes, unit for byte; the units must all lie in the caller's text.
+bool IsAsciiSpelling(std::string_view name, const char16_t *units);
+
 // <0, 0, >0 as the upper-cased names order.
 int CompareNames(std::string_view a, std::string_view b);
 

@@ -25,10 +25,10 @@ struct Key;
 class ParentCache
 {
   public:
-    // The remembered key if `path` begins with its text and a `\` and goes
-    // on after it, with `skipped` set to the characters up to and with that
-    // `\`; else nullptr.
-    Key *Match(const char16_t *path, size_t &skipped) const;
+    // The remembered key if `path` (`pathLength` units) begins with its
+    // text and a `\` and goes on after it, with `skipped` set to the
+    // characters up to and with that `\`; else nullptr.
+    Key *Match(const char16_t *path, size_t pathLength, size_t &skipped) const;
     // `path`'s first `length` characters name `key`.
     void Remember(const char16_t *path, size_t length, Key *key);
     void Forget();

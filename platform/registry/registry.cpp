@@ -25,6 +25,7 @@
  */
 #include <windows.h>
 
+#include "crt/runtime.h"
 #include "device/device.h"
 #include "device/trace.h"
 #include "registry/handle_table.h"
@@ -104,6 +105,7 @@ class Registry
     uint64_t RowCost(size_t bytes) const { return 3 * (bytes + 24); }
     LONG Resolve(HKEY handle, Key *&key);
     LONG FindKey(HKEY base, LPCWSTR path, Key *&key, PathNames &names);
+    Key *StartOfPath(HKEY base, Key *key, LPCWSTR path, size_t pathLength, size_t &skipped) const;
     Key *StartOfPath(HKEY base, Key *key, LPCWSTR path, size_t &skipped) const;
     void RememberParent(HKEY base, LPCWSTR path, size_t skipped, const PathNames &names,
                         Key *parent);
@@ -316,16 +318,23 @@ LONG Registry::Admit(uint64_t journalCost, uint64_t pagesCost, Change change)
     return ERROR_DISK_FULL;
 }
 
-// Where resolving `path` from `base` (the key `key`) starts: at the parent
-// remembered last when a path from HKEY_LOCAL_MACHINE begins with its
-// text, `skipped` characters into the path; else at `key` itself.
-Key *Registry::StartOfPath(HKEY base, Key *key, LPCWSTR path, size_t &skipped) const
+// Where resolving `path` (`pathLength` units) from `base` (the key `key`)
+// starts: at the parent remembered last when a path from
+// HKEY_LOCAL_MACHINE begins with its text, `skipped` characters into the
+// path; else at `key` itself.
+Key *Registry::StartOfPath(HKEY base, Key *key, LPCWSTR path, size_t pathLength,
+                           size_t &skipped) const
 {
     skipped = 0;
     if (base != HKEY_LOCAL_MACHINE)
         return key;
-    Key *parent = m_parents.Match(path, skipped);
+    Key *parent = m_parents.Match(path, pathLength, skipped);
     return parent ? parent : key;
+}
+
+Key *Registry::StartOfPath(HKEY base, Key *key, LPCWSTR path, size_t &skipped) const
+{
+    return StartOfPath(base, key, path, path ? wce_wcslen(path) : 0, skipped);
 }
 
 // Remembers the parent of the key a path from HKEY_LOCAL_MACHINE named,
@@ -339,42 +348,21 @@ void Registry::RememberParent(HKEY base, LPCWSTR path, size_t skipped, const Pat
     m_parents.Remember(path, skipped + names.LastNameStart() - 1, parent);
 }
 
-// Whether `path` is exactly `name`, an ASCII name, unit for byte.  Four
-// units to a step: each unit is read only after the one before it matched
-// a byte of the name, none of which is zero, so nothing past the path's
-// terminator is read.  The name's bytes are ASCII when none of them has
-// its high bit, which is looked at once for the whole name.
-bool IsAsciiName(LPCWSTR path, std::string_view name)
-{
-    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(name.data());
-    size_t n = name.size(), i = 0;
-    unsigned high = 0;
-    for (; i + 4 <= n; i += 4) {
-        if (path[i] != bytes[i] || path[i + 1] != bytes[i + 1] || path[i + 2] != bytes[i + 2] ||
-            path[i + 3] != bytes[i + 3])
-            return false;
-        high |= bytes[i] | bytes[i + 1] | bytes[i + 2] | bytes[i + 3];
-    }
-    for (; i < n; ++i) {
-        if (path[i] != bytes[i])
-            return false;
-        high |= bytes[i];
-    }
-    return path[n] == u'\0' && high < 0x80;
-}
-
 // The key that `path` names below `base`, and the names of the path that
 // were looked up.  A walk by index opens each subkey by the name it was
 // just given: that name, spelt as it was given, is the subkey enumerated
-// last, found without splitting the path.
+// last, found without splitting the path.  The path is measured first, so
+// the remembered parent's text and the name are compared with it at once,
+// and a path of another length is no such name.
 LONG Registry::FindKey(HKEY base, LPCWSTR path, Key *&key, PathNames &names)
 {
     if (LONG rc = Resolve(base, key); rc != ERROR_SUCCESS)
         return rc;
-    size_t skipped = 0;
-    key = StartOfPath(base, key, path, skipped);
-    if (Key *recent = key->children.Recent();
-        recent && path && IsAsciiName(path + skipped, recent->Name())) {
+    size_t skipped = 0, length = path ? wce_wcslen(path) : 0;
+    key = StartOfPath(base, key, path, length, skipped);
+    if (Key *recent = key->children.Recent(); recent && path &&
+                                              length - skipped == recent->nameBytes &&
+                                              IsAsciiSpelling(recent->Name(), path + skipped)) {
         key = recent;
         return ERROR_SUCCESS;
     }

@@ -329,39 +329,45 @@ TEST_F(ApiTest, APathAfterAWalkIsTheSubkeyOnlyIfEveryUnitIsItsName)
 }
 
 // A name beyond ASCII is kept as UTF-8: after a walk gave it, a path whose
-// units equal its bytes names another key, and the name itself is found.
+// units equal its bytes names another key, and the name itself is found;
+// for a name of fewer bytes than eight, and of more.
 TEST_F(ApiTest, APathAfterAWalkIsNotTheBytesOfANameBeyondAscii)
 {
     using Text = std::basic_string<WCHAR>;
-    const Text parent = TEXT("Walk\\Beyond");
     // U+00E9 is C3 A9 in UTF-8, and U+00C3 U+00A9 other characters.
-    const Text name = Text(TEXT("caf")) + static_cast<WCHAR>(0xE9) + TEXT("-host");
-    const Text bytes =
-        Text(TEXT("caf")) + static_cast<WCHAR>(0xC3) + static_cast<WCHAR>(0xA9) + TEXT("-host");
-    CreateAndClose((parent + TEXT("\\") + name).c_str());
-    HKEY set = nullptr;
-    ASSERT_EQ(RegOpenKeyEx(Root(), parent.c_str(), 0, TEST_KEY_ACCESS, &set), ERROR_SUCCESS);
-    // Opened by its full path, so that such paths resolve from the set.
-    HKEY first = nullptr;
-    ASSERT_EQ(
-        RegOpenKeyEx(Root(), (parent + TEXT("\\") + name).c_str(), 0, TEST_KEY_ACCESS, &first),
-        ERROR_SUCCESS);
-    RegCloseKey(first);
-    for (const auto &[path, found] : {std::pair{parent + TEXT("\\") + bytes, false},
-                                      std::pair{parent + TEXT("\\") + name, true}}) {
-        WCHAR got[64];
-        DWORD chars = 64;
-        ASSERT_EQ(RegEnumKeyEx(set, 0, got, &chars, nullptr, nullptr, nullptr, nullptr),
-                  ERROR_SUCCESS);
-        EXPECT_EQ(Text(got, chars), name);
-        HKEY key = nullptr;
-        EXPECT_EQ(RegOpenKeyEx(Root(), path.c_str(), 0, TEST_KEY_ACCESS, &key),
-                  found ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND)
-            << testing::PrintToString(path);
-        if (key)
-            RegCloseKey(key);
+    const Text e(1, static_cast<WCHAR>(0xE9));
+    const Text bytes = Text(1, static_cast<WCHAR>(0xC3)) + static_cast<WCHAR>(0xA9);
+    for (const auto &[before, after] : {std::pair<Text, Text>{TEXT("caf"), TEXT("-host")},
+                                        std::pair<Text, Text>{TEXT("ab"), TEXT("")},
+                                        std::pair<Text, Text>{TEXT("a-longer-"), TEXT("")}}) {
+        const Text parent = TEXT("Walk\\Beyond") + before;
+        const Text name = before + e + after;
+        CreateAndClose((parent + TEXT("\\") + name).c_str());
+        HKEY set = nullptr;
+        ASSERT_EQ(RegOpenKeyEx(Root(), parent.c_str(), 0, TEST_KEY_ACCESS, &set), ERROR_SUCCESS);
+        // Opened by its full path, so that such paths resolve from the set.
+        HKEY first = nullptr;
+        ASSERT_EQ(
+            RegOpenKeyEx(Root(), (parent + TEXT("\\") + name).c_str(), 0, TEST_KEY_ACCESS, &first),
+            ERROR_SUCCESS);
+        RegCloseKey(first);
+        for (const auto &[path, found] :
+             {std::pair{parent + TEXT("\\") + before + bytes + after, false},
+              std::pair{parent + TEXT("\\") + name, true}}) {
+            WCHAR got[64];
+            DWORD chars = 64;
+            ASSERT_EQ(RegEnumKeyEx(set, 0, got, &chars, nullptr, nullptr, nullptr, nullptr),
+                      ERROR_SUCCESS);
+            EXPECT_EQ(Text(got, chars), name);
+            HKEY key = nullptr;
+            EXPECT_EQ(RegOpenKeyEx(Root(), path.c_str(), 0, TEST_KEY_ACCESS, &key),
+                      found ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND)
+                << testing::PrintToString(path);
+            if (key)
+                RegCloseKey(key);
+        }
+        RegCloseKey(set);
     }
-    RegCloseKey(set);
 }
 
 // The first byte of the "ipaddr" of the key at `path`, or minus the code
