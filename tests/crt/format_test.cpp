@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -279,6 +280,140 @@ TEST(SwprintfTest, FormatsAsTheDevicesRuntimeFormatsThem)
           wce_swprintf(out, T("%.3s|%8s|%%").c_str(), static_cast<const WCHAR *>(nullptr),
                        static_cast<const WCHAR *>(nullptr)));
     check(-1, "a", wce_swprintf(out, T("a%q").c_str()));
+}
+
+// A string argument as each side takes it: units for swprintf here, wchar_t
+// for the C library's; a null pointer when made from nullptr.
+struct Str {
+    explicit Str(const char *text) : null(text == nullptr)
+    {
+        for (; text && *text; ++text) {
+            units += static_cast<WCHAR>(static_cast<unsigned char>(*text));
+            wide += wchar_t(static_cast<unsigned char>(*text));
+        }
+    }
+    bool null;
+    Text units;
+    std::wstring wide;
+};
+
+int ForUs(int value)
+{
+    return value;
+}
+unsigned ForUs(unsigned value)
+{
+    return value;
+}
+const WCHAR *ForUs(const Str &s)
+{
+    return s.null ? nullptr : s.units.c_str();
+}
+int ForTheCLibrary(int value)
+{
+    return value;
+}
+unsigned ForTheCLibrary(unsigned value)
+{
+    return value;
+}
+const wchar_t *ForTheCLibrary(const Str &s)
+{
+    return s.null ? nullptr : s.wide.c_str();
+}
+
+// The format as the C library's swprintf reads it: its %s and %c are
+// narrow, so they are given as %ls and %lc.
+std::wstring ForTheCLibrary(const char *format)
+{
+    std::wstring wide;
+    for (const char *f = format; *f; ++f) {
+        wide += wchar_t(static_cast<unsigned char>(*f));
+        if (*f != '%')
+            continue;
+        while (f[1] == '-' || f[1] == '0' || f[1] == '*' || f[1] == '.' ||
+               (f[1] >= '1' && f[1] <= '9'))
+            wide += wchar_t(*++f);
+        if (f[1] == 's' || f[1] == 'c')
+            wide += L'l';
+    }
+    return wide;
+}
+
+// Formats into a buffer of exactly the result's units and its terminator
+// (on the heap: a unit written past it is caught under the sanitizers), and
+// into one with room to spare where nothing past the terminator may change;
+// both give `expected` and its length.  Where the C library does as the
+// device's runtime is documented to do, its swprintf must give the same.
+template <typename... Args>
+void ExpectFormatted(const char *format, const char *expected, bool asTheCLibrary,
+                     const Args &...args)
+{
+    Text units = T(format);
+    const int length = static_cast<int>(std::strlen(expected));
+    std::vector<WCHAR> exact(static_cast<size_t>(length) + 1, WCHAR(0x7777));
+    EXPECT_EQ(wce_swprintf(exact.data(), units.c_str(), ForUs(args)...), length) << format;
+    EXPECT_EQ(Narrow(exact.data()), expected) << format;
+    std::vector<WCHAR> roomy(static_cast<size_t>(length) + 9, WCHAR(0x7777));
+    EXPECT_EQ(wce_swprintf(roomy.data(), units.c_str(), ForUs(args)...), length) << format;
+    EXPECT_EQ(Narrow(roomy.data()), expected) << format;
+    for (size_t i = static_cast<size_t>(length) + 1; i < roomy.size(); ++i)
+        EXPECT_EQ(roomy[i], WCHAR(0x7777)) << format << ": unit " << i << " past the terminator";
+    if (!asTheCLibrary)
+        return;
+    std::vector<wchar_t> theirs(static_cast<size_t>(length) + 9, L'\x7777');
+    EXPECT_EQ(std::swprintf(theirs.data(), theirs.size(), ForTheCLibrary(format).c_str(),
+                            ForTheCLibrary(args)...),
+              length)
+        << "the C library, " << format;
+    std::string shown;
+    for (const wchar_t *w = theirs.data(); *w; ++w)
+        shown += *w < 0x80 ? static_cast<char>(*w) : '?';
+    EXPECT_EQ(shown, expected) << "the C library, " << format;
+}
+
+// Each conversion with and without flags, widths and precisions, signs,
+// the extremes of int and unsigned, %%, %c, literal text around and between
+// conversions and a null string.  The C library agrees except on a null
+// string (it writes nothing for "(null)" cut short by a precision).
+TEST(SwprintfTest, ConversionsAgreeWithTheCLibraryWhereTheDeviceDoes)
+{
+    const Str host("ads.tracker-0001.example.com"), set("Hosts"), empty(""), abc("abc"),
+        none(nullptr);
+    ExpectFormatted("", "", true);
+    ExpectFormatted("plain text, no conversion", "plain text, no conversion", true);
+    ExpectFormatted("Comm\\Tcpip\\%ls\\%ls", "Comm\\Tcpip\\Hosts\\ads.tracker-0001.example.com",
+                    true, set, host);
+    ExpectFormatted("Comm\\Tcpip\\%ls", "Comm\\Tcpip\\Hosts", true, set);
+    ExpectFormatted("%s%s%s", "abcabc", true, abc, empty, abc);
+    ExpectFormatted("%ls", "", true, empty);
+    ExpectFormatted("[%5s|%-5s|%.2s|%.0s|%.9s|%2s]", "[  abc|abc  |ab||abc|abc]", true, abc, abc,
+                    abc, abc, abc, abc);
+    ExpectFormatted("[%*s|%-*s|%*s|%.*s|%.*s]", "[  abc|abc |abc  |a|abc]", true, 5, abc, 4, abc,
+                    -5, abc, 1, abc, -1, abc);
+    ExpectFormatted("%s|%ls", "(null)|(null)", true, none, none);
+    ExpectFormatted("%.3s|%8s|%-7s.", "(nu|  (null)|(null) .", false, none, none, none);
+    ExpectFormatted("%d.%d.%d.%d", "0.0.0.0", true, 0, 0, 0, 0);
+    ExpectFormatted("%d.%d.%d.%d", "192.168.10.255", true, 192, 168, 10, 255);
+    ExpectFormatted("%d.%d.%d.%d", "9.10.99.100", true, 9, 10, 99, 100);
+    ExpectFormatted("%d|%d|%d|%d|%d", "999|1000|9999|10000|123456789", true, 999, 1000, 9999, 10000,
+                    123456789);
+    ExpectFormatted("%d|%i|%d|%d", "2147483647|-2147483648|-1|-10", true, INT_MAX, INT_MIN, -1,
+                    -10);
+    ExpectFormatted("%d|%d|%d", "-9|-99|-100", true, -9, -99, -100);
+    ExpectFormatted("%u|%u|%u", "0|4294967295|2147483648", true, 0u, UINT_MAX, 0x80000000u);
+    ExpectFormatted("%x|%X|%x|%X", "0|FF|ffffffff|80000000", true, 0u, 255u, UINT_MAX, 0x80000000u);
+    ExpectFormatted("[%4d|%-4d|%04d|%-04d|%1d|%04d]", "[  -7|-7  |-007|-7  |-7|0042]", true, -7, -7,
+                    -7, -7, -7, 42);
+    ExpectFormatted("[%12d|%012d|%*d|%*d]", "[ -2147483648|-02147483648|  5|5  ]", true, INT_MIN,
+                    INT_MIN, 3, 5, -3, 5);
+    ExpectFormatted("[%5u|%-5x|%05X|%08x]", "[   42|ff   |000FF|0000abcd]", true, 42u, 255u, 255u,
+                    0xABCDu);
+    ExpectFormatted("[%c|%3c|%-3c|%c]", "[x|  y|z  |%]", true, int('x'), int('y'), int('z'),
+                    int('%'));
+    ExpectFormatted("%%|%d%%|%%%s%%", "%|100%|%abc%", true, 100, abc);
+    ExpectFormatted("Successfully imported %d hosts!", "Successfully imported 149953 hosts!", true,
+                    149953);
 }
 
 // A %ls without flags is copied whole at once: every length up to past a
