@@ -96,7 +96,12 @@ void MeasureClient(Window &w)
     LONG top = in.top;
     LONG right = std::max(left, width - in.right);
     LONG bottom = std::max(top, height - in.bottom);
-    w.client = RECT{0, 0, right - left, bottom - top};
+    RECT client{0, 0, right - left, bottom - top};
+    // A whole client area waiting for its paint is the old one: the update
+    // may not cover the new.
+    if (client.right != w.client.right || client.bottom != w.client.bottom)
+        w.wholePending = false;
+    w.client = client;
 }
 
 void SetExStyle(Window &w, DWORD exStyle)

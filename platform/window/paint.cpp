@@ -74,25 +74,13 @@ bool AlreadyPending(const Window &w, const RECT &clientRect, const RECT &client,
            area.bottom <= w.update.bottom;
 }
 
-Window::Shape ShapeOf(const Window &w)
-{
-    return Window::Shape{w.rect.right - w.rect.left, w.rect.bottom - w.rect.top, w.style,
-                         w.exStyle};
-}
-
-bool SameShape(const Window::Shape &a, const Window::Shape &b)
-{
-    return a.width == b.width && a.height == b.height && a.style == b.style &&
-           a.exStyle == b.exStyle;
-}
-
 // Whether a whole client area invalidated before is still pending, as it
-// was: then the client area need not even be measured again.
+// was (a change of its size ends wholePending): then the client area need
+// not even be looked at again.
 bool WholeStillPending(const Window &w, Erase erase)
 {
     return w.wholePending && w.needsPaint && w.needsFramePaint &&
-           (erase == Erase::No || w.needsErase) && w.children.empty() &&
-           SameShape(w.pendingShape, ShapeOf(w));
+           (erase == Erase::No || w.needsErase) && w.children.empty();
 }
 
 // The same for the whole client area, the common case, which also
@@ -167,7 +155,6 @@ void AddShownWindows(std::span<const HWND> windows, std::vector<RECT> *out)
         return TRUE;
     if (!lpRect && WholeAlreadyPending(*w, client, erase)) {
         w->wholePending = true;
-        w->pendingShape = ShapeOf(*w);
         return TRUE;
     }
     RECT area = lpRect ? *lpRect : client;
@@ -181,7 +168,6 @@ void AddShownWindows(std::span<const HWND> windows, std::vector<RECT> *out)
     if (!lpRect) {
         w->needsPaint = true; // even an empty client area gets its WM_PAINT
         w->wholePending = true;
-        w->pendingShape = ShapeOf(*w);
     }
     return TRUE;
 }

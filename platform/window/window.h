@@ -68,13 +68,9 @@ struct Window {
     bool needsFramePaint = false;
     RECT update{};
     // Set when InvalidateRect made the update the whole client area of the
-    // window as it was then (`pendingShape`: its rectangle and styles);
-    // BeginPaint and ValidateRect end it.
+    // window as it was then; BeginPaint and ValidateRect end it, and so
+    // does a change of the client area's size (MeasureClient).
     bool wholePending = false;
-    struct Shape {
-        LONG width = 0, height = 0;
-        DWORD style = 0, exStyle = 0;
-    } pendingShape;
 };
 
 constexpr uintptr_t ForeignBit = 0x80000000u;

@@ -2,9 +2,10 @@
 // each change that must end them: GetDlgItem's last answers (a child's id
 // or style set, a child destroyed and another made with its id), and
 // InvalidateRect's whole pending client area (the window resized or its
-// frame changed while the update waits, an erase asked for the first
-// time, the update painted, a child made), and the client area each
-// window keeps (its rectangle, style or extended style set).
+// frame changed while the update waits, or changed but for its client
+// area's size, an erase asked for the first time, the update painted, a
+// child made), and the client area each window keeps (its rectangle,
+// style or extended style set).
 #include "message_log.h"
 #include "platform_marks.h"
 
@@ -128,6 +129,65 @@ TEST_F(FastPath, InvalidateRectCoversTheClientAreaAfterAResizeWhileAnUpdateIsPen
     ValidateRect(hwnd, nullptr);
     InvalidateRect(hwnd, nullptr, TRUE);
     ExpectRect(Update(hwnd), 0, 0, 10, 20);
+}
+
+// While a whole client area waits for its paint, changes that leave the
+// client area's size as it is (a move, a style bit outside the frame, a
+// frame swapped for one as thick, a resize undone) leave the update
+// covering it; each change is followed by an invalidation of the whole.
+TEST_F(FastPath, InvalidateRectKeepsCoveringAClientAreaOfTheSameSizeWhileAnUpdateIsPending)
+{
+    LINUX_ONLY("Windows keeps no update area for a hidden window and moves the client area of "
+               "a frame set only at SWP_FRAMECHANGED");
+    HWND hwnd = CreateWindowExW(0, test::LoggingClass, TEXT(""), WS_POPUP | WS_DLGFRAME, 0, 0, 40,
+                                30, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    struct Step {
+        const char *what;
+        void (*change)(HWND);
+    } steps[] = {
+        {"moved", [](HWND h) { SetWindowPos(h, nullptr, 5, 7, 0, 0, SWP_NOZORDER | SWP_NOSIZE); }},
+        {"a style bit outside the frame",
+         [](HWND h) { SetWindowLongW(h, GWL_STYLE, GetWindowLongW(h, GWL_STYLE) | WS_TABSTOP); }},
+        {"the frame swapped for one as thick",
+         [](HWND h) {
+             SetWindowLongW(h, GWL_STYLE, GetWindowLongW(h, GWL_STYLE) & ~WS_DLGFRAME);
+             SetWindowLongW(h, GWL_EXSTYLE, WS_EX_DLGMODALFRAME);
+         }},
+        {"grown and shrunk back",
+         [](HWND h) {
+             SetWindowPos(h, nullptr, 0, 0, 60, 50, SWP_NOZORDER | SWP_NOMOVE);
+             SetWindowPos(h, nullptr, 0, 0, 40, 30, SWP_NOZORDER | SWP_NOMOVE);
+         }},
+        {"grown, invalidated, shrunk back",
+         [](HWND h) {
+             SetWindowPos(h, nullptr, 0, 0, 60, 50, SWP_NOZORDER | SWP_NOMOVE);
+             InvalidateRect(h, nullptr, TRUE);
+             SetWindowPos(h, nullptr, 0, 0, 40, 30, SWP_NOZORDER | SWP_NOMOVE);
+         }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        ValidateRect(hwnd, nullptr);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        RECT before = Update(hwnd);
+        step.change(hwnd);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        RECT update = Update(hwnd);
+        EXPECT_LE(update.left, 0);
+        EXPECT_LE(update.top, 0);
+        EXPECT_GE(update.right, client.right);
+        EXPECT_GE(update.bottom, client.bottom);
+        EXPECT_GE(update.right, before.right);
+        EXPECT_GE(update.bottom, before.bottom);
+        // Painted, then invalidated: the client area it has, exactly.
+        ValidateRect(hwnd, nullptr);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        ExpectRect(Update(hwnd), 0, 0, client.right, client.bottom);
+    }
+    DestroyWindow(hwnd);
 }
 
 // A frame set on a window moves its client area without a resize: the
