@@ -240,7 +240,9 @@ Key *ChildIndex::At(size_t index)
 {
     if (!m_blocks || index >= Count())
         return nullptr;
-    Settle();
+    // A walk mostly finds no children waiting to be ordered in.
+    if (!m_blocks->tail.empty())
+        Settle();
     Blocks &all = *m_blocks;
     size_t position = 0, rest = index;
     if (index == all.walkNext) {
