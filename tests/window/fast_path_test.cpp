@@ -299,13 +299,13 @@ TEST_F(FastPath, GetClientRectFollowsEachChangeOfTheRectangleAndTheFrame)
         EXPECT_EQ(adjusted.right - adjusted.left, c.rect.right - c.rect.left);
         EXPECT_EQ(adjusted.bottom - adjusted.top, c.rect.bottom - c.rect.top);
         // The screen's client rectangle agrees with it.
-        POINT corner{0, 0}, far{client.right, client.bottom};
+        POINT corner{0, 0}, end{client.right, client.bottom};
         ClientToScreen(hwnd, &corner);
-        ClientToScreen(hwnd, &far);
+        ClientToScreen(hwnd, &end);
         RECT window{};
         GetWindowRect(hwnd, &window);
         EXPECT_EQ(corner.x - window.left, (window.right - window.left - client.right) / 2);
-        EXPECT_EQ(far.y - corner.y, client.bottom);
+        EXPECT_EQ(end.y - corner.y, client.bottom);
     }
 }
 
