@@ -158,22 +158,38 @@ int FormatInto(WCHAR *buffer, const WCHAR *format, va_list args)
 {
     Writer out(buffer);
     for (const WCHAR *f = format;; ++f) {
+        // Text up to the next `%`: a unit above it is neither that nor the
+        // end, one test for most units.
         WCHAR c;
-        for (; (c = *f) != 0 && c != u'%'; ++f)
-            out.Put(c);
-        if (c == 0)
-            break;
-        ++f;
-        // The program's conversions, without flags, width or precision,
-        // go straight into the buffer.
-        const WCHAR *type = *f == u'l' || *f == u'h' ? f + 1 : f;
-        if (*type == u's') {
+        for (;; ++f) {
+            c = *f;
+            if (c > u'%')
+                out.Put(c);
+            else if (c == u'%')
+                break;
+            else if (c == 0)
+                return out.Finish();
+            else
+                out.Put(c);
+        }
+        // The program's conversions, %d and %ls without flags, width or
+        // precision, go straight into the buffer.
+        WCHAR kind = *++f;
+        if (kind == u'd') {
+            int value = va_arg(args, int);
+            out.PutDecimal(value < 0 ? 0u - uint32_t(value) : uint32_t(value), value < 0);
+            continue;
+        }
+        const WCHAR *type = f;
+        if (kind == u'l' || kind == u'h')
+            kind = *++type;
+        if (kind == u's') {
             const WCHAR *s = va_arg(args, const WCHAR *);
             out.PutString(s ? s : kNull);
             f = type;
             continue;
         }
-        if (*type == u'd' || *type == u'i') {
+        if (kind == u'd' || kind == u'i') {
             int value = va_arg(args, int);
             out.PutDecimal(value < 0 ? 0u - uint32_t(value) : uint32_t(value), value < 0);
             f = type;
@@ -258,7 +274,6 @@ int FormatInto(WCHAR *buffer, const WCHAR *format, va_list args)
             return -1;
         }
     }
-    return out.Finish();
 }
 
 // A white-space unit of the format: any white space of the text, or none.

@@ -382,6 +382,8 @@ TEST(SwprintfTest, ConversionsAgreeWithTheCLibraryWhereTheDeviceDoes)
         none(nullptr);
     ExpectFormatted("", "", true);
     ExpectFormatted("plain text, no conversion", "plain text, no conversion", true);
+    ExpectFormatted("\x01!\"#$ \t%d$#\"! \x1f%d~\x7f", "\x01!\"#$ \t5$#\"! \x1f-6~\x7f", true, 5,
+                    -6);
     ExpectFormatted("Comm\\Tcpip\\%ls\\%ls", "Comm\\Tcpip\\Hosts\\ads.tracker-0001.example.com",
                     true, set, host);
     ExpectFormatted("Comm\\Tcpip\\%ls", "Comm\\Tcpip\\Hosts", true, set);
