@@ -134,25 +134,37 @@ class TextMeasure
     HGDIOBJ m_old;
 };
 
+[[gnu::noinline]] int MeasureLineHeight(HWND hwnd, EditState &state)
+{
+    state.lineHeight = TextMeasure(hwnd, state).LineHeight();
+    return state.lineHeight;
+}
+
 // A font's height does not change, so it is measured once for each font
 // set (WM_SETFONT forgets it), as Windows' edit does.
-int LineHeight(HWND hwnd, EditState &state)
+inline int LineHeight(HWND hwnd, EditState &state)
 {
-    if (state.lineHeight == 0)
-        state.lineHeight = TextMeasure(hwnd, state).LineHeight();
+    if (state.lineHeight == 0) [[unlikely]]
+        return MeasureLineHeight(hwnd, state);
     return state.lineHeight;
 }
 
 // A caret at the first character shown (WM_SETTEXT puts it there) needs
 // no text measured.
-void UpdateCaret(HWND hwnd, EditState &state)
+[[gnu::noinline]] void PlaceCaret(HWND hwnd, EditState &state)
 {
-    if (!state.focused)
-        return;
     int x = 0;
     if (state.caret > state.scroll)
         x = TextMeasure(hwnd, state).Width(state.text, state.scroll, state.caret);
     SetCaretPos(x, LineTop(hwnd, LineHeight(hwnd, state)));
+}
+
+// Only the focused field has the caret: a field set while another has
+// the focus (every notification of a list's fill sets both) pays no call.
+inline void UpdateCaret(HWND hwnd, EditState &state)
+{
+    if (state.focused)
+        PlaceCaret(hwnd, state);
 }
 
 // Scrolls so the caret's cell is inside the control, and back again when

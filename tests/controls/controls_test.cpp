@@ -321,6 +321,33 @@ TEST_F(ControlTest, EditCaretFollowsTheFontLastSet)
     DeleteObject(smallFont);
 }
 
+// The caret is the focused field's: a text set into another field leaves
+// it where it is, whoever had the focus before; a text set into the
+// focused field puts it at the start.
+TEST_F(ControlTest, EditSetTextMovesTheCaretOnlyInTheFocusedField)
+{
+    struct Case {
+        WORD focused, other;
+    } cases[] = {{kField, kNarrow}, {kNarrow, kField}, {kField, kNarrow}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.focused);
+        Focus(c.focused);
+        SetWindowTextW(Item(c.focused), TEXT("abc"));
+        Press(VK_END);
+        Pump(dialog);
+        POINT atEnd = CaretPos();
+        ASSERT_GT(atEnd.x, 0);
+        SendMessageW(Item(c.other), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(TEXT("xyzzy")));
+        EXPECT_EQ(CaretPos().x, atEnd.x);
+        EXPECT_EQ(CaretPos().y, atEnd.y);
+        Pump(dialog);
+        EXPECT_EQ(CaretPos().x, atEnd.x) << "after the paint";
+        SendMessageW(Item(c.focused), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(TEXT("de")));
+        EXPECT_EQ(CaretPos().x, 0);
+        EXPECT_EQ(CaretPos().y, atEnd.y);
+    }
+}
+
 // The focused field's caret after a text is set stands in the middle of
 // the client area the field has then: after the field is made taller or
 // shorter, or gets or loses a sunken edge, as before any change.
