@@ -104,7 +104,8 @@ class Registry
     uint64_t PageCost() const { return m_storage.PageSize() + 24; }
     uint64_t RowCost(size_t bytes) const { return 3 * (bytes + 24); }
     LONG Resolve(HKEY handle, Key *&key);
-    LONG FindKey(HKEY base, LPCWSTR path, Key *&key, PathNames &names);
+    LONG FindKey(HKEY base, LPCWSTR path, Key *&key);
+    LONG FindByNames(HKEY base, LPCWSTR path, size_t skipped, Key *&key);
     Key *StartOfPath(HKEY base, Key *key, LPCWSTR path, size_t pathLength, size_t &skipped) const;
     Key *StartOfPath(HKEY base, Key *key, LPCWSTR path, size_t &skipped) const;
     void RememberParent(HKEY base, LPCWSTR path, size_t skipped, const PathNames &names,
@@ -354,7 +355,7 @@ void Registry::RememberParent(HKEY base, LPCWSTR path, size_t skipped, const Pat
 // last, found without splitting the path.  The path is measured first, so
 // the remembered parent's text and the name are compared with it at once,
 // and a path of another length is no such name.
-LONG Registry::FindKey(HKEY base, LPCWSTR path, Key *&key, PathNames &names)
+LONG Registry::FindKey(HKEY base, LPCWSTR path, Key *&key)
 {
     if (LONG rc = Resolve(base, key); rc != ERROR_SUCCESS)
         return rc;
@@ -366,6 +367,14 @@ LONG Registry::FindKey(HKEY base, LPCWSTR path, Key *&key, PathNames &names)
         key = recent;
         return ERROR_SUCCESS;
     }
+    return FindByNames(base, path, skipped, key);
+}
+
+// The key that `path` names from `skipped` characters in, below `key`,
+// looked up name by name (the names are parsed here, off the walk's way).
+LONG Registry::FindByNames(HKEY base, LPCWSTR path, size_t skipped, Key *&key)
+{
+    PathNames names;
     if (LONG rc = names.Parse(path + skipped); rc != ERROR_SUCCESS)
         return rc;
     Key *parent = key;
@@ -385,8 +394,7 @@ LONG Registry::OpenKey(HKEY base, LPCWSTR path, PHKEY result)
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     Key *key = nullptr;
-    PathNames names;
-    if (LONG rc = FindKey(base, path, key, names); rc != ERROR_SUCCESS)
+    if (LONG rc = FindKey(base, path, key); rc != ERROR_SUCCESS)
         return rc;
     *result = m_handles.Open(key);
     return ERROR_SUCCESS;
@@ -439,8 +447,7 @@ LONG Registry::CreateKey(HKEY base, LPCWSTR path, PHKEY result, LPDWORD disposit
 LONG Registry::DeleteKey(HKEY base, LPCWSTR path)
 {
     Key *key = nullptr;
-    PathNames names;
-    if (LONG rc = FindKey(base, path, key, names); rc != ERROR_SUCCESS)
+    if (LONG rc = FindKey(base, path, key); rc != ERROR_SUCCESS)
         return rc;
     // An empty path would name the base key itself.
     if (!path || path[0] == u'\0')
