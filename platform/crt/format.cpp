@@ -111,6 +111,14 @@ class Writer
             m_out += 2;
             return;
         }
+        if (value < 1000) {
+            uint32_t tens = value / 10;
+            m_out[0] = static_cast<WCHAR>(u'0' + tens / 10);
+            m_out[1] = static_cast<WCHAR>(u'0' + tens % 10);
+            m_out[2] = static_cast<WCHAR>(u'0' + value % 10);
+            m_out += 3;
+            return;
+        }
         int digits = 1;
         for (uint32_t rest = value; rest >= 10; rest /= 10)
             ++digits;
