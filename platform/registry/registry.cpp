@@ -482,14 +482,41 @@ LONG Registry::EnumKey(HKEY base, DWORD index, LPWSTR name, LPDWORD nameChars, L
     return ERROR_SUCCESS;
 }
 
+// A value name of plain ASCII of fewer than kShortValueName units, as callers
+// mostly give one ("ipaddr"), narrowed unit for byte into `out`; nothing
+// when the name is longer or has any other unit (ValueName then decides).
+constexpr size_t kShortValueName = 32;
+
+std::optional<std::string_view> ShortAsciiValueName(LPCWSTR wide, char (&out)[kShortValueName])
+{
+    if (!wide)
+        return std::nullopt;
+    for (size_t i = 0; i < kShortValueName; ++i) {
+        char16_t w = wide[i];
+        if (w == u'\0')
+            return std::string_view(out, i);
+        if (w >= 0x80)
+            return std::nullopt;
+        out[i] = static_cast<char>(w);
+    }
+    return std::nullopt;
+}
+
 LONG Registry::SetValue(HKEY base, LPCWSTR name, DWORD type, const BYTE *data, DWORD size)
 {
     Key *key = nullptr;
-    std::string valueName;
     if (LONG rc = Resolve(base, key); rc != ERROR_SUCCESS)
         return rc;
-    if (LONG rc = ValueName(name, valueName); rc != ERROR_SUCCESS)
-        return rc;
+    char shortName[kShortValueName];
+    std::string longName;
+    std::string_view valueName;
+    if (auto ascii = ShortAsciiValueName(name, shortName)) {
+        valueName = *ascii;
+    } else {
+        if (LONG rc = ValueName(name, longName); rc != ERROR_SUCCESS)
+            return rc;
+        valueName = longName;
+    }
     if (!data && size > 0)
         return ERROR_INVALID_PARAMETER;
     std::string_view bytes(data ? reinterpret_cast<const char *>(data) : "", data ? size : 0);

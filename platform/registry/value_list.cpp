@@ -3,6 +3,8 @@
 
 #include "registry/key_name.h"
 
+#include <algorithm>
+
 namespace wce::registry
 {
 
@@ -12,13 +14,20 @@ namespace
 // Numbers as LEB128: seven bits a byte, low bits first, the high bit set
 // on every byte but the last.  A host entry's "ipaddr" then packs into 13
 // bytes, which a string holds without an allocation of its own.
-void PutNumber(std::string &out, uint32_t n)
+size_t NumberBytes(uint32_t n)
 {
-    while (n >= 0x80) {
-        out += static_cast<char>(0x80 | (n & 0x7F));
-        n >>= 7;
-    }
-    out += static_cast<char>(n);
+    size_t bytes = 1;
+    for (; n >= 0x80; n >>= 7)
+        ++bytes;
+    return bytes;
+}
+
+char *PutNumber(char *out, uint32_t n)
+{
+    for (; n >= 0x80; n >>= 7)
+        *out++ = static_cast<char>(0x80 | (n & 0x7F));
+    *out++ = static_cast<char>(n);
+    return out;
 }
 
 // A number of more than one byte; false past the end or beyond 32 bits.
@@ -92,14 +101,20 @@ std::optional<ValueView> ValueList::Next(std::string_view packed, size_t &offset
     return value;
 }
 
+// The packing grows once by the value's whole size, which is then written in place.
 void ValueList::Append(std::string &out, std::string_view name, uint32_t type,
                        std::string_view data)
 {
-    PutNumber(out, static_cast<uint32_t>(name.size()));
-    out += name;
-    PutNumber(out, type);
-    PutNumber(out, static_cast<uint32_t>(data.size()));
-    out += data;
+    const auto nameSize = static_cast<uint32_t>(name.size());
+    const auto dataSize = static_cast<uint32_t>(data.size());
+    size_t start = out.size();
+    out.resize(start + NumberBytes(nameSize) + name.size() + NumberBytes(type) +
+               NumberBytes(dataSize) + data.size());
+    char *at = PutNumber(out.data() + start, nameSize);
+    at = std::copy(name.begin(), name.end(), at);
+    at = PutNumber(at, type);
+    at = PutNumber(at, dataSize);
+    std::copy(data.begin(), data.end(), at);
 }
 
 std::optional<ValueView> ValueList::Find(std::string_view name) const
@@ -143,7 +158,8 @@ std::optional<ValueView> ValueList::At(size_t index) const
 
 void ValueList::Set(std::string_view name, uint32_t type, std::string_view data)
 {
-    if (!Find(name)) {
+    // A key's first value (a new host's) has none to replace.
+    if (m_packed.empty() || !Find(name)) {
         Append(m_packed, name, type, data);
         return;
     }

@@ -299,9 +299,13 @@ TEST_F(PersistenceTest, ValuesOfEveryLengthAndTypeComeBackAsTheyWere)
         DWORD type;
         size_t dataLength;
     };
+    // Numbers of one byte and of two, and names shorter than 32 units
+    // (narrowed on the stack when set) and longer.
     const Case cases[] = {
-        {1, REG_BINARY, 0},   {6, REG_BINARY, 4},   {127, 127, 127},        {128, 128, 128},
-        {129, 0x3FFF, 16383}, {300, 0x4000, 16384}, {16383, 0xFFFFFFFF, 1}, {7, 0x0FFFFFFF, 129},
+        {1, REG_BINARY, 0},     {6, REG_BINARY, 4},   {127, 127, 127},
+        {128, 128, 128},        {129, 0x3FFF, 16383}, {300, 0x4000, 16384},
+        {16383, 0xFFFFFFFF, 1}, {7, 0x0FFFFFFF, 129}, {31, REG_DWORD, 4},
+        {32, REG_SZ, 2},        {33, 5, 3},
     };
     const WCHAR *path = TEXT("Comm\\Tcpip\\Hosts\\values");
     auto nameOf = [](size_t i, const Case &c) {

@@ -602,7 +602,8 @@ TEST_F(ApiTest, AValueIsFoundByItsNameNotByTheBytesItIsKeptIn)
     // U+00E9 is C3 A9 in UTF-8, and U+00C3 U+00A9 other characters.
     const Text beyond = Text(TEXT("caf")) + static_cast<WCHAR>(0xE9);
     const Text bytes = Text(TEXT("caf")) + static_cast<WCHAR>(0xC3) + static_cast<WCHAR>(0xA9);
-    std::vector<Text> names = {beyond};
+    // And a name of characters beyond U+00FF, none of which is one byte.
+    std::vector<Text> names = {beyond, TEXT("σοφία")};
     for (size_t length : {1, 3, 4, 5, 8, 9})
         names.push_back(Text(TEXT("abcdefghi")).substr(0, length));
     for (size_t i = 0; i < names.size(); ++i) {
