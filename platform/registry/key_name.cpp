@@ -284,10 +284,13 @@ uint32_t HashName(std::string_view name)
     for (size_t pos = 0; pos < name.size();) {
         if (inWord == 0) {
             // Up to eight bytes at once; a shorter last word is zero-padded
-            // just as one filled character by character.
+            // just as one filled character by character.  In a name of
+            // eight bytes or more it is the top of the name's last eight.
             size_t take = std::min<size_t>(8, name.size() - pos);
-            uint64_t chunk =
-                take == 8 ? LoadWord(name.data() + pos) : LoadPartialWord(name.substr(pos));
+            uint64_t chunk = take == 8 ? LoadWord(name.data() + pos)
+                             : name.size() >= 8
+                                 ? LoadWord(name.data() + name.size() - 8) >> (8 * (8 - take))
+                                 : LoadPartialWord(name.substr(pos));
             if ((chunk & kHighBits) == 0) {
                 mix(UpperCaseAsciiWord(chunk));
                 pos += take;

@@ -117,6 +117,34 @@ TEST_F(ApiTest, NamesCompareUpperCasedBeyondAscii)
                                           TEXT("Ärger"), TEXT("σοφία")}));
 }
 
+// A name hashes as it compares whatever its length: the ASCII spelling of
+// a name of eight bytes or more, whose last characters hash as one short
+// word, finds the key spelt with a dotless i there (upper-cased one by
+// one), and the other way round.
+TEST_F(ApiTest, NamesOfEveryLengthAreFoundUnderAnySpellingThatComparesEqual)
+{
+    DIFFERS_ON_WIN32("Wine does not fold the dotless i to an ASCII letter");
+    using Text = std::basic_string<WCHAR>;
+    const WCHAR dotless = static_cast<WCHAR>(0x131);
+    for (size_t head : {1, 7, 8, 9, 15, 16, 17}) {
+        for (size_t tail : {0, 1, 2, 3, 4, 5, 6, 7}) {
+            Text before = Text(TEXT("abcdefghijklmnopq")).substr(0, head);
+            Text after = Text(TEXT("rstuvwx")).substr(0, tail);
+            Text ascii = before + TEXT("I") + after, beyond = before + dotless + after;
+            for (bool createdAscii : {true, false}) {
+                Text parent = createdAscii ? TEXT("Lengths\\Ascii") : TEXT("Lengths\\Beyond");
+                CreateAndClose((parent + TEXT("\\") + (createdAscii ? ascii : beyond)).c_str());
+                Text other = createdAscii ? beyond : ascii, upper = other;
+                for (WCHAR &c : upper)
+                    c = c == dotless ? c : static_cast<WCHAR>(std::towupper(c));
+                ExpectLookups(parent.c_str(), {{other.c_str(), true},
+                                               {upper.c_str(), true},
+                                               {(other + TEXT("x")).c_str(), false}});
+            }
+        }
+    }
+}
+
 TEST_F(ApiTest, SubkeysEnumerateByUpperCasedName)
 {
     DIFFERS_ON_WIN32(
