@@ -333,17 +333,18 @@ TEST_F(ControlTest, EditSetTextMovesTheCaretOnlyInTheFocusedField)
         SCOPED_TRACE(c.focused);
         Focus(c.focused);
         SetWindowTextW(Item(c.focused), TEXT("abc"));
+        POINT atStart = CaretPos(); // past the field's margin, where it has one
         Press(VK_END);
         Pump(dialog);
         POINT atEnd = CaretPos();
-        ASSERT_GT(atEnd.x, 0);
+        ASSERT_GT(atEnd.x, atStart.x);
         SendMessageW(Item(c.other), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(TEXT("xyzzy")));
         EXPECT_EQ(CaretPos().x, atEnd.x);
         EXPECT_EQ(CaretPos().y, atEnd.y);
         Pump(dialog);
         EXPECT_EQ(CaretPos().x, atEnd.x) << "after the paint";
         SendMessageW(Item(c.focused), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(TEXT("de")));
-        EXPECT_EQ(CaretPos().x, 0);
+        EXPECT_EQ(CaretPos().x, atStart.x);
         EXPECT_EQ(CaretPos().y, atEnd.y);
     }
 }
