@@ -29,6 +29,9 @@ class ParentCache
     // text and a `\` and goes on after it, with `skipped` set to the
     // characters up to and with that `\`; else nullptr.
     Key *Match(const char16_t *path, size_t pathLength, size_t &skipped) const;
+    // The same for a path not measured (a creation parses it next, and so
+    // measures it anyway): compared unit for unit as far as it matches.
+    Key *Match(const char16_t *path, size_t &skipped) const;
     // `path`'s first `length` characters name `key`.
     void Remember(const char16_t *path, size_t length, Key *key);
     void Forget();

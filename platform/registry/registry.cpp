@@ -335,7 +335,11 @@ Key *Registry::StartOfPath(HKEY base, Key *key, LPCWSTR path, size_t pathLength,
 
 Key *Registry::StartOfPath(HKEY base, Key *key, LPCWSTR path, size_t &skipped) const
 {
-    return StartOfPath(base, key, path, path ? wce_wcslen(path) : 0, skipped);
+    skipped = 0;
+    if (base != HKEY_LOCAL_MACHINE)
+        return key;
+    Key *parent = m_parents.Match(path, skipped);
+    return parent ? parent : key;
 }
 
 // Remembers the parent of the key a path from HKEY_LOCAL_MACHINE named,
