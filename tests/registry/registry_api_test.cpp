@@ -504,8 +504,8 @@ TEST_F(ApiTest, FullPathsFindTheirKeysWhileTheKeysAboveThemChange)
 
 // A full path resolves from the parent remembered last only if it begins
 // with that parent's whole path, unit for unit: a path that differs from
-// it at any unit, or stops short of it, is looked up in full and finds its
-// own key, whatever the remembered path's length.
+// it at any unit, or stops short of it, is looked up in full and finds or
+// creates its own key, whatever the remembered path's length.
 TEST_F(ApiTest, AFullPathResolvesFromTheParentRememberedOnlyIfItsWholePathBeginsIt)
 {
     using Text = std::basic_string<WCHAR>;
@@ -518,6 +518,8 @@ TEST_F(ApiTest, AFullPathResolvesFromTheParentRememberedOnlyIfItsWholePathBegins
         for (size_t at = 0; at < parent.size(); ++at) {
             Text other = parent;
             other[at] = TEXT('q');
+            // The parent remembered again right before each creation too.
+            WriteAddress((parent + TEXT("\\x")).c_str(), 1);
             WriteAddress((other + TEXT("\\x")).c_str(), BYTE(2 + at));
             lookups.push_back({other + TEXT("\\x"), int(2 + at)});
         }
